@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/input_file.h"
+
+// The open MPEG audio file: header search, the body of one frame at a time, the bit
+// reader over that body, and the frame counters.
+class MpegStream {
+public:
+    static constexpr uint32_t kBufferWords = 433;
+    static constexpr uint32_t kBufferBytes = kBufferWords * 4;
+
+    // Opens the file; on failure shows "Error opening file: NAME" and holds no file.
+    explicit MpegStream(const char* fileName);
+    // Reads from the given file (tests, the fuzz target); null means no file.
+    explicit MpegStream(std::unique_ptr<platform::InputFile> file = nullptr);
+    // A copy shares the file (borrowed) and copies the rest.
+    MpegStream(const MpegStream& other);
+    MpegStream& operator=(const MpegStream& other);
+    ~MpegStream() = default;
+
+    bool isOpen() const { return file_ != nullptr; }
+    bool borrowed() const { return borrowed_; }
+
+    // Finds the next header (strict: matching the first header's sync, version,
+    // frequency and single-channel-ness). word holds the 4 bytes, first in the top byte.
+    bool readHeaderWord(uint32_t& word, bool strict);
+    void setSyncPattern(uint32_t maskedHeaderWord);
+    bool readBody(int byteCount);
+
+    // The next n bits (0..16) of the body, first bit on top; zeros past the body.
+    uint32_t getBits(unsigned n) {
+        if (n == 0) return 0;
+        uint32_t end = bitIndex_ + n;
+        uint32_t mask = (1u << n) - 1;
+        uint32_t current = bodyWord(wordIndex_);
+        if (end <= 32) {
+            uint32_t value = (current >> (32 - end)) & mask;
+            if (end == 32) {
+                bitIndex_ = 0;
+                ++wordIndex_;
+            } else {
+                bitIndex_ = end;
+            }
+            return value;
+        }
+        uint32_t next = bodyWord(wordIndex_ + 1);
+        ++wordIndex_;
+        bitIndex_ = end - 32;
+        return ((current << bitIndex_) | (next >> (32 - bitIndex_))) & mask;
+    }
+
+    uint32_t fileSize() const;
+    // Bytes from the first frame's header to the end of the file.
+    uint32_t audioBytes() const;
+
+    // Positions are counted from the first frame's header (anything before it, such as
+    // a tag, is not part of the stream).
+    bool seekToFrame(int frame, int bodyBytes);
+    bool setPosition(uint32_t offset);
+    void setCurrentFrame(int frame) { currentFrame_ = frame; }
+
+    int currentFrame() const { return currentFrame_; }
+    int lastFrame() const { return lastFrame_; }
+    bool singleChannel() const { return singleChannel_; }
+    uint32_t bodyBytes() const { return bodyBytes_; }
+    // File offset of the header found last, and of the first frame's header.
+    uint32_t headerOffset() const { return headerOffset_; }
+    uint32_t firstFrameOffset() const { return firstFrameOffset_; }
+    // Bits of the body taken so far.
+    uint32_t bitPosition() const { return wordIndex_ * 32 + bitIndex_; }
+
+private:
+    uint32_t bodyWord(uint32_t index) const { return index < bodyWords_ ? buffer_[index] : 0; }
+    bool matches(const uint8_t* bytes, bool strict) const;
+    void skipTag();
+
+    std::shared_ptr<platform::InputFile> file_;
+    uint32_t buffer_[kBufferWords] = {};
+    uint32_t bodyBytes_ = 0;
+    uint32_t bodyWords_ = 0;  // words holding body bytes; later ones read as zeros
+    uint32_t wordIndex_ = 0;
+    uint32_t bitIndex_ = 0;
+    uint32_t syncPattern_ = 0;
+    bool singleChannel_ = false;
+    int currentFrame_ = -1;
+    int lastFrame_ = -1;
+    bool borrowed_ = false;
+    uint32_t headerOffset_ = 0;
+    uint32_t firstFrameOffset_ = 0;
+    bool firstFrameFound_ = false;
+};

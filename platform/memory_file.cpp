@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "platform/memory_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+MemoryFile::MemoryFile(std::vector<uint8_t> bytes, int failingRead)
+    : bytes_(std::move(bytes)), failingRead_(failingRead) {}
+
+long MemoryFile::read(void* buffer, uint32_t count) {
+    ++readsDone_;
+    if (failingRead_ > 0 && readsDone_ >= failingRead_) return -1;
+    uint32_t available = position_ < size() ? size() - position_ : 0;
+    uint32_t n = std::min(count, available);
+    if (n > 0) std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    return static_cast<long>(n);
+}
+
+bool MemoryFile::seekTo(uint32_t offset) {
+    position_ = offset;
+    return true;
+}
+
+bool MemoryFile::seekBy(int32_t distance) {
+    int64_t target = static_cast<int64_t>(position_) + distance;
+    if (target < 0 || target > UINT32_MAX) return false;
+    position_ = static_cast<uint32_t>(target);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/input_file.h"
+
+#include <vector>
+
+namespace platform {
+
+// An input file held in memory. failingRead > 0 makes that read (counted from 1)
+// and every later one fail, to test how callers treat a failing disk.
+class MemoryFile : public InputFile {
+public:
+    explicit MemoryFile(std::vector<uint8_t> bytes, int failingRead = 0);
+
+    long read(void* buffer, uint32_t count) override;
+    bool seekTo(uint32_t offset) override;
+    bool seekBy(int32_t distance) override;
+    uint32_t position() const override { return position_; }
+    uint32_t size() const override { return static_cast<uint32_t>(bytes_.size()); }
+
+private:
+    std::vector<uint8_t> bytes_;
+    uint32_t position_ = 0;
+    int readsDone_ = 0;
+    int failingRead_;
+};
+
+}  // namespace platform

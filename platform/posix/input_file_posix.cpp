@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#include "platform/buffered_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+class PosixFile : public InputFile {
+public:
+    explicit PosixFile(int descriptor) : descriptor_(descriptor) {}
+    ~PosixFile() override { close(descriptor_); }
+
+    long read(void* buffer, uint32_t count) override {
+        ssize_t got = ::read(descriptor_, buffer, count);
+        if (got > 0) position_ += static_cast<uint32_t>(got);
+        return static_cast<long>(got);
+    }
+    bool seekTo(uint32_t offset) override {
+        if (lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+        position_ = offset;
+        return true;
+    }
+    bool seekBy(int32_t distance) override {
+        off_t at = lseek(descriptor_, distance, SEEK_CUR);
+        if (at < 0) return false;
+        position_ = static_cast<uint32_t>(at);
+        return true;
+    }
+    uint32_t position() const override { return position_; }
+    uint32_t size() const override {
+        struct stat info {};
+        if (fstat(descriptor_, &info) != 0) return 0;
+        return static_cast<uint32_t>(info.st_size);
+    }
+
+private:
+    int descriptor_;
+    uint32_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> openInputFile(const char* name) {
+    int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(descriptor);
+        return nullptr;
+    }
+    return std::make_unique<BufferedFile>(std::make_unique<PosixFile>(descriptor));
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/mutex.h"
+#include "platform/semaphore.h"
+#include "platform/thread.h"
+
+namespace platform {
+
+struct Mutex::Impl {
+    std::mutex mutex;
+};
+Mutex::Mutex() : impl_(std::make_unique<Impl>()) {}
+Mutex::~Mutex() = default;
+void Mutex::lock() { impl_->mutex.lock(); }
+void Mutex::unlock() { impl_->mutex.unlock(); }
+
+struct Semaphore::Impl {
+    std::mutex mutex;
+    std::condition_variable changed;
+    long count;
+    long maximum;
+};
+Semaphore::Semaphore(long initialCount, long maximumCount)
+    : impl_(new Impl{{}, {}, initialCount, maximumCount}) {}
+Semaphore::~Semaphore() = default;
+
+bool Semaphore::release() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (impl_->count >= impl_->maximum) return false;
+    ++impl_->count;
+    impl_->changed.notify_one();
+    return true;
+}
+
+bool Semaphore::wait(uint32_t timeoutMs) {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    auto available = [this] { return impl_->count > 0; };
+    if (timeoutMs == kWaitForever) {
+        impl_->changed.wait(lock, available);
+    } else if (!impl_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), available)) {
+        return false;
+    }
+    --impl_->count;
+    return true;
+}
+
+struct Thread::Impl {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    int exitCode = 0;
+};
+Thread::Thread() : impl_(std::make_unique<Impl>()) {}
+Thread::~Thread() {
+    if (impl_->thread.joinable()) impl_->thread.detach();
+}
+
+bool Thread::start(Routine routine, void* argument) {
+    Impl* impl = impl_.get();
+    impl->done = false;
+    impl->thread = std::thread([impl, routine, argument] {
+        int code = routine(argument);
+        std::lock_guard<std::mutex> lock(impl->mutex);
+        impl->exitCode = code;
+        impl->done = true;
+        impl->ended.notify_all();
+    });
+    return true;
+}
+
+bool Thread::waitFor(uint32_t timeoutMs) {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    auto done = [this] { return impl_->done; };
+    if (timeoutMs == kWaitForever) {
+        impl_->ended.wait(lock, done);
+    } else if (!impl_->ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), done)) {
+        return false;
+    }
+    lock.unlock();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    return true;
+}
+
+int Thread::exitCode() const { return impl_->exitCode; }
+
+void sleepMs(uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace platform

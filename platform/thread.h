@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+// A worker thread running one routine. The object must outlive the thread or be
+// destroyed after waitFor has seen it end.
+class Thread {
+public:
+    using Routine = int (*)(void* argument);
+
+    Thread();
+    ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    bool start(Routine routine, void* argument);
+    // True once the thread has ended (waits up to timeoutMs for it).
+    bool waitFor(uint32_t timeoutMs);
+    // The routine's result; valid after waitFor returned true.
+    int exitCode() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+void sleepMs(uint32_t milliseconds);
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include <windows.h>
+
+#include "platform/mutex.h"
+#include "platform/semaphore.h"
+#include "platform/thread.h"
+
+namespace platform {
+
+struct Mutex::Impl {
+    HANDLE handle = CreateMutexA(nullptr, FALSE, nullptr);
+    ~Impl() { CloseHandle(handle); }
+};
+Mutex::Mutex() : impl_(std::make_unique<Impl>()) {}
+Mutex::~Mutex() = default;
+void Mutex::lock() { WaitForSingleObject(impl_->handle, INFINITE); }
+void Mutex::unlock() { ReleaseMutex(impl_->handle); }
+
+struct Semaphore::Impl {
+    HANDLE handle;
+    ~Impl() { CloseHandle(handle); }
+};
+Semaphore::Semaphore(long initialCount, long maximumCount)
+    : impl_(new Impl{CreateSemaphoreA(nullptr, initialCount, maximumCount, nullptr)}) {}
+Semaphore::~Semaphore() = default;
+bool Semaphore::release() { return ReleaseSemaphore(impl_->handle, 1, nullptr) != 0; }
+bool Semaphore::wait(uint32_t timeoutMs) {
+    return WaitForSingleObject(impl_->handle, timeoutMs) == WAIT_OBJECT_0;
+}
+
+struct Thread::Impl {
+    HANDLE handle = nullptr;
+    Routine routine = nullptr;
+    void* argument = nullptr;
+    ~Impl() {
+        if (handle) CloseHandle(handle);
+    }
+    static DWORD WINAPI run(void* self) {
+        auto* impl = static_cast<Impl*>(self);
+        return static_cast<DWORD>(impl->routine(impl->argument));
+    }
+};
+Thread::Thread() : impl_(std::make_unique<Impl>()) {}
+Thread::~Thread() = default;
+
+bool Thread::start(Routine routine, void* argument) {
+    if (impl_->handle) CloseHandle(impl_->handle);
+    impl_->routine = routine;
+    impl_->argument = argument;
+    impl_->handle = CreateThread(nullptr, 0, &Impl::run, impl_.get(), 0, nullptr);
+    return impl_->handle != nullptr;
+}
+
+bool Thread::waitFor(uint32_t timeoutMs) {
+    return WaitForSingleObject(impl_->handle, timeoutMs) == WAIT_OBJECT_0;
+}
+
+int Thread::exitCode() const {
+    DWORD code = 0;
+    GetExitCodeThread(impl_->handle, &code);
+    return static_cast<int>(code);
+}
+
+void sleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
+
+}  // namespace platform

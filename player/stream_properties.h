@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "decoder/frame_header.h"
+#include "decoder/mpeg_stream.h"
+
+// The text of the properties box: version, layer, mode, frequency, bit rate, flags,
+// frames (length, the position bar's range), playing time and file size.
+std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& stream,
+                                 unsigned length);

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// Where the ISO vectors are; tests that need them skip when they are absent, except
+// under CI, where their absence is a failure.
+inline std::string vectorPath(const std::string& name) {
+    return std::string(TARVOLY_SHARED_DIR) + "/vectors/" + name;
+}
+
+inline std::string fixturePath(const std::string& name) {
+    return std::string(TARVOLY_FIXTURES_DIR) + "/" + name;
+}
+
+inline bool vectorsPresent() {
+    std::ifstream probe(vectorPath("MANIFEST.md"));
+    return probe.good();
+}
+
+#define REQUIRE_VECTORS()                                                           \
+    do {                                                                            \
+        if (!vectorsPresent()) {                                                    \
+            const char* ci = std::getenv("CI");                                     \
+            if (ci && std::string(ci) == "true") FAIL() << "../shared/vectors missing"; \
+            GTEST_SKIP() << "../shared/vectors not found beside the checkout";      \
+        }                                                                           \
+    } while (0)
+
+inline std::vector<uint8_t> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Builds bytes bit by bit, first bit on top, for hand-made frames.
+class BitWriter {
+public:
+    void put(uint32_t value, unsigned bits) {
+        for (unsigned i = bits; i-- > 0;) {
+            if (used_ == 0) bytes_.push_back(0);
+            if ((value >> i) & 1) bytes_.back() |= uint8_t(0x80 >> used_);
+            used_ = (used_ + 1) % 8;
+        }
+    }
+    // Pads with zero bits up to the given total byte count.
+    void padTo(size_t byteCount) {
+        used_ = 0;
+        if (bytes_.size() < byteCount) bytes_.resize(byteCount, 0);
+    }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    unsigned used_ = 0;
+};
