@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "output/sample_sink.h"
+
+// One channel's synthesis filter: 32 sub-band values of a time slot in, 32 rounded
+// and clipped 16-bit samples out to the sink.
+class PolyphaseFilter {
+public:
+    PolyphaseFilter(int channel, float scale);
+
+    void inputSample(float value, int subband) { samples_[subband] = value; }
+    void computeSamples(SampleSink& sink);
+    void reset();
+
+private:
+    float vBuffer1_[512];
+    float vBuffer2_[512];
+    float* currentV_;
+    int writePosition_;
+    float samples_[32];
+    int channel_;
+    float scale_;
+};

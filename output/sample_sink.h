@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+// Where decoded samples go: the wave device, a WAV file or raw bytes. Samples of a
+// block arrive per channel; flush ends a frame.
+class SampleSink {
+public:
+    virtual ~SampleSink() = default;
+    virtual void putSample(int channel, int16_t sample) = 0;
+    // The decoder has finished a frame; target is the descriptor raw output goes to.
+    virtual void flush(int target) = 0;
+    // Throw away what is buffered and not yet delivered (a seek).
+    virtual void discard() = 0;
+    // Playback is being stopped: the destructor must not wait for buffered output.
+    virtual void setStopping() = 0;
+};
