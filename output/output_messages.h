@@ -6,6 +6,9 @@ namespace output_messages {
 // Raw output: "write: " and the system's text for the error, on standard error.
 constexpr const char* kRawWriteFailed = "write";
 
+constexpr const char* kWaveOpenFailed = "Could not open wave device.";
+constexpr const char* kWaveOpenFailedCaption = "Audio playback error";
+
 constexpr const char* kWaveFileCaption = "Wave file output error";
 constexpr const char* kWaveFileOpenFailed = "Could not open file.";
 constexpr const char* kWaveFileRiffFailed = "Could not write file.";

@@ -9,4 +9,7 @@ public:
     virtual void pause() = 0;
     virtual void restart() = 0;
     virtual void reset() = 0;
+    // False while buffers are still playing (reset first). The shell closes the device
+    // itself only when it had to end the decode thread by force.
+    virtual bool close() = 0;
 };

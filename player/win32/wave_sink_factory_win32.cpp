@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#include "player/wave_sink_factory.h"
+
+#include "output/wave_out_sink.h"
+#include "output/win32/wave_mapper_device.h"
+#include "platform/window_message_target.h"
+
+SampleSink* makeWaveOutSink(const FrameHeader& header, int channels, DecoderControl& control) {
+    auto* window = dynamic_cast<platform::WindowMessageTarget*>(control.window);
+    return new WaveOutSink(std::make_unique<WaveMapperDevice>(), header, channels,
+                           control.waveOutSlot, window ? window->window() : nullptr);
+}

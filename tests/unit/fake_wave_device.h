@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "output/wave_device.h"
+
+// A wave device that records what it is asked to do. It plays every written block at
+// once unless paused; a block's bytes are taken when it has played, so a block that
+// is refilled while queued shows up in what was played.
+class FakeWaveDevice : public WaveDevice {
+public:
+    struct Record {
+        std::vector<std::string> events;
+        std::vector<uint8_t> played;
+        int misuses = 0;  // blocks unprepared or rewritten while still queued
+        bool openFails = false;
+    };
+
+    explicit FakeWaveDevice(Record& record) : record_(record) {}
+
+    bool open(int channels, unsigned frequency, platform::Semaphore& completions) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log("open " + std::to_string(channels) + " " + std::to_string(frequency));
+        completions_ = &completions;
+        return !record_.openFails;
+    }
+    void write(int block, uint8_t* data, uint32_t bytes) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log("write " + std::to_string(block) + " " + std::to_string(bytes));
+        if (isQueued(block)) ++record_.misuses;
+        blocks_[block] = {data, bytes, false};
+        queue_.push_back(block);
+        if (!paused_) playQueued(true);
+    }
+    bool isDone(int block) const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return blocks_[block].done;
+    }
+    void unprepare(int block) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log("unprepare " + std::to_string(block));
+        if (!blocks_[block].done) ++record_.misuses;
+    }
+    void pause() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log("pause");
+        paused_ = true;
+    }
+    void restart() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log("restart");
+        paused_ = false;
+        playQueued(true);
+    }
+    void reset() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log("reset");
+        playQueued(false);
+    }
+    bool close() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log("close");
+        return queue_.empty();
+    }
+
+private:
+    struct Block {
+        const uint8_t* data = nullptr;
+        uint32_t bytes = 0;
+        bool done = false;
+    };
+
+    void log(std::string event) { record_.events.push_back(std::move(event)); }
+    bool isQueued(int block) const {
+        for (int queued : queue_) {
+            if (queued == block) return true;
+        }
+        return false;
+    }
+    // Finishes every queued block in order, keeping its sound unless it is dropped.
+    void playQueued(bool keepSound) {
+        for (int block : queue_) {
+            Block& b = blocks_[block];
+            if (keepSound) record_.played.insert(record_.played.end(), b.data, b.data + b.bytes);
+            b.done = true;
+            completions_->release();
+        }
+        queue_.clear();
+    }
+
+    Record& record_;
+    mutable std::mutex mutex_;
+    platform::Semaphore* completions_ = nullptr;
+    Block blocks_[3];
+    std::deque<int> queue_;
+    bool paused_ = false;
+};

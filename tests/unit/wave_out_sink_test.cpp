@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+#include "output/wave_out_sink.h"
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "fake_wave_device.h"
+#include "platform/memory_file.h"
+#include "platform/message_box.h"
+#include "test_support.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+// The header of a stream whose first frame starts with the given four bytes.
+FrameHeader headerOf(std::vector<uint8_t> bytes) {
+    bytes.resize(4096, 0);
+    MpegStream stream(std::make_unique<platform::MemoryFile>(bytes));
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    EXPECT_TRUE(header.readHeader(stream, checksum));
+    return header;
+}
+
+const std::vector<uint8_t> kLayer3At44k = {0xFF, 0xFB, 0x90, 0x00};  // MPEG-1, stereo
+constexpr int kSamples = 1152;
+constexpr uint32_t kStereoBuffer = 147456;
+
+int16_t sampleAt(int frame, int index, int channel) {
+    return int16_t((frame * kSamples + index) * 2 + channel);
+}
+
+class WaveOutSinkTest : public ::testing::Test {
+protected:
+    std::unique_ptr<WaveOutSink> makeSink(int channels = 2,
+                                          uint32_t waitMs = WaveOutSink::kCompletionWaitMs) {
+        return std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record),
+                                             headerOf(kLayer3At44k), channels, &slot, nullptr,
+                                             waitMs);
+    }
+
+    static void playFrames(WaveOutSink& sink, int first, int count, int channels = 2) {
+        for (int frame = first; frame < first + count; ++frame) {
+            for (int i = 0; i < kSamples; ++i) {
+                for (int c = 0; c < channels; ++c) sink.putSample(c, sampleAt(frame, i, c));
+            }
+            sink.flush(1);
+        }
+    }
+
+    // The bytes the frames should sound as, then silence up to a whole number of buffers.
+    static std::vector<uint8_t> soundOf(int first, int count, size_t paddedTo,
+                                        int channels = 2) {
+        std::vector<uint8_t> bytes;
+        for (int frame = first; frame < first + count; ++frame) {
+            for (int i = 0; i < kSamples; ++i) {
+                for (int c = 0; c < channels; ++c) {
+                    uint16_t value = uint16_t(sampleAt(frame, i, c));
+                    bytes.push_back(uint8_t(value));
+                    bytes.push_back(uint8_t(value >> 8));
+                }
+            }
+        }
+        if (bytes.size() < paddedTo) bytes.resize(paddedTo, 0);
+        return bytes;
+    }
+
+    Events eventsSince(size_t start) const {
+        return Events(record.events.begin() + long(start), record.events.end());
+    }
+
+    FakeWaveDevice::Record record;
+    WaveOutput* slot = nullptr;
+};
+
+TEST_F(WaveOutSinkTest, BufferHoldsThirtyTwoFramesOfTheFirstFrame) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> header;
+        int channels;
+        uint32_t bytes;
+    };
+    const Case cases[] = {
+        {"MPEG-1 Layer III", kLayer3At44k, 2, 147456},
+        {"MPEG-1 Layer II mono", {0xFF, 0xFD, 0x90, 0xC0}, 1, 73728},
+        {"MPEG-1 Layer I", {0xFF, 0xFF, 0x90, 0x00}, 2, 49152},
+        {"LSF Layer III", {0xFF, 0xF3, 0x90, 0x00}, 2, 73728},
+        {"LSF Layer III mono", {0xFF, 0xF3, 0x90, 0xC0}, 1, 36864},
+        {"LSF Layer II", {0xFF, 0xF5, 0x90, 0x00}, 2, 147456},
+        {"LSF Layer I mono", {0xFF, 0xF7, 0x90, 0xC0}, 1, 24576},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WaveOutSink::bufferBytes(headerOf(c.header), c.channels), c.bytes) << c.name;
+    }
+}
+
+TEST_F(WaveOutSinkTest, OpensTheDeviceForTheStreamAndFillsTheSlotWhileOpen) {
+    auto sink = makeSink();
+    EXPECT_EQ(record.events, Events{"open 2 44100"});
+    EXPECT_NE(slot, nullptr);
+    sink.reset();
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(record.events.back(), "close");
+}
+
+TEST_F(WaveOutSinkTest, PlaysEverySampleInOrderAndTheRestOfTheLastBufferAsSilence) {
+    struct Case {
+        int frames;
+        int channels;
+        Events whilePlaying;  // after open
+        Events atTheEnd;
+    };
+    const Case cases[] = {
+        {20, 2, {}, {"write 2 147456", "unprepare 2", "close"}},
+        {20, 1, {}, {"write 2 73728", "unprepare 2", "close"}},
+        {40, 2, {}, {"write 2 147456", "write 1 147456", "unprepare 2", "unprepare 1", "close"}},
+        {64, 2, {"write 2 147456", "write 1 147456"}, {"unprepare 2", "unprepare 1", "close"}},
+        {96,
+         2,
+         {"write 2 147456", "write 1 147456", "write 0 147456", "unprepare 2"},
+         {"unprepare 1", "unprepare 0", "close"}},
+        {100,
+         2,
+         {"write 2 147456", "write 1 147456", "write 0 147456", "unprepare 2"},
+         {"write 2 147456", "unprepare 1", "unprepare 0", "unprepare 2", "close"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.channels) +
+                     " channels");
+        record = {};
+        auto sink = makeSink(c.channels);
+        playFrames(*sink, 0, c.frames, c.channels);
+        EXPECT_EQ(eventsSince(1), c.whilePlaying);
+        size_t atEnd = record.events.size();
+        sink.reset();
+        EXPECT_EQ(eventsSince(atEnd), c.atTheEnd);
+        size_t writes = 0;
+        for (const std::string& event : record.events) writes += event.rfind("write", 0) == 0;
+        const size_t buffer = kStereoBuffer / 2 * size_t(c.channels);
+        EXPECT_EQ(record.played, soundOf(0, c.frames, writes * buffer, c.channels));
+        EXPECT_EQ(record.misuses, 0);
+    }
+}
+
+TEST_F(WaveOutSinkTest, DiscardFallsSilentAndPlaysAgainSixtyFourFramesLater) {
+    auto sink = makeSink();
+    playFrames(*sink, 0, 70);
+    size_t beforeSeek = record.events.size();
+    sink->discard();
+    EXPECT_EQ(eventsSince(beforeSeek), (Events{"reset", "unprepare 1", "unprepare 2"}));
+    playFrames(*sink, 500, 63);
+    EXPECT_EQ(record.events.size(), beforeSeek + 3);
+    playFrames(*sink, 563, 1);
+    EXPECT_EQ(record.events.size(), beforeSeek + 5);
+    sink.reset();
+    std::vector<uint8_t> expected = soundOf(0, 64, 0);
+    std::vector<uint8_t> afterSeek = soundOf(500, 64, 0);
+    expected.insert(expected.end(), afterSeek.begin(), afterSeek.end());
+    EXPECT_EQ(record.played, expected);
+    EXPECT_EQ(record.misuses, 0);
+}
+
+TEST_F(WaveOutSinkTest, StoppingCutsOffQueuedSoundWithoutPlayingMore) {
+    auto sink = makeSink();
+    slot->pause();  // keeps the two buffers queued
+    playFrames(*sink, 0, 70);
+    sink->setStopping();
+    size_t beforeStop = record.events.size();
+    sink.reset();
+    EXPECT_EQ(eventsSince(beforeStop), (Events{"reset", "unprepare 2", "unprepare 1", "close"}));
+    EXPECT_TRUE(record.played.empty());
+    EXPECT_EQ(record.misuses, 0);
+}
+
+// The device stays paused far longer than the completion wait: the decoder must wait
+// on instead of refilling a buffer the device still holds.
+TEST_F(WaveOutSinkTest, APauseLongerThanTheWaitNeverReusesAQueuedBuffer) {
+    auto sink = makeSink(2, 10);
+    slot->pause();
+    std::atomic<int> framesDone{0};
+    std::thread decoder([&] {
+        for (int frame = 0; frame < 160; ++frame) {
+            playFrames(*sink, frame, 1);
+            ++framesDone;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(framesDone.load(), 95);  // waiting in the flush of frame 96
+    slot->restart();
+    decoder.join();
+    sink.reset();
+    EXPECT_EQ(record.played, soundOf(0, 160, 0));
+    EXPECT_EQ(record.misuses, 0);
+}
+
+TEST_F(WaveOutSinkTest, LargerFramesOfALaterLayerNeverRunPastTheBuffer) {
+    auto sink = std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record),
+                                              headerOf({0xFF, 0xFF, 0x90, 0xC0}), 1, &slot,
+                                              nullptr);
+    playFrames(*sink, 0, 40, 1);  // 1152 samples into frames sized for 384
+    sink.reset();
+    const size_t buffer = 24576;
+    ASSERT_EQ(record.played.size(), 2 * buffer);
+    std::vector<uint8_t> firstFrames = soundOf(0, 11, 0, 1);
+    EXPECT_TRUE(std::equal(record.played.begin(), record.played.begin() + 2 * kSamples * 10,
+                           firstFrames.begin()));
+}
+
+TEST_F(WaveOutSinkTest, ADeviceThatCannotBeOpenedEndsTheProgramWithMinusOne) {
+    record.openFails = true;
+    EXPECT_EXIT(
+        {
+            platform::setMessageBoxHandler([](const platform::MessageBoxRequest& box) {
+                std::fprintf(stderr, "%s|%s|%u\n", box.text.c_str(), box.caption.c_str(),
+                             box.flags);
+                return int(platform::kAnswerOk);
+            });
+            makeSink();
+        },
+        ::testing::ExitedWithCode(255), "Could not open wave device\\.\\|Audio playback error\\|16");
+}
+
+}  // namespace
