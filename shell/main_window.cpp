@@ -28,28 +28,30 @@ constexpr int kStatusEdges[] = {68, 213, 273, -1};
 constexpr int kRecentFilesPosition = 5;
 constexpr int kRecentListsPosition = 6;
 
-// The messages the window acts on; all others go to the default procedure.
+// The messages the window acts on; all others go to the default procedure. Those
+// that reach the player wait until it is attached; the window's own drawing does not.
 struct MessageHandler {
     UINT message;
     LRESULT (MainWindow::*handle)(WPARAM, LPARAM);
+    bool needsPlayer;
 };
 const MessageHandler kMessageHandlers[] = {
-    {WM_CREATE, &MainWindow::onCreate},
-    {WM_DESTROY, &MainWindow::onDestroy},
-    {WM_CLOSE, &MainWindow::onClose},
-    {WM_DRAWITEM, &MainWindow::onDrawItem},
-    {WM_KEYDOWN, &MainWindow::onKeyDown},
-    {WM_COMMAND, &MainWindow::onCommand},
-    {WM_HSCROLL, &MainWindow::onHScroll},
-    {WM_CTLCOLORSTATIC, &MainWindow::onCtlColorStatic},
-    {WM_CONTEXTMENU, &MainWindow::onContextMenu},
-    {WM_DROPFILES, &MainWindow::onDropFiles},
-    {MM_MCINOTIFY, &MainWindow::onMciNotify},
-    {WM_PLAYER_POSITION, &MainWindow::onPosition},
-    {WM_PLAYER_SEEKDONE, &MainWindow::onSeekDone},
-    {WM_PLAYER_FINISHED, &MainWindow::onFinished},
-    {WM_OPEN_AND_PLAY, &MainWindow::onOpenAndPlay},
-    {WM_COPYDATA, &MainWindow::onCopyData},
+    {WM_CREATE, &MainWindow::onCreate, false},
+    {WM_DESTROY, &MainWindow::onDestroy, false},
+    {WM_CLOSE, &MainWindow::onClose, true},
+    {WM_DRAWITEM, &MainWindow::onDrawItem, false},
+    {WM_KEYDOWN, &MainWindow::onKeyDown, true},
+    {WM_COMMAND, &MainWindow::onCommand, true},
+    {WM_HSCROLL, &MainWindow::onHScroll, true},
+    {WM_CTLCOLORSTATIC, &MainWindow::onCtlColorStatic, false},
+    {WM_CONTEXTMENU, &MainWindow::onContextMenu, true},
+    {WM_DROPFILES, &MainWindow::onDropFiles, true},
+    {MM_MCINOTIFY, &MainWindow::onMciNotify, true},
+    {WM_PLAYER_POSITION, &MainWindow::onPosition, true},
+    {WM_PLAYER_SEEKDONE, &MainWindow::onSeekDone, true},
+    {WM_PLAYER_FINISHED, &MainWindow::onFinished, true},
+    {WM_OPEN_AND_PLAY, &MainWindow::onOpenAndPlay, true},
+    {WM_COPYDATA, &MainWindow::onCopyData, true},
 };
 
 struct CommandHandler {
@@ -187,8 +189,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     for (const MessageHandler& entry : kMessageHandlers) {
-        // Until the player is attached only the window's own building is done.
-        if (entry.message == message && (player_ || message == WM_CREATE))
+        if (entry.message == message && (player_ || !entry.needsPlayer))
             return (this->*entry.handle)(wParam, lParam);
     }
     return DefWindowProcA(window_, message, wParam, lParam);
