@@ -74,6 +74,26 @@ void Player::openFromCommandLine(const char* commandLine) {
 }
 
 void Player::openAndPlay(const std::string& name) {
+    queueOpen(name);
+    openQueued();
+}
+
+void Player::queueOpen(const std::string& name) {
+    queuedName_ = name;
+    hasQueuedName_ = true;
+}
+
+void Player::openQueued() {
+    if (opening_) return;  // the open under way takes it up when it ends
+    opening_ = true;
+    while (hasQueuedName_) {
+        hasQueuedName_ = false;
+        openNow(std::string(queuedName_));
+    }
+    opening_ = false;
+}
+
+void Player::openNow(const std::string& name) {
     if (!open_request::fits(name)) {
         refuseName(name);
         return;
