@@ -8,7 +8,6 @@
 #include "decoder/decoder_messages.h"
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
-#include "platform/semaphore.h"
 #include "platform/thread.h"
 #include "player/decode_thread.h"
 #include "player/decoder_control.h"
@@ -43,11 +42,14 @@ void configure(DecoderControl& control, const DecodeOptions& options) {
     control.seekTarget = options.seekFrame;
 }
 
-// Waits for the thread's end; the queue's messages are read as the player's window
-// would read them.
+// Waits for the thread's end, reading the queue as the player's window would: the
+// natural end is announced; other ends are noticed by polling.
 int waitForEnd(platform::Thread& thread, MessageQueue& queue) {
     PostedMessage message{};
-    while (!thread.waitFor(0)) queue.take(message, kPollMs);
+    do {
+        if (queue.take(message, kPollMs) && message.message == WM_PLAYER_FINISHED) break;
+    } while (!thread.waitFor(0));
+    thread.waitFor(platform::kWaitForever);
     return thread.exitCode() == 0 ? kExitOk : kExitFailure;
 }
 

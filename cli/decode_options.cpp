@@ -26,20 +26,35 @@ bool parseFrame(const char* text, int32_t& value) {
     return true;
 }
 
-struct ChannelFlag {
-    const char* flag;
-    int channelSelect;
-};
-constexpr ChannelFlag kChannelFlags[] = {{"-l", 1}, {"-r", 2}, {"-m", 3}};
+bool isValueOption(const char* argument) {
+    return std::strcmp(argument, "-w") == 0 || std::strcmp(argument, "--scale") == 0 ||
+           std::strcmp(argument, "--seek") == 0;
+}
 
-bool parseChannelFlag(const char* argument, DecodeOptions& options) {
-    for (const ChannelFlag& entry : kChannelFlags) {
-        if (std::strcmp(argument, entry.flag) == 0) {
-            options.channelSelect = entry.channelSelect;
-            return true;
-        }
+bool applyValue(const char* option, const char* value, DecodeOptions& options) {
+    if (std::strcmp(option, "-w") == 0) {
+        options.wavName = value;
+        return true;
     }
-    return false;
+    if (std::strcmp(option, "--scale") == 0)
+        return options.useScale = parseScale(value, options.scaleFactor);
+    return options.seek = parseFrame(value, options.seekFrame);
+}
+
+bool applyFlag(const char* argument, DecodeOptions& options) {
+    if (std::strcmp(argument, "--info") == 0)
+        options.info = true;
+    else if (std::strcmp(argument, "-s") == 0)
+        options.raw = true;
+    else if (std::strcmp(argument, "-l") == 0)
+        options.channelSelect = 1;
+    else if (std::strcmp(argument, "-r") == 0)
+        options.channelSelect = 2;
+    else if (std::strcmp(argument, "-m") == 0)
+        options.channelSelect = 3;
+    else
+        return false;
+    return true;
 }
 
 bool checkCombination(const DecodeOptions& options, std::string& error) {
@@ -63,36 +78,17 @@ bool checkCombination(const DecodeOptions& options, std::string& error) {
 bool parseDecodeOptions(int argc, char** argv, DecodeOptions& options, std::string& error) {
     for (int i = 0; i < argc; ++i) {
         const char* argument = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool takesValue = std::strcmp(argument, "-w") == 0 ||
-                          std::strcmp(argument, "--scale") == 0 ||
-                          std::strcmp(argument, "--seek") == 0;
-        if (takesValue && !value) {
-            error = std::string(argument) + " needs a value";
-            return false;
-        }
-        if (std::strcmp(argument, "--info") == 0) {
-            options.info = true;
-        } else if (std::strcmp(argument, "-s") == 0) {
-            options.raw = true;
-        } else if (std::strcmp(argument, "-w") == 0) {
-            options.wavName = value;
-            ++i;
-        } else if (std::strcmp(argument, "--scale") == 0) {
-            if (!parseScale(value, options.scaleFactor)) {
-                error = std::string("bad scale: ") + value;
+        if (isValueOption(argument)) {
+            if (i + 1 == argc) {
+                error = std::string(argument) + " needs a value";
                 return false;
             }
-            options.useScale = true;
-            ++i;
-        } else if (std::strcmp(argument, "--seek") == 0) {
-            if (!parseFrame(value, options.seekFrame)) {
-                error = std::string("bad frame: ") + value;
+            const char* value = argv[++i];
+            if (!applyValue(argument, value, options)) {
+                error = std::string("bad value for ") + argument + ": " + value;
                 return false;
             }
-            options.seek = true;
-            ++i;
-        } else if (parseChannelFlag(argument, options)) {
+        } else if (applyFlag(argument, options)) {
         } else if (argument[0] == '-' && argument[1] != '\0') {
             error = std::string("unknown option ") + argument;
             return false;
