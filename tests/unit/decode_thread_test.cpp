@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "allocation_counter.h"
 #include "frame_builder.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
@@ -335,6 +336,26 @@ TEST(DecodeThreadVectors, OneChannelEqualsThatChannelOfTheStereoDecode) {
             EXPECT_EQ(decodeAll(bytes, channel + 1), expected) << vector << " channel " << channel;
         }
     }
+}
+
+TEST(DecodeThreadVectors, MakesNoHeapAllocationPerFrame) {
+    REQUIRE_VECTORS();
+    std::vector<uint8_t> bytes = readWholeFile(vectorPath("l2-fl16.bit"));
+    std::vector<size_t> offsets = frameOffsets(bytes);
+    ASSERT_EQ(offsets.size(), 63u);
+    std::string name = ::testing::TempDir() + "tarvoly_allocations.wav";
+    auto allocationsOfRun = [&name](std::vector<uint8_t> file) {
+        ThreadRun run(std::move(file));
+        run.control.outputKind = 2;
+        name.copy(run.control.outputFileName, name.size());
+        run.control.window = nullptr;
+        long before = allocationCount();
+        run.go();
+        long during = allocationCount() - before;
+        std::remove(name.c_str());
+        return during;
+    };
+    EXPECT_EQ(allocationsOfRun(bytes), allocationsOfRun(bytesFrom(bytes, 0, offsets[8])));
 }
 
 }  // namespace
