@@ -13,7 +13,7 @@ RawSampleSink::RawSampleSink(int channels, WriteFunction write)
     : write_(write ? write : platform::writeDescriptor), channels_(channels) {}
 
 void RawSampleSink::flush(int target) {
-    const uint8_t* next = bytes_;
+    const auto* next = reinterpret_cast<const uint8_t*>(samples_);
     uint32_t remaining = uint32_t(position_[0]) * 2;
     while (remaining > 0) {
         long written = write_(target, next, remaining);
