@@ -11,6 +11,9 @@ constexpr uint32_t kDataSizeOffset = 42;
 constexpr uint32_t kRiffSizeOffset = 4;
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kBitsPerSample = 16;
+// The largest data size whose RIFF size still fits in 32 bits; a longer file says
+// this much, and readers go on to its end.
+constexpr uint32_t kMaxDataBytes = UINT32_MAX - (WaveFileSink::kHeaderBytes - 8) - 1;
 
 void showWarning(const char* text) {
     platform::showMessageBox(nullptr, text, output_messages::kWaveFileCaption,
@@ -93,7 +96,7 @@ void WaveFileSink::flush(int) {
     // Only what was put: a frame shorter than the first leaves no stale samples.
     uint32_t bytes = position_[0];
     if (!file_->write(frame_.data(), bytes)) fail(output_messages::kWaveFileWriteFailed);
-    dataBytes_ += bytes;
+    dataBytes_ = bytes > kMaxDataBytes - dataBytes_ ? kMaxDataBytes : dataBytes_ + bytes;
     position_[0] = 0;
     position_[1] = 2;
 }
