@@ -4,28 +4,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "decoder/float4.h"
+#include "decoder/sample_conversion.h"
 #include "decoder/synthesis_window.h"
 
 // A V buffer holds 16 columns of 32 values, one column per time slot; (r, c) is at
 // 32 * c + r. Windowing then walks each column and the window D[32 i + j] in step, four
-// values at a time. The hot loops use the compiler's vector types, so that they are
-// vector code at any optimisation level.
+// values at a time.
 namespace {
 
 constexpr int kColumns = 16;
 constexpr int kRows = 32;
-
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int32_t Int4 __attribute__((vector_size(16)));
-typedef int16_t Short4 __attribute__((vector_size(8)));
-
-inline Float4 load4(const float* values) {
-    Float4 vector;
-    std::memcpy(&vector, values, sizeof vector);
-    return vector;
-}
-
-inline void store4(float* values, Float4 vector) { std::memcpy(values, &vector, sizeof vector); }
 
 const double kPi = std::acos(-1.0);
 
@@ -163,16 +152,6 @@ inline void window(const float* v, int p, float* sums) {
         store4(sums + half + 8, sum2);
         store4(sums + half + 12, sum3);
     }
-}
-
-// The exact 16-bit conversion of four outputs: halves round away from zero, values
-// beyond the 16-bit range clip (and a NaN from a pathological scale clips high).
-inline void toSamples(Float4 x, int16_t* out) {
-    Float4 rounded = x + (x < 0.0f ? Float4{} - 0.5f : Float4{} + 0.5f);
-    rounded = rounded < 32767.0f ? rounded : Float4{} + 32767.0f;
-    rounded = rounded > -32768.0f ? rounded : Float4{} - 32768.0f;
-    Short4 samples = __builtin_convertvector(__builtin_convertvector(rounded, Int4), Short4);
-    std::memcpy(out, &samples, sizeof samples);
 }
 
 }  // namespace
