@@ -24,6 +24,7 @@ public:
         samples_[position] = sample;
         position += channels_;
     }
+    void putSamples(int channel, const int16_t* samples, int count) override;
     // Writes everything put since the last flush; a failed write ends the process.
     void flush(int target) override;
     void discard() override {}

@@ -92,6 +92,19 @@ void WaveFileSink::writeHeader(unsigned frequency) {
     if (!file_->write(data, sizeof data)) fail(output_messages::kWaveFileDataFailed);
 }
 
+void WaveFileSink::putSamples(int channel, const int16_t* samples, int count) {
+    uint32_t step = channels_ * 2;
+    uint32_t& position = position_[channel];
+    uint32_t room = position < frame_.size() ? (uint32_t(frame_.size()) - position + step - 1) / step : 0;
+    if (uint32_t(count) > room) count = int(room);
+    uint8_t* next = frame_.data() + position;
+    for (int i = 0; i < count; ++i, next += step) {
+        next[0] = uint8_t(samples[i]);
+        next[1] = uint8_t(uint16_t(samples[i]) >> 8);
+    }
+    position += uint32_t(count) * step;
+}
+
 void WaveFileSink::flush(int) {
     // Only what was put: a frame shorter than the first leaves no stale samples.
     uint32_t bytes = position_[0];
