@@ -22,6 +22,12 @@ public:
     bool waitFor(uint32_t timeoutMs);
     // The routine's result; valid after waitFor returned true.
     int exitCode() const;
+    // Scheduling priority from -2 (lowest) through 0 (normal) to 2 (highest); the
+    // POSIX build leaves it to the system.
+    void setPriority(int level);
+    // Last resort for a thread that does not end when asked: it is killed where it
+    // stands (its objects are never destroyed). The POSIX build cannot and does nothing.
+    void terminate();
 
 private:
     struct Impl;

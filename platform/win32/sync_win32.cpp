@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/mutex.h"
 #include "platform/semaphore.h"
 #include "platform/thread.h"
@@ -59,6 +61,14 @@ int Thread::exitCode() const {
     DWORD code = 0;
     GetExitCodeThread(impl_->handle, &code);
     return static_cast<int>(code);
+}
+
+void Thread::setPriority(int level) {
+    if (impl_->handle) SetThreadPriority(impl_->handle, std::clamp(level, -2, 2));
+}
+
+void Thread::terminate() {
+    if (impl_->handle) TerminateThread(impl_->handle, 1);
 }
 
 void sleepMs(uint32_t milliseconds) { Sleep(milliseconds); }

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Where one recent list keeps its values "File 0" .. "File n" (a registry key on
+// Windows, a fake in the tests).
+class RecentStore {
+public:
+    virtual ~RecentStore() = default;
+    // True when the key did not exist and has just been made.
+    virtual bool created() const = 0;
+    // Reads value "File index" into buffer (at most size bytes, whatever its type);
+    // returns the bytes read, or -1 when it is missing or larger than size.
+    virtual long read(int index, char* buffer, long size) = 0;
+    virtual void write(int index, const char* text) = 0;
+};
+
+// The last files (kind 0) or play lists (kind 1) opened, most recent first, without
+// duplicates whatever their capitals.
+class RecentList {
+public:
+    enum Kind { kFiles = 0, kLists = 1 };
+    static constexpr int kEntryBytes = 260;
+
+    RecentList(int capacity, Kind kind);
+
+    void load(RecentStore& store);
+    void save(RecentStore& store) const;
+    // Puts the name at the front; a name that does not fit an entry is not kept.
+    void add(const char* name);
+    // Takes the name out; false when it is not in the list.
+    bool remove(const char* name);
+
+    int capacity() const { return static_cast<int>(entries_.size()); }
+    Kind kind() const { return kind_; }
+    int count() const { return count_; }
+    const char* entry(int index) const { return entries_[index].data(); }
+
+    // Menu items: entry i has the command id baseId() + i and the text "&<i+1> name".
+    int baseId() const { return kind_ == kLists ? 16100 : 16000; }
+    std::string menuText(int index) const;
+    // Entry i has an item in the popup that the next rebuild must remove. The first
+    // starts set, for the placeholder item with the base id.
+    bool inMenu(int index) const { return inMenu_[index]; }
+    void setInMenu(int index, bool value) { inMenu_[index] = value; }
+
+private:
+    using Entry = std::array<char, kEntryBytes>;
+
+    int find(const char* name) const;
+    void moveTowardsEnd(int from, int to);
+
+    std::vector<Entry> entries_;
+    std::vector<bool> inMenu_;
+    Kind kind_;
+    int count_ = 0;
+};

@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: MIT
+#include "shell/main_window.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "player/open_request.h"
+#include "player/player_messages.h"
+#include "resources/resource.h"
+#include "shell/center_window.h"
+#include "shell/image_button.h"
+#include "shell/player.h"
+#include "shell/shell_messages.h"
+
+namespace {
+
+constexpr int kFirstButton = IDC_PLAY;
+constexpr int kButtonCount = 7;
+constexpr int kButtonX[kButtonCount] = {5, 32, 59, 92, 119, 152, 179};
+constexpr int kButtonY = 2;
+constexpr int kButtonSize = 25;
+constexpr int kStatusEdges[] = {68, 213, 273, -1};
+constexpr int kRecentFilesPosition = 5;
+constexpr int kRecentListsPosition = 6;
+
+// The messages the window acts on; all others go to the default procedure. Those
+// that reach the player wait until it is attached; the window's own drawing does not.
+struct MessageHandler {
+    UINT message;
+    LRESULT (MainWindow::*handle)(WPARAM, LPARAM);
+    bool needsPlayer;
+};
+const MessageHandler kMessageHandlers[] = {
+    {WM_CREATE, &MainWindow::onCreate, false},
+    {WM_DESTROY, &MainWindow::onDestroy, false},
+    {WM_CLOSE, &MainWindow::onClose, true},
+    {WM_DRAWITEM, &MainWindow::onDrawItem, false},
+    {WM_KEYDOWN, &MainWindow::onKeyDown, true},
+    {WM_COMMAND, &MainWindow::onCommand, true},
+    {WM_HSCROLL, &MainWindow::onHScroll, true},
+    {WM_CTLCOLORSTATIC, &MainWindow::onCtlColorStatic, false},
+    {WM_CONTEXTMENU, &MainWindow::onContextMenu, true},
+    {WM_DROPFILES, &MainWindow::onDropFiles, true},
+    {MM_MCINOTIFY, &MainWindow::onMciNotify, true},
+    {WM_PLAYER_POSITION, &MainWindow::onPosition, true},
+    {WM_PLAYER_SEEKDONE, &MainWindow::onSeekDone, true},
+    {WM_PLAYER_FINISHED, &MainWindow::onFinished, true},
+    {WM_OPEN_AND_PLAY, &MainWindow::onOpenAndPlay, true},
+    {WM_COPYDATA, &MainWindow::onCopyData, true},
+};
+
+struct CommandHandler {
+    int id;
+    void (Player::*handle)();
+};
+const CommandHandler kCommandHandlers[] = {
+    {IDC_PLAY, &Player::playCommand},       {IDC_PAUSE, &Player::pauseCommand},
+    {IDC_STOP, &Player::stopCommand},       {IDC_BACK, &Player::stepBack},
+    {IDC_FORWARD, &Player::stepForward},    {IDC_EXIT, &Player::exitProgram},
+    {IDC_SETUP, &Player::runSetup},         {IDM_REPEAT, &Player::toggleRepeat},
+    {IDM_PROPERTIES, &Player::showProperties},
+};
+
+// Shortcut keys and the commands they give.
+struct KeyCommand {
+    WPARAM key;
+    int command;
+};
+const KeyCommand kKeyCommands[] = {
+    {VK_SPACE, IDC_PLAY}, {VK_LEFT, IDC_BACK}, {VK_RIGHT, IDC_FORWARD}, {'P', IDC_PAUSE},
+    {'S', IDC_STOP},      {'Q', IDC_EXIT},     {'X', IDC_EXIT},
+};
+
+const KeyCommand* findKey(WPARAM key) {
+    for (const KeyCommand& entry : kKeyCommands) {
+        if (entry.key == key) return &entry;
+    }
+    return nullptr;
+}
+
+bool isRecentCommand(int id) {
+    return (id >= IDM_RECENT_FILES && id < IDM_RECENT_FILES + 4) ||
+           (id >= IDM_RECENT_LISTS && id < IDM_RECENT_LISTS + 4);
+}
+
+void registerClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TARVOLY));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = MainWindow::kClassName;
+    RegisterClassA(&windowClass);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(int showState) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    registerClass(instance, &MainWindow::windowProc);
+    InitCommonControls();
+    CreateWindowExA(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, "",
+                    WS_CAPTION | WS_SYSMENU, 200, 5, 280, 124, nullptr, nullptr, instance, this);
+    createButtons();
+    menu_ = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINMENU));
+    CenterWindow(window_);
+    ShowWindow(window_, showState);
+    UpdateWindow(window_);
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+MainWindow::~MainWindow() {
+    if (menu_) DestroyMenu(menu_);
+}
+
+void MainWindow::createButtons() {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    for (int i = 0; i < kButtonCount; ++i) {
+        buttons_[i] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                                      kButtonX[i], kButtonY, kButtonSize, kButtonSize, window_,
+                                      reinterpret_cast<HMENU>(INT_PTR(kFirstButton + i)),
+                                      instance, nullptr);
+    }
+}
+
+HWND MainWindow::button(int id) const {
+    int index = id - kFirstButton;
+    return index >= 0 && index < kButtonCount ? buttons_[index] : nullptr;
+}
+
+HMENU MainWindow::recentFilesPopup() const {
+    return GetSubMenu(GetSubMenu(menu_, 0), kRecentFilesPosition);
+}
+
+HMENU MainWindow::recentListsPopup() const {
+    return GetSubMenu(GetSubMenu(menu_, 0), kRecentListsPosition);
+}
+
+// ---- the message loop ----
+
+int MainWindow::runMessageLoop() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (routeKeyToWindow(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+// Clicking a control gives it the keyboard focus; the shortcuts must still work then.
+// The position bar keeps its own arrow keys.
+bool MainWindow::routeKeyToWindow(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.hwnd == window_ || !window_ ||
+        GetParent(message.hwnd) != window_ || !findKey(message.wParam))
+        return false;
+    if (message.hwnd == positionBar_ && (message.wParam == VK_LEFT || message.wParam == VK_RIGHT))
+        return false;
+    SendMessageA(window_, WM_KEYDOWN, message.wParam, message.lParam);
+    return true;
+}
+
+void MainWindow::sendOpenRequest(const std::string& name) {
+    ownRequest_ = name.c_str();
+    SendMessageA(window_, WM_OPEN_AND_PLAY, 0, reinterpret_cast<LPARAM>(ownRequest_));
+    ownRequest_ = nullptr;
+}
+
+// ---- the window procedure ----
+
+LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam,
+                                        LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    return self->dispatch(message, wParam, lParam);
+}
+
+LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    for (const MessageHandler& entry : kMessageHandlers) {
+        if (entry.message == message && (player_ || !entry.needsPlayer))
+            return (this->*entry.handle)(wParam, lParam);
+    }
+    return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+LRESULT MainWindow::onCreate(WPARAM wParam, LPARAM lParam) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    positionBar_ = CreateWindowExA(
+        0, TRACKBAR_CLASSA, "",
+        WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | TBS_ENABLESELRANGE | TBS_AUTOTICKS, 5,
+        30, 263, 30, window_, reinterpret_cast<HMENU>(INT_PTR(IDC_POSITION)), instance, nullptr);
+    statusBar_ = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, shell_messages::kNoFile, window_, 0);
+    SendMessageA(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(kStatusEdges));
+    barBrush_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    return DefWindowProcA(window_, WM_CREATE, wParam, lParam);
+}
+
+LRESULT MainWindow::onDestroy(WPARAM, LPARAM) {
+    if (barBrush_) DeleteObject(barBrush_);
+    barBrush_ = nullptr;
+    PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT MainWindow::onClose(WPARAM, LPARAM) {
+    player_->exitProgram();
+    return 0;
+}
+
+LRESULT MainWindow::onDrawItem(WPARAM, LPARAM lParam) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item.CtlType != ODT_BUTTON) return 0;
+    return DrawImageButton(item, IDB_BUTTONS, kFirstButton);
+}
+
+LRESULT MainWindow::onKeyDown(WPARAM key, LPARAM) {
+    if (const KeyCommand* entry = findKey(key)) SendMessageA(window_, WM_COMMAND, entry->command, 0);
+    return 0;
+}
+
+LRESULT MainWindow::onCommand(WPARAM wParam, LPARAM lParam) {
+    int id = LOWORD(wParam);
+    // A clicked button keeps no focus, or a disabled one would swallow the shortcuts.
+    if (lParam != 0 && button(id) == reinterpret_cast<HWND>(lParam)) SetFocus(window_);
+    if (isRecentCommand(id)) {
+        player_->openRecent(id);
+        return 0;
+    }
+    for (const CommandHandler& entry : kCommandHandlers) {
+        if (entry.id == id) {
+            (player_->*entry.handle)();
+            break;
+        }
+    }
+    return 0;
+}
+
+LRESULT MainWindow::onHScroll(WPARAM wParam, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(lParam) == positionBar_) player_->positionBarRequest(LOWORD(wParam));
+    return 0;
+}
+
+LRESULT MainWindow::onCtlColorStatic(WPARAM, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(lParam) != positionBar_) return 0;
+    return reinterpret_cast<LRESULT>(barBrush_);
+}
+
+// A right click, Shift+F10 or the menu key: the menu's first popup at the pointer, or
+// below the window's top left corner when the keyboard asked.
+LRESULT MainWindow::onContextMenu(WPARAM, LPARAM lParam) {
+    POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (lParam == -1) {
+        at = {0, 0};
+        ClientToScreen(window_, &at);
+    }
+    TrackPopupMenu(GetSubMenu(menu_, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window_,
+                   nullptr);
+    return 0;
+}
+
+// The first file of a drop opens and plays as a hand-over does.
+LRESULT MainWindow::onDropFiles(WPARAM wParam, LPARAM) {
+    auto drop = reinterpret_cast<HDROP>(wParam);
+    UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+    std::vector<char> name(size_t(length) + 1, 0);
+    if (DragQueryFileA(drop, 0, name.data(), length + 1) == 0) name[0] = 0;
+    DragFinish(drop);
+    if (name[0]) player_->openAndPlay(std::string(name.data(), length));
+    return 0;
+}
+
+// Media-control playback is not built yet, so nothing of ours plays through it.
+LRESULT MainWindow::onMciNotify(WPARAM, LPARAM) { return 0; }
+
+LRESULT MainWindow::onPosition(WPARAM position, LPARAM) {
+    player_->positionReport(position);
+    return 0;
+}
+
+LRESULT MainWindow::onSeekDone(WPARAM, LPARAM) {
+    player_->seekDone();
+    return 0;
+}
+
+LRESULT MainWindow::onFinished(WPARAM, LPARAM) {
+    player_->playFinished();
+    return 0;
+}
+
+// Only this window's own request is trusted: another program could send or post the
+// message with any address in it.
+LRESULT MainWindow::onOpenAndPlay(WPARAM, LPARAM lParam) {
+    const char* name = reinterpret_cast<const char*>(lParam);
+    if (InSendMessage() || name == nullptr || name != ownRequest_) return 0;
+    player_->openAndPlay(name);
+    return 0;
+}
+
+LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
+    const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    std::string name;
+    if (!block || !open_request::nameFromCopyData(block->dwData, block->lpData, block->cbData, name))
+        return FALSE;
+    player_->openAndPlay(name);
+    return TRUE;
+}
+
+// ---- what the player shows ----
+
+void MainWindow::setTitle(const char* text) { SetWindowTextA(window_, text); }
+
+void MainWindow::setStatus(StatusPart part, const char* text) {
+    SendMessageA(statusBar_, SB_SETTEXTA, part, reinterpret_cast<LPARAM>(text));
+}
+
+void MainWindow::enableCommand(int id, bool enabled) {
+    EnableMenuItem(menu_, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    if (HWND control = button(id)) {
+        if (!enabled && GetFocus() == control) SetFocus(window_);
+        EnableWindow(control, enabled);
+    }
+}
+
+void MainWindow::checkCommand(int id, bool checked) {
+    CheckMenuItem(menu_, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+int MainWindow::barPosition() const {
+    return static_cast<int>(SendMessageA(positionBar_, TBM_GETPOS, 0, 0));
+}
+
+void MainWindow::setBarPosition(int position) {
+    SendMessageA(positionBar_, TBM_SETPOS, TRUE, position);
+}
+
+void MainWindow::prepareBar(unsigned length, unsigned page) {
+    SendMessageA(positionBar_, TBM_SETRANGEMIN, FALSE, 0);
+    SendMessageA(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
+    SendMessageA(positionBar_, TBM_SETPOS, TRUE, 0);
+    // A file shorter than 16 frames still gets a tick per frame, never a step of 0.
+    SendMessageA(positionBar_, TBM_SETTICFREQ, length / 16 ? length / 16 : 1, 0);
+    SendMessageA(positionBar_, TBM_SETLINESIZE, 0, static_cast<LPARAM>(page));
+    EnableWindow(positionBar_, TRUE);
+}
+
+void MainWindow::disableBar() {
+    SendMessageA(positionBar_, TBM_CLEARTICS, FALSE, 0);
+    SendMessageA(positionBar_, TBM_SETPOS, TRUE, 0);
+    EnableWindow(positionBar_, FALSE);
+}

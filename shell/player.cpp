@@ -1,0 +1,400 @@
+// SPDX-License-Identifier: MIT
+#include "shell/player.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "decoder/decoder_messages.h"
+#include "platform/message_box.h"
+#include "player/decode_thread.h"
+#include "player/format_time.h"
+#include "player/mci_media.h"
+#include "player/open_request.h"
+#include "player/stream_properties.h"
+#include "player/wave_sink_factory.h"
+#include "playlist/list_file_name.h"
+#include "resources/resource.h"
+#include "shell/main_window.h"
+#include "shell/recent_menu.h"
+#include "shell/registry_recent_store.h"
+#include "shell/setup_dialog.h"
+#include "shell/shell_messages.h"
+
+namespace {
+
+namespace text = shell_messages;
+
+constexpr uint32_t kStopWaitMs = 5000;
+constexpr int kHighestPriority = 2;
+constexpr int kCloseAttempts = 20;
+constexpr uint32_t kCloseRetryMs = 256;
+// A refused name is shown only this far.
+constexpr size_t kShownNameBytes = 200;
+
+std::string fileNameWithoutFolder(const std::string& name) {
+    size_t slash = name.rfind('\\');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+Player::Player(MainWindow& window, Settings& settings, SettingsStore& settingsStore)
+    : window_(window),
+      settings_(settings),
+      settingsStore_(settingsStore),
+      messageTarget_(window.handle()) {
+    control_.window = &messageTarget_;
+    control_.waveOutSlot = &waveOutput_;
+    control_.waveSinkFactory = makeWaveOutSink;
+}
+
+Player::~Player() {
+    if (decodeThread_) stopDecodeThread();
+}
+
+void Player::loadRecentLists() {
+    for (RecentList* list : {&recentFiles_, &recentLists_}) {
+        RegistryRecentStore store(list->kind());
+        list->load(store);
+    }
+    RebuildRecentMenu(recentFiles_, window_.recentFilesPopup());
+    RebuildRecentMenu(recentLists_, window_.recentListsPopup());
+}
+
+void Player::openFromCommandLine(const char* commandLine) {
+    if (!open_request::namesAFile(commandLine)) return;
+    state_.exitAfterPlayArmed = true;
+    std::string name = open_request::unquoted(commandLine);
+    if (!open_request::fits(name)) {
+        refuseName(name);
+        return;
+    }
+    window_.sendOpenRequest(name);
+}
+
+void Player::openAndPlay(const std::string& name) {
+    if (!open_request::fits(name)) {
+        refuseName(name);
+        return;
+    }
+    currentName_ = name;
+    // Play lists are not read yet: a list name goes on to the MPEG opener below,
+    // which finds no header in it.
+    stopPlayback();
+    if (!openCurrent()) return;
+    rememberFile(currentName_, true);
+    window_.setTitle(fileNameWithoutFolder(currentName_).c_str());
+    enterReadyState();
+    disableStop();
+    playCommand();
+}
+
+void Player::openRecent(int commandId) {
+    RecentList& list = commandId >= IDM_RECENT_LISTS ? recentLists_ : recentFiles_;
+    int index = commandId - list.baseId();
+    if (index < 0 || index >= list.count()) return;
+    openAndPlay(list.entry(index));
+}
+
+// ---- control states ----
+
+void Player::enterNoFileState() {
+    stopPlayback();
+    state_.enterNoFile();
+    currentName_.clear();
+    window_.setTitle("");
+    for (int id : {IDC_PLAY, IDC_PAUSE, IDC_STOP, IDM_REPEAT, IDC_BACK, IDC_FORWARD,
+                   IDM_PROPERTIES})
+        window_.enableCommand(id, false);
+    window_.disableBar();
+    window_.setStatus(MainWindow::kStatePart, text::kNoFile);
+}
+
+void Player::enterReadyState() {
+    state_.enterReady();
+    window_.enableCommand(IDC_PLAY, true);
+    window_.enableCommand(IDC_PAUSE, false);
+}
+
+void Player::enterPlayingState() {
+    state_.enterPlaying();
+    window_.enableCommand(IDC_PLAY, false);
+    window_.enableCommand(IDC_PAUSE, true);
+    window_.enableCommand(IDC_STOP, true);
+}
+
+void Player::disableStop() {
+    state_.disableStop();
+    window_.enableCommand(IDC_STOP, false);
+}
+
+// ---- opening ----
+
+bool Player::openCurrent() {
+    bool opened = IsMciMedia(currentName_.c_str()) ? openMciMedia() : openMpegFile();
+    if (!opened) {
+        std::string failed = currentName_;
+        enterNoFileState();
+        rememberFile(failed, false);
+        return false;
+    }
+    for (int id : {IDM_REPEAT, IDC_BACK, IDC_FORWARD}) window_.enableCommand(id, true);
+    window_.prepareBar(state_.length, state_.page);
+    window_.setStatus(MainWindow::kStatePart, text::kReady);
+    window_.setStatus(MainWindow::kTimePart, text::kZeroTime);
+    return true;
+}
+
+bool Player::openMpegFile() {
+    state_.isMpeg = true;
+    {
+        platform::MutexLock lock(control_.mutex);
+        control_.stopRequest = control_.finished = control_.seekRequest = false;
+        control_.seekTarget = 0;
+    }
+    stream_ = std::make_unique<MpegStream>(currentName_.c_str());
+    header_ = std::make_unique<FrameHeader>();
+    control_.stream = stream_.get();
+    control_.header = header_.get();
+    control_.channelSelect = 0;
+    control_.rawOutput = false;
+    control_.useScale = settings_.UseScale != 0;
+    control_.scaleFactor = settings_.ScaleFactor;
+
+    FrameChecksum* checksum = nullptr;
+    if (!header_->readHeader(*stream_, checksum)) {
+        platform::showMessageBox(window_.handle(), decoder_messages::kNoHeader,
+                                 decoder_messages::kNoHeaderCaption, platform::kBoxIconError);
+        return false;
+    }
+    headerCopy_ = *header_;
+    streamCopy_ = *stream_;
+    state_.opened(header_->positionRange(*stream_));
+    window_.enableCommand(IDM_PROPERTIES, true);
+    return true;
+}
+
+// Media-control playback is not built yet: such media is refused, never decoded as
+// MPEG (wave and video data are full of false sync words and would play as noise).
+bool Player::openMciMedia() {
+    state_.isMpeg = false;
+    window_.enableCommand(IDM_PROPERTIES, false);
+    std::string message = std::string(text::kMediaNotYet) + currentName_;
+    platform::showMessageBox(window_.handle(), message.c_str(), text::kMediaNotYetCaption,
+                             platform::kBoxIconWarning);
+    return false;
+}
+
+void Player::refuseName(const std::string& name) {
+    std::string message = text::kNameTooLong + name.substr(0, kShownNameBytes) + "...";
+    platform::showMessageBox(window_.handle(), message.c_str(),
+                             decoder_messages::kOpenFailedCaption, platform::kBoxIconError);
+    enterNoFileState();
+}
+
+// An opened name goes to the front of the recent files, a failed one leaves them.
+void Player::rememberFile(const std::string& name, bool opened) {
+    if (opened)
+        recentFiles_.add(name.c_str());
+    else
+        recentFiles_.remove(name.c_str());
+    RebuildRecentMenu(recentFiles_, window_.recentFilesPopup());
+}
+
+// ---- the decode thread ----
+
+void Player::startDecodeThread() {
+    waveOutput_ = nullptr;
+    decodeThread_ = std::make_unique<platform::Thread>();
+    decodeThread_->start(DecodeThreadProc, &control_);
+    decodeThread_->setPriority(settings_.threadPriority());
+    state_.playing = true;
+}
+
+void Player::stopPlayback() {
+    state_.seekPending = false;
+    state_.playing = false;
+    if (decodeThread_) stopDecodeThread();
+    state_.paused = false;
+    waveOutput_ = nullptr;
+    control_.stream = nullptr;
+    control_.header = nullptr;
+    stream_.reset();
+    header_.reset();
+    window_.setStatus(MainWindow::kStatePart, text::kStopped);
+    window_.setStatus(MainWindow::kTimePart, text::kZeroTime);
+}
+
+void Player::stopDecodeThread() {
+    decodeThread_->setPriority(kHighestPriority);
+    if (!pauseHoldsMutex_) control_.mutex.lock();
+    bool ended = control_.finished;
+    if (pauseHoldsMutex_ && !ended && waveOutput_) {
+        // Queued buffers come back, so the thread is not left waiting for one.
+        waveOutput_->reset();
+        waveOutput_->restart();
+    }
+    pauseHoldsMutex_ = false;
+    if (!ended) control_.stopRequest = true;
+    control_.mutex.unlock();
+    if (!decodeThread_->waitFor(kStopWaitMs)) {
+        decodeThread_->terminate();
+        if (waveOutput_) {
+            waveOutput_->reset();
+            for (int i = 0; i < kCloseAttempts && !waveOutput_->close(); ++i)
+                platform::sleepMs(kCloseRetryMs);
+        }
+    }
+    decodeThread_.reset();
+}
+
+// ---- transport commands ----
+
+void Player::playCommand() {
+    if (!state_.canPlay) return;
+    enterPlayingState();
+    if (state_.paused && decodeThread_) {
+        state_.paused = false;
+        state_.playing = true;
+        if (!control_.finished && waveOutput_) waveOutput_->restart();
+        pauseHoldsMutex_ = false;
+        control_.mutex.unlock();
+    } else {
+        startDecodeThread();
+    }
+    window_.setStatus(MainWindow::kStatePart, text::kPlaying);
+}
+
+void Player::pauseCommand() {
+    if (!state_.pause()) return;
+    if (decodeThread_) {
+        control_.mutex.lock();
+        pauseHoldsMutex_ = true;
+        if (!control_.finished && waveOutput_) waveOutput_->pause();
+    }
+    enterReadyState();
+    window_.setStatus(MainWindow::kStatePart, text::kPaused);
+}
+
+void Player::stopCommand() {
+    if (!state_.canStop) return;
+    stopPlayback();
+    state_.canStop = state_.exitAfterPlayArmed = state_.paused = false;
+    if (openCurrent()) {
+        enterReadyState();
+        disableStop();
+    }
+}
+
+void Player::stepForward() {
+    int32_t position = window_.barPosition();
+    if (auto target = state_.stepForward(position)) {
+        requestSeek(*target);
+        window_.setBarPosition(*target);
+    }
+}
+
+void Player::stepBack() {
+    int32_t position = window_.barPosition();
+    if (auto target = state_.stepBack(position)) {
+        requestSeek(*target);
+        window_.setBarPosition(*target);
+    }
+}
+
+void Player::positionBarRequest(int request) {
+    int32_t position = window_.barPosition();
+    switch (request) {
+    case TB_LINEUP:
+    case TB_LINEDOWN:
+    case TB_PAGEUP:
+    case TB_PAGEDOWN:
+        if (auto target = state_.lineOrPage(position)) requestSeek(*target);
+        break;
+    case TB_THUMBPOSITION:
+        if (state_.fileOpen) requestSeek(position);
+        break;
+    case TB_THUMBTRACK:
+        state_.thumbTrack();
+        showTime(static_cast<uint32_t>(position));
+        break;
+    default:  // TB_TOP, TB_BOTTOM, TB_ENDTRACK
+        break;
+    }
+}
+
+// While paused this thread already holds the mutex (Pause took it).
+void Player::requestSeek(int32_t target) {
+    if (!pauseHoldsMutex_) control_.mutex.lock();
+    control_.seekTarget = target;
+    if (!control_.seekRequest) {
+        control_.seekRequest = true;
+        if (state_.showsSeeking()) window_.setStatus(MainWindow::kStatePart, text::kSeeking);
+    }
+    if (!pauseHoldsMutex_) control_.mutex.unlock();
+}
+
+void Player::toggleRepeat() {
+    bool repeat = state_.toggleRepeat();
+    window_.checkCommand(IDM_REPEAT, repeat);
+    window_.setStatus(MainWindow::kRepeatPart, repeat ? text::kRepeatMark : "");
+}
+
+void Player::showProperties() {
+    if (!state_.fileOpen || !state_.isMpeg) return;
+    std::string properties = StreamPropertiesText(headerCopy_, streamCopy_, state_.length);
+    platform::showMessageBox(window_.handle(), properties.c_str(), text::kPropertiesCaption,
+                             platform::kBoxIconInformation);
+}
+
+void Player::runSetup() { RunSetupDialog(window_.handle(), settings_, settingsStore_); }
+
+void Player::exitProgram() {
+    stopPlayback();
+    for (RecentList* list : {&recentFiles_, &recentLists_}) {
+        RegistryRecentStore store(list->kind());
+        list->save(store);
+    }
+    DestroyWindow(window_.handle());
+}
+
+// ---- messages of the decode thread ----
+
+void Player::positionReport(uintptr_t position) {
+    if (!state_.positionMovesBar(position)) return;
+    window_.setBarPosition(static_cast<int>(position));
+    showTime(static_cast<uint32_t>(position));
+}
+
+void Player::seekDone() {
+    if (state_.seekDone()) window_.setStatus(MainWindow::kStatePart, text::kPlaying);
+}
+
+void Player::playFinished() {
+    // Only the thread that is running can have finished; a message that arrives after a
+    // stop or a new open is stale.
+    if (!decodeThread_) return;
+    stopPlayback();
+    enterReadyState();
+    disableStop();
+    if (!openCurrent()) return;
+    switch (state_.endOfPlay(settings_.ExitAfterPlay != 0)) {
+    case PlayerState::EndAction::kRepeat:
+        enterPlayingState();
+        startDecodeThread();
+        window_.setStatus(MainWindow::kStatePart, text::kPlaying);
+        break;
+    case PlayerState::EndAction::kExit:
+        exitProgram();
+        break;
+    case PlayerState::EndAction::kStop:
+        window_.setStatus(MainWindow::kStatePart, text::kStopped);
+        break;
+    }
+}
+
+void Player::showTime(uint32_t position) {
+    uint64_t milliseconds = static_cast<uint64_t>(position * double(headerCopy_.msPerFrame()));
+    window_.setStatus(MainWindow::kTimePart, FormatTime(milliseconds).c_str());
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "decoder/frame_header.h"
+#include "decoder/mpeg_stream.h"
+#include "platform/thread.h"
+#include "platform/window_message_target.h"
+#include "player/decoder_control.h"
+#include "player/player_state.h"
+#include "player/recent_list.h"
+#include "player/settings.h"
+
+class MainWindow;
+class SettingsStore;
+
+// The player on the main thread: opens the current file, runs and controls the one
+// decode thread, mirrors the transport state on the window, keeps the recent lists.
+//
+// Pause holds the control block's mutex instead of suspending the thread: the thread
+// then waits at its next frame check, where it holds no lock of any kind, and the
+// device is touched only while the mutex is held, so it cannot go away meanwhile.
+class Player {
+public:
+    Player(MainWindow& window, Settings& settings, SettingsStore& settingsStore);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void loadRecentLists();
+    // The first instance's command line: opens and plays it, and arms exit-after-play.
+    void openFromCommandLine(const char* commandLine);
+    // A name from a hand-over, a drop or the recent files: stops what plays, opens the
+    // name and plays it.
+    void openAndPlay(const std::string& name);
+    void openRecent(int commandId);
+
+    void playCommand();
+    void pauseCommand();
+    void stopCommand();
+    void stepBack();
+    void stepForward();
+    void positionBarRequest(int request);
+    void toggleRepeat();
+    void showProperties();
+    void runSetup();
+    void exitProgram();
+
+    void positionReport(uintptr_t position);
+    void seekDone();
+    void playFinished();
+
+private:
+    void enterNoFileState();
+    void enterReadyState();
+    void enterPlayingState();
+    void disableStop();
+    bool openCurrent();
+    bool openMpegFile();
+    bool openMciMedia();
+    void stopPlayback();
+    void stopDecodeThread();
+    void startDecodeThread();
+    void requestSeek(int32_t target);
+    void showTime(uint32_t position);
+    void refuseName(const std::string& name);
+    void rememberFile(const std::string& name, bool opened);
+
+    MainWindow& window_;
+    Settings& settings_;
+    SettingsStore& settingsStore_;
+    PlayerState state_;
+    std::string currentName_;
+
+    platform::WindowMessageTarget messageTarget_;
+    DecoderControl control_;
+    std::unique_ptr<MpegStream> stream_;
+    std::unique_ptr<FrameHeader> header_;
+    // Copies taken after the first header, for the properties box.
+    FrameHeader headerCopy_;
+    MpegStream streamCopy_;
+    std::unique_ptr<platform::Thread> decodeThread_;
+    // The open wave device; the decode thread's sink fills and clears it.
+    WaveOutput* waveOutput_ = nullptr;
+    bool pauseHoldsMutex_ = false;
+
+    RecentList recentFiles_{4, RecentList::kFiles};
+    RecentList recentLists_{4, RecentList::kLists};
+};

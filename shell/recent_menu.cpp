@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#include "shell/recent_menu.h"
+
+void RebuildRecentMenu(RecentList& list, HMENU popup) {
+    for (int i = 0; i < list.capacity(); ++i) {
+        if (list.inMenu(i)) RemoveMenu(popup, list.baseId() + i, MF_BYCOMMAND);
+        list.setInMenu(i, false);
+    }
+    for (int i = 0; i < list.count(); ++i) {
+        AppendMenuA(popup, MF_STRING, list.baseId() + i, list.menuText(i).c_str());
+        list.setInMenu(i, true);
+    }
+    if (list.count() == 0) {
+        // A placeholder with the first entry's id, so the next rebuild removes it.
+        AppendMenuA(popup, MF_STRING | MF_GRAYED, list.baseId(), "(none)");
+        list.setInMenu(0, true);
+    }
+}

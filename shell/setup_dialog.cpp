@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "shell/setup_dialog.h"
+
+#include <commctrl.h>
+
+#include "resources/resource.h"
+#include "shell/center_window.h"
+
+namespace {
+
+LRESULT sendToPriority(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendDlgItemMessageA(dialog, IDC_PRIORITY, message, wParam, lParam);
+}
+
+void initialise(HWND dialog, const Settings& settings) {
+    sendToPriority(dialog, TBM_SETRANGEMIN, FALSE, -2);
+    sendToPriority(dialog, TBM_SETRANGEMAX, FALSE, 2);
+    sendToPriority(dialog, TBM_SETPOS, TRUE, settings.Priority);
+    sendToPriority(dialog, TBM_SETTICFREQ, 1, 0);
+    sendToPriority(dialog, TBM_SETLINESIZE, 0, 1);
+    CheckDlgButton(dialog, IDC_USE_SCALE, settings.UseScale == 1 ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemInt(dialog, IDC_SCALE_FACTOR, static_cast<UINT>(settings.ScaleFactor), FALSE);
+    CheckDlgButton(dialog, settings.OutputMode == 1 ? IDC_DIRECTSOUND : IDC_WAVE_MAPPER,
+                   BST_CHECKED);
+    // The edit follows the box once the dialog runs.
+    PostMessageA(dialog, WM_COMMAND, IDC_USE_SCALE, 0);
+    SetFocus(GetDlgItem(dialog, IDOK));
+    CenterWindow(dialog);
+}
+
+void followScaleBox(HWND dialog) {
+    EnableWindow(GetDlgItem(dialog, IDC_SCALE_FACTOR),
+                 IsDlgButtonChecked(dialog, IDC_USE_SCALE) == BST_CHECKED);
+}
+
+void takeChoices(HWND dialog, Settings& settings) {
+    settings.Priority = static_cast<int32_t>(sendToPriority(dialog, TBM_GETPOS, 0, 0));
+    settings.UseScale = IsDlgButtonChecked(dialog, IDC_USE_SCALE) == BST_CHECKED ? 1 : 0;
+    BOOL number = FALSE;
+    UINT typed = GetDlgItemInt(dialog, IDC_SCALE_FACTOR, &number, FALSE);
+    settings.ScaleFactor = static_cast<float>(Settings::limitScaleFactor(number ? typed : 0));
+    settings.OutputMode = IsDlgButtonChecked(dialog, IDC_DIRECTSOUND) == BST_CHECKED ? 1 : 0;
+}
+
+INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* settings = reinterpret_cast<Settings*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        initialise(dialog, *reinterpret_cast<Settings*>(lParam));
+        return FALSE;  // the focus is set
+    }
+    if (message != WM_COMMAND || !settings) return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDC_USE_SCALE:
+        followScaleBox(dialog);
+        return TRUE;
+    case IDOK:
+        takeChoices(dialog, *settings);
+        EndDialog(dialog, 1);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void RunSetupDialog(HWND owner, Settings& settings, SettingsStore& store) {
+    DialogBoxParamA(GetModuleHandleA(nullptr), "SetupBox", owner, SetupDialogProc,
+                    reinterpret_cast<LPARAM>(&settings));
+    settings.save(store);
+    UpdateWindow(owner);
+}

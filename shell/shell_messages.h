@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What the player window shows: the states of status part 0 and the box texts.
+namespace shell_messages {
+constexpr const char* kNoFile = "No file";
+constexpr const char* kReady = "Ready";
+constexpr const char* kPlaying = "Playing...";
+constexpr const char* kPaused = "Paused";
+constexpr const char* kStopped = "Stopped";
+constexpr const char* kSeeking = "Seeking...";
+constexpr const char* kZeroTime = "000:00";
+constexpr const char* kRepeatMark = "R";
+
+constexpr const char* kPropertiesCaption = "MPEG Properties";
+constexpr const char* kMediaNotYet = "This kind of media cannot be played yet:\n";
+constexpr const char* kMediaNotYetCaption = "There has been an error opening the multimedia.";
+constexpr const char* kNameTooLong = "The file name is too long to open:\n";
+}  // namespace shell_messages

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+#include "player/recent_list.h"
+
+#include <cstring>
+#include <map>
+
+#include "test_support.h"
+
+namespace {
+
+// The registry key of one list, as a map of value index to raw bytes.
+class FakeRecentStore : public RecentStore {
+public:
+    explicit FakeRecentStore(bool isNew = false) : created_(isNew) {}
+    bool created() const override { return created_; }
+    long read(int index, char* buffer, long size) override {
+        auto found = values.find(index);
+        if (found == values.end() || long(found->second.size()) > size) return -1;
+        std::memcpy(buffer, found->second.data(), found->second.size());
+        return long(found->second.size());
+    }
+    void write(int index, const char* text) override {
+        values[index] = std::string(text, std::strlen(text) + 1);
+    }
+    void set(int index, const std::string& text) { values[index] = text + '\0'; }
+
+    std::map<int, std::string> values;
+
+private:
+    bool created_;
+};
+
+std::vector<std::string> entriesOf(const RecentList& list) {
+    std::vector<std::string> names;
+    for (int i = 0; i < list.count(); ++i) names.push_back(list.entry(i));
+    return names;
+}
+
+TEST(RecentList, KeepsTheLastFourMostRecentFirst) {
+    RecentList list(4, RecentList::kFiles);
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}) list.add(name);
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"e.mp3", "d.mp3", "c.mp3", "b.mp3"}));
+}
+
+TEST(RecentList, ANameAlreadyThereMovesToTheFrontWithItsNewCapitals) {
+    RecentList list(4, RecentList::kFiles);
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) list.add(name);
+    list.add("B.MP3");
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"B.MP3", "c.mp3", "a.mp3"}));
+}
+
+TEST(RecentList, RemoveClosesTheGapAndSaveWritesEmptyValues) {
+    RecentList list(4, RecentList::kFiles);
+    for (const char* name : {"a", "b", "c", "d"}) list.add(name);
+    EXPECT_TRUE(list.remove("D"));
+    EXPECT_FALSE(list.remove("zz"));
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"c", "b", "a"}));
+    FakeRecentStore store;
+    list.save(store);
+    EXPECT_EQ(store.values[3], std::string(1, '\0'));
+    EXPECT_EQ(store.values[0], std::string("c\0", 2));
+}
+
+TEST(RecentList, FirstRunWritesFourEmptyValues) {
+    FakeRecentStore store(true);
+    RecentList list(4, RecentList::kLists);
+    list.load(store);
+    EXPECT_EQ(list.count(), 0);
+    ASSERT_EQ(store.values.size(), 4u);
+    for (auto& value : store.values) EXPECT_EQ(value.second, std::string(1, '\0'));
+}
+
+TEST(RecentList, LoadingStopsAtTheFirstEmptyOrUnusableValue) {
+    struct Case {
+        const char* what;
+        std::map<int, std::string> values;  // without their NUL
+        std::vector<std::string> loaded;
+    };
+    const std::string full(RecentList::kEntryBytes - 1, 'x');
+    const Case cases[] = {
+        {"a gap", {{0, "a"}, {1, ""}, {2, "c"}}, {"a"}},
+        {"a missing value", {{0, "a"}, {2, "c"}}, {"a"}},
+        {"the longest name that fits", {{0, full}, {1, "b"}}, {full, "b"}},
+    };
+    for (const Case& c : cases) {
+        FakeRecentStore store;
+        for (auto& value : c.values) store.set(value.first, value.second);
+        RecentList list(4, RecentList::kFiles);
+        list.load(store);
+        EXPECT_EQ(entriesOf(list), c.loaded) << c.what;
+    }
+}
+
+TEST(RecentList, ABinaryValueFillingTheEntryWithoutANulIsDropped) {
+    FakeRecentStore store;
+    store.set(0, "a");
+    store.values[1] = std::string(RecentList::kEntryBytes, 'y');  // no terminator
+    store.set(2, "c");
+    RecentList list(4, RecentList::kFiles);
+    list.load(store);
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"a"}));
+    list.save(store);
+    EXPECT_EQ(store.values[1], std::string(1, '\0'));
+}
+
+TEST(RecentList, NamesTooLongForAnEntryAreNotKept) {
+    RecentList list(4, RecentList::kFiles);
+    list.add("a");
+    list.add(std::string(RecentList::kEntryBytes, 'n').c_str());
+    list.add("");
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"a"}));
+}
+
+TEST(RecentList, MenuItemsNumberTheEntriesFromOne) {
+    RecentList files(4, RecentList::kFiles);
+    RecentList lists(4, RecentList::kLists);
+    files.add("C:\\Tom & Jerry.mp3");
+    EXPECT_EQ(files.baseId(), 16000);
+    EXPECT_EQ(lists.baseId(), 16100);
+    EXPECT_EQ(files.menuText(0), "&1 C:\\Tom && Jerry.mp3");
+    EXPECT_TRUE(files.inMenu(0));  // the placeholder item goes at the first rebuild
+    EXPECT_FALSE(files.inMenu(1));
+}
+
+}  // namespace
