@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,10 @@ public:
     }
     void discard() override {}
     void setStopping() override {}
+
+    // Samples put since the last flush, by channel.
+    const std::vector<int16_t>& pending(int channel) const { return pending_.at(channel); }
+    size_t pendingSamples(int channel) const { return pending_.at(channel).size(); }
 
     std::vector<int16_t> samples;
     int flushes = 0;
