@@ -1,0 +1,229 @@
+# SPDX-License-Identifier: MIT
+"""What every end-to-end test needs: the Windows programs of the x86_64 build run
+under the session's wine prefix and display, each with ALSA's default device of its
+own, the driver that works the player's window, keys and screenshots through X."""
+
+import json
+import os
+import select
+import subprocess
+import sys
+import time
+
+from wine_session import CAPTURE_CONF, MISSING_DEVICE_CONF, WINE64, base_environment
+
+ANSWER_SECONDS = 15
+
+
+class TestFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def wait_until(condition, seconds, what):
+    """Polls condition until it returns a true value; fails after the time limit."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure(f"timed out after {seconds} s waiting for {what}")
+        time.sleep(0.05)
+
+
+class Harness:
+    def __init__(self, name):
+        self.name = name
+        self.work = os.environ["TARVOLY_E2E_WORK"]
+        self.win64 = os.environ["TARVOLY_WIN64_DIR"]
+        self.host_decode = os.environ["TARVOLY_HOST_DECODE"]
+        self.shared = os.environ["TARVOLY_SHARED_DIR"]
+        with open(os.path.join(self.work, "session.json")) as f:
+            self.display = json.load(f)["display"]
+        self.env = base_environment(self.work, self.display)
+        self.prefix = self.env["WINEPREFIX"]
+        self.capture = os.path.join(self.work, "captures", name + ".raw")
+        self.alsa_conf = os.path.join(self.work, "alsa", name + ".conf")
+        self.use_capture()
+        self.processes = []
+
+    # Programs of the Windows build.
+    def program(self, relative):
+        path = os.path.join(self.win64, relative)
+        check(os.path.exists(path), f"{path} is not built")
+        return path
+
+    @property
+    def decode_exe(self):
+        return self.program("cli/tarvoly-decode.exe")
+
+    @property
+    def player_exe(self):
+        return self.program("shell/Tarvoly.exe")
+
+    @staticmethod
+    def windows_path(path):
+        """The name a Windows program sees for a Linux path (drive Z: is /)."""
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    # ALSA's default device for the programs started from now on.
+    def use_capture(self):
+        if os.path.exists(self.capture):
+            os.remove(self.capture)
+        self._write_alsa(CAPTURE_CONF.format(path=self.capture))
+
+    def use_missing_device(self):
+        self._write_alsa(MISSING_DEVICE_CONF)
+
+    def _write_alsa(self, text):
+        with open(self.alsa_conf, "w") as f:
+            f.write(text)
+        self.env["ALSA_CONFIG_PATH"] = "/usr/share/alsa/alsa.conf:" + self.alsa_conf
+
+    def captured(self):
+        try:
+            with open(self.capture, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+    def run(self, exe, args, seconds=60):
+        return subprocess.run([WINE64, exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=seconds)
+
+    def start(self, exe, args):
+        process = subprocess.Popen([WINE64, exe] + list(args), env=self.env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def wait_exit(self, process, seconds):
+        try:
+            return process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"the program did not end within {seconds} s")
+
+    def finish(self):
+        """Ends whatever the test left running."""
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+                process.wait(timeout=10)
+
+    # The player's settings file and the desktop.
+    @property
+    def ini_path(self):
+        return os.path.join(self.prefix, "drive_c", "windows", "Tarvoly.INI")
+
+    def write_ini(self, values):
+        """values: None removes the file; a dict writes section TARVOLY with those keys."""
+        if values is None:
+            if os.path.exists(self.ini_path):
+                os.remove(self.ini_path)
+            return
+        lines = ["[TARVOLY]"] + [f"{key}={value}" for key, value in values.items()]
+        with open(self.ini_path, "w", newline="\r\n") as f:
+            f.write("\n".join(lines) + "\n")
+
+    def read_ini(self):
+        try:
+            with open(self.ini_path, encoding="latin-1") as f:
+                return [line.strip() for line in f if line.strip()]
+        except FileNotFoundError:
+            return None
+
+    def x_window(self, title):
+        """The X window wine made for the top-level window of that title."""
+        def search():
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                     "^" + title + "$"], env=self.env, capture_output=True,
+                                    text=True, timeout=10)
+            return result.stdout.split()[:1]
+        return wait_until(search, ANSWER_SECONDS, f"an X window titled {title!r}")[0]
+
+    def key(self, x_window, key):
+        subprocess.run(["xdotool", "key", "--window", x_window, key], env=self.env,
+                       timeout=10, check=True)
+
+    def screenshot(self, x_window, name):
+        path = os.path.join(self.work, "artifacts", name + ".png")
+        subprocess.run(["import", "-window", x_window, path], env=self.env, timeout=30,
+                       check=True, capture_output=True)
+        return path
+
+
+class Driver:
+    """The driver program under wine: one command a line, one answer a line."""
+
+    def __init__(self, harness):
+        self.process = subprocess.Popen([WINE64, harness.program(
+            "tests/e2e/driver/tarvoly_driver.exe")], env=harness.env, stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        harness.processes.append(self.process)
+        self.pending = b""
+
+    def ask(self, line, seconds=ANSWER_SECONDS):
+        """Sends a command and returns its answer's value; raises if it fails."""
+        ok, value = self.try_ask(line, seconds)
+        check(ok, f"driver: {line!r} -> {value}")
+        return value
+
+    def try_ask(self, line, seconds=ANSWER_SECONDS):
+        self.process.stdin.write((line + "\n").encode("latin-1"))
+        self.process.stdin.flush()
+        answer = self._read_line(seconds)
+        status, _, value = answer.partition(" ")
+        if status == "ok":
+            return True, json.loads(value)
+        return False, value
+
+    def _read_line(self, seconds):
+        deadline = time.monotonic() + seconds
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([self.process.stdout], [], [], max(left, 0))
+            if not ready:
+                raise TestFailure("the driver did not answer in time")
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                raise TestFailure("the driver ended")
+            self.pending += chunk
+        line, _, self.pending = self.pending.partition(b"\n")
+        return line.decode("latin-1").rstrip("\r")
+
+    def state(self):
+        return self.ask("state")
+
+    def wait_state(self, predicate, what, seconds=ANSWER_SECONDS):
+        """Polls the window's state until predicate holds; returns that state."""
+        last = {}
+
+        def poll():
+            last["state"] = self.state()
+            return last["state"] if predicate(last["state"]) else None
+        try:
+            return wait_until(poll, seconds, what)
+        except TestFailure as failure:
+            raise TestFailure(f"{failure}; last state {last.get('state')}")
+
+
+def main(tests):
+    """Runs the test named on the command line from the table tests {name: function}."""
+    if len(sys.argv) != 2 or sys.argv[1] not in tests:
+        raise SystemExit(f"usage: {sys.argv[0]} {'|'.join(tests)}")
+    name = sys.argv[1]
+    harness = Harness(name)
+    try:
+        tests[name](harness)
+    except TestFailure as failure:
+        print(f"FAILED {name}: {failure}")
+        sys.exit(1)
+    finally:
+        harness.finish()
+    print(f"passed {name}")

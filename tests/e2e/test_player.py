@@ -1,0 +1,327 @@
+# SPDX-License-Identifier: MIT
+"""Tarvoly.exe under wine, worked through its window as a user and the system would:
+commands by id, real keys through X, the second-instance hand-over, position-bar
+requests, the setup dialog and message boxes; what it plays is captured by ALSA."""
+
+import os
+import shutil
+import subprocess
+import time
+
+from harness import Driver, TestFailure, check, main, wait_until
+
+START_SECONDS = 20
+IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK, IDC_FORWARD, IDC_EXIT, IDC_SETUP = range(500, 507)
+IDM_REPEAT = 205
+TB_LINEDOWN, TB_THUMBPOSITION, TB_THUMBTRACK, TB_TOP = 1, 4, 5, 6
+IDOK, IDCANCEL = 1, 2
+DEFAULT_SETTINGS = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=0",
+                    "Priority=1", "UseScale=0", "ScaleFactor=32768"]
+SOURCE_DIR = os.path.dirname(os.path.abspath(__file__))
+DEMO = os.path.join(SOURCE_DIR, "..", "..", "demo", "demo.mp3")
+
+
+# Files the tests play, made in the work folder.
+def demo_copy(h, name):
+    path = os.path.join(h.work, "media", name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    shutil.copyfile(DEMO, path)
+    return path
+
+
+def long_file(h):
+    """The demo sixteen times over (MPEG frames simply follow each other): some
+    two minutes, long enough to work the transport while it plays."""
+    path = os.path.join(h.work, "media", "long.mp3")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(DEMO, "rb") as f:
+        demo = f.read()
+    with open(path, "wb") as out:
+        out.write(demo * 16)
+    return path
+
+
+def reference_sound(h, path):
+    result = subprocess.run([h.host_decode, "-s", path], capture_output=True, timeout=120)
+    check(result.returncode == 0 and result.stdout, f"tarvoly-decode -s {path} failed")
+    return result.stdout
+
+
+def check_sound(captured, reference):
+    """The capture is the reference sample for sample, then only silence."""
+    check(len(captured) >= len(reference),
+          f"captured {len(captured)} bytes, less than the {len(reference)} decoded")
+    head = captured[:len(reference)]
+    if head != reference:
+        first = next(i for i in range(len(reference)) if head[i] != reference[i])
+        raise TestFailure(f"capture differs from the decoded samples at byte {first} "
+                          f"of {len(reference)}")
+    check(captured[len(reference):].count(0) == len(captured) - len(reference),
+          "the capture goes on with something other than silence")
+
+
+# Starting the player with a fresh settings file and registry key.
+def start_player(h, args=(), ini=None):
+    driver = Driver(h)
+    h.write_ini(ini)
+    driver.ask("forget-recent")
+    process = h.start(h.player_exe, list(args))
+    driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
+    return process, driver
+
+
+def status(state, part=0):
+    return state["status"][part]
+
+
+def buttons(state):
+    return tuple(state["buttons"][str(i)] for i in (IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK,
+                                                      IDC_FORWARD))
+
+
+def wait_status(driver, text, seconds=15):
+    return driver.wait_state(lambda s: status(s) == text, f"status {text!r}", seconds)
+
+
+def close_player(h, driver, process):
+    driver.ask("close")
+    check(h.wait_exit(process, 20) == 0, "the player did not end with 0 after WM_CLOSE")
+
+
+# The tests.
+def play_to_end(h):
+    """ExitAfterPlay=1 and a file on the command line: it plays it through and ends."""
+    path = demo_copy(h, "demo.mp3")
+    process, driver = start_player(h, [h.windows_path(path)],
+                                   {"ExitAfterPlay": 1})
+    state = driver.state()
+    check(state["title"] == "demo.mp3", f"title {state['title']!r}")
+    check(status(state) in ("Playing...", "Stopped"), f"status {status(state)!r}")
+    check(h.wait_exit(process, 60) == 0, "exit code after play")
+    check_sound(h.captured(), reference_sound(h, path))
+    recent = driver.ask("recent 0")
+    check(recent[0] == h.windows_path(path), f"recent files {recent}")
+
+
+def hand_over(h):
+    """A second instance hands its file to the first and ends; without a file it only
+    brings the first forward."""
+    first, second = long_file(h), demo_copy(h, "second.mp3")
+    process, driver = start_player(h, [h.windows_path(first)])
+    wait_status(driver, "Playing...")
+    other = h.start(h.player_exe, [h.windows_path(second)])
+    check(h.wait_exit(other, START_SECONDS) == 0, "second instance exit code")
+    state = driver.wait_state(lambda s: s["title"] == "second.mp3", "the handed-over file")
+    check(status(state) in ("Playing...", "Stopped"), f"status {status(state)!r}")
+    driver.ask(f"post {IDC_PAUSE}")
+    paused = wait_status(driver, "Paused")
+    bare = h.start(h.player_exe, [])
+    check(h.wait_exit(bare, START_SECONDS) == 0, "second instance without a file: exit code")
+    state = driver.state()
+    check(state["title"] == "second.mp3" and status(state) == "Paused",
+          f"the first instance changed: {state}")
+    check(state["bar"]["pos"] == paused["bar"]["pos"], "the position moved while paused")
+    close_player(h, driver, process)
+
+
+def no_file_commands(h):
+    """Before any file is open, commands and keys do nothing."""
+    process, driver = start_player(h)
+    before = driver.state()
+    check(status(before) == "No file" and before["title"] == "", f"start state {before}")
+    check(not before["bar"]["enabled"], "the position bar is enabled without a file")
+    check(before["topmost"], "the window is not topmost")
+    left, top, right, bottom = before["rect"]
+    check((right - left, bottom - top) == (280, 124), f"window size {right - left}x{bottom - top}")
+    h.screenshot(h.x_window(""), "no-file")
+    for command in (IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK, IDC_FORWARD):
+        driver.ask(f"send {command}")
+    for key in ("space", "p", "s", "Left", "Right"):
+        h.key(h.x_window(""), key)
+    time.sleep(0.3)
+    after = driver.state()
+    check(after == before, f"state changed: {before} -> {after}")
+    close_player(h, driver, process)
+
+
+def transport(h):
+    """Pause, play, both steps, a position-bar request and stop, with their texts."""
+    path = long_file(h)
+    process, driver = start_player(h, [h.windows_path(path)])
+    playing = wait_status(driver, "Playing...")
+    length = playing["bar"]["max"]
+    check(playing["bar"]["enabled"] and length > 4000, f"bar {playing['bar']}")
+    check(buttons(playing) == (False, True, True, True, True), f"buttons {buttons(playing)}")
+    h.screenshot(h.x_window("long.mp3"), "playing")
+
+    driver.ask(f"post {IDC_PAUSE}")
+    paused = wait_status(driver, "Paused")
+    check(buttons(paused) == (True, False, True, True, True), f"buttons {buttons(paused)}")
+    h.screenshot(h.x_window("long.mp3"), "paused")
+    size = len(h.captured())
+    time.sleep(0.5)
+    check(driver.state()["status"][2] == paused["status"][2], "the time runs on while paused")
+    check(len(h.captured()) == size, "sound still flows while paused")
+
+    driver.ask(f"post {IDC_PLAY}")
+    wait_status(driver, "Playing...")
+    position = driver.state()["bar"]["pos"]
+    driver.ask(f"post {IDC_FORWARD}")
+    forward = driver.wait_state(lambda s: s["bar"]["pos"] >= position + length // 8,
+                                "a step forward")
+    check(status(forward) in ("Seeking...", "Playing..."), f"status {status(forward)!r}")
+    wait_status(driver, "Playing...")
+
+    target = length // 2
+    driver.ask(f"scroll {TB_THUMBPOSITION} {target}")
+    driver.wait_state(lambda s: target <= s["bar"]["pos"] < target + length // 8
+                      and status(s) == "Playing...", "playing on from the bar's position")
+    driver.ask(f"post {IDC_BACK}")
+    driver.wait_state(lambda s: s["bar"]["pos"] < target, "a step back")
+
+    driver.ask(f"post {IDC_STOP}")
+    stopped = driver.wait_state(lambda s: status(s) == "Ready" and s["status"][2] == "000:00"
+                                and s["bar"]["pos"] == 0, "stopped and reopened")
+    check(buttons(stopped) == (True, False, False, True, True), f"buttons {buttons(stopped)}")
+    close_player(h, driver, process)
+
+
+def keys(h):
+    """Real key input: P pauses, Space plays, S stops, the arrows step; also after a
+    button has taken the focus. Q ends the program."""
+    path = long_file(h)
+    process, driver = start_player(h, [h.windows_path(path)])
+    wait_status(driver, "Playing...")
+    window = h.x_window("long.mp3")
+    h.key(window, "p")
+    wait_status(driver, "Paused")
+    h.key(window, "space")
+    wait_status(driver, "Playing...")
+    position = driver.state()["bar"]["pos"]
+    h.key(window, "Right")
+    driver.wait_state(lambda s: s["bar"]["pos"] >= position + s["bar"]["max"] // 8,
+                      "a step forward by key")
+    h.key(window, "Left")
+    driver.wait_state(lambda s: s["bar"]["pos"] < position + s["bar"]["max"] // 8,
+                      "a step back by key")
+    h.key(window, "s")
+    wait_status(driver, "Ready")
+    h.key(window, "q")
+    check(h.wait_exit(process, 20) == 0, "Q did not end the program with 0")
+
+
+def repeat(h):
+    """Repeat plays the file again from its start without any action; status part 3
+    shows R while it is on."""
+    path = demo_copy(h, "repeat.mp3")
+    process, driver = start_player(h, [h.windows_path(path)], {"ExitAfterPlay": 1})
+    driver.ask(f"post {IDM_REPEAT}")
+    driver.wait_state(lambda s: status(s, 3) == "R", "the repeat mark")
+    reference = reference_sound(h, path)
+    wait_until(lambda: len(h.captured()) > 2 * len(reference), 60, "a second play-through")
+    check(process.poll() is None, "the program ended although repeat is on")
+    check(h.captured()[:len(reference)] == reference, "the first play-through differs")
+    driver.ask(f"post {IDM_REPEAT}")
+    driver.wait_state(lambda s: status(s, 3) == "", "the repeat mark gone")
+    # Toggling repeat disarmed exit-after-play: the end leaves the window open.
+    wait_status(driver, "Stopped", 60)
+    check(process.poll() is None, "the program ended after repeat was toggled")
+    close_player(h, driver, process)
+
+
+def setup_dialog(h):
+    """Defaults without an INI file; Cancel rewrites the unchanged values and drops
+    foreign keys; Done stores every control, the scale factor at most 200000."""
+    process, driver = start_player(h)
+    driver.ask(f"post {IDC_SETUP}")
+    driver.ask("box 10000 Setup")
+    shown = driver.ask("setup-state")
+    check(shown == {"priority": 1, "scale": False, "edit": "32768", "editEnabled": False,
+                    "waveMapper": True, "directSound": False}, f"defaults shown {shown}")
+    driver.ask(f"answer {IDCANCEL} Setup")
+    wait_until(lambda: h.read_ini() == DEFAULT_SETTINGS, 10, "the defaults written by Cancel")
+    close_player(h, driver, process)
+
+    process, driver = start_player(h, ini={"OutputMode": 5, "Foreign": "kept?", "Priority": 0})
+    driver.ask(f"post {IDC_SETUP}")
+    driver.ask("box 10000 Setup")
+    check(driver.ask("setup-state")["waveMapper"], "OutputMode 5 does not show the wave mapper")
+    driver.ask(f"answer {IDCANCEL} Setup")
+    expected = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=5", "Priority=0",
+                "UseScale=0", "ScaleFactor=32768"]
+    wait_until(lambda: h.read_ini() == expected, 10, f"Cancel writing {expected}")
+
+    driver.ask(f"post {IDC_SETUP}")
+    driver.ask("box 10000 Setup")
+    shown = driver.ask("setup-set -2 1 511 250000")
+    check(shown["editEnabled"], "the edit stays disabled with the box checked")
+    driver.ask(f"answer {IDOK} Setup")
+    expected = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=1",
+                "Priority=-2", "UseScale=1", "ScaleFactor=200000"]
+    wait_until(lambda: h.read_ini() == expected, 10, f"Done writing {expected}")
+    close_player(h, driver, process)
+
+
+def recent_files(h):
+    """The first run makes both keys with four empty values; five files later the
+    last four are kept, most recent first."""
+    process, driver = start_player(h)
+    for kind in (0, 1):
+        check(driver.ask(f"recent {kind}") == ["", "", "", ""], f"first run, kind {kind}")
+    names = [h.windows_path(demo_copy(h, f"recent{i}.mp3")) for i in range(5)]
+    for name in names:
+        driver.ask(f"copydata {name}")
+        driver.wait_state(lambda s, n=name: s["title"] == n.rsplit("\\", 1)[-1], name)
+    close_player(h, driver, process)
+    check(driver.ask("recent 0") == names[:0:-1], f"recent files {driver.ask('recent 0')}")
+
+
+def no_header(h):
+    """A file without a frame header: the box, then no file, and the name leaves the
+    recent files."""
+    path = demo_copy(h, "broken.mp3")
+    process, driver = start_player(h, [h.windows_path(path)])
+    wait_status(driver, "Playing...")
+    with open(path, "wb") as f:
+        f.write(b"no audio here\n" * 100)
+    other = h.start(h.player_exe, [h.windows_path(path)])
+    text = driver.ask("box 15000 File format error")
+    check(text == "No header found!", f"box text {text!r}")
+    driver.ask(f"answer {IDOK} File format error")
+    check(h.wait_exit(other, START_SECONDS) == 0, "second instance exit code")
+    state = wait_status(driver, "No file")
+    check(state["title"] == "" and not state["bar"]["enabled"], f"no-file state {state}")
+    close_player(h, driver, process)
+    check(h.windows_path(path) not in driver.ask("recent 0"), "the name stayed in the list")
+
+
+def no_wave_device(h):
+    """The wave device cannot be opened: the box, then exit code -1."""
+    h.use_missing_device()
+    process, driver = start_player(h, [h.windows_path(demo_copy(h, "silent.mp3"))])
+    text = driver.ask("box 15000 Audio playback error")
+    check(text == "Could not open wave device.", f"box text {text!r}")
+    driver.ask(f"answer {IDOK} Audio playback error")
+    check(h.wait_exit(process, 20) == 255, "exit code is not -1")
+
+
+def pause_play_responsive(h):
+    """Pause and play a hundred times while the file decodes: every command is
+    answered within a second."""
+    process, driver = start_player(h, [h.windows_path(long_file(h))])
+    wait_status(driver, "Playing...")
+    slowest = 0
+    for _ in range(100):
+        for command in (IDC_PAUSE, IDC_PLAY):
+            ok, answer = driver.try_ask(f"send {command}", 10)
+            check(ok, f"command {command} not answered within a second: {answer}")
+            slowest = max(slowest, answer)
+    check(status(driver.state()) in ("Playing...", "Seeking..."), "not playing at the end")
+    print(f"slowest answer {slowest} ms")
+    close_player(h, driver, process)
+
+
+if __name__ == "__main__":
+    main({f.__name__: f for f in (play_to_end, hand_over, no_file_commands, transport, keys,
+                                  repeat, setup_dialog, recent_files, no_header, no_wave_device,
+                                  pause_play_responsive)})

@@ -1,0 +1,117 @@
+# SPDX-License-Identifier: MIT
+"""The world the end-to-end tests run the Windows programs in: a wine prefix of
+their own, an Xvfb display, and ALSA's default device pointed at a file, so that
+what a program plays lands in a file faster than real time.
+
+    wine_session.py start WORK_DIR    (the ctest fixture's set-up)
+    wine_session.py stop WORK_DIR     (its clean-up)
+
+Every wait has a time limit; nothing here can hang a test run."""
+
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+WINE64 = "/usr/lib/wine/wine64"  # Debian's /usr/bin/wine is the 32-bit wrapper
+WINESERVER = "/usr/lib/wine/wineserver64"
+BOOT_SECONDS = 240
+STEP_SECONDS = 60
+
+# What ALSA's default device is in the environment of a program under test.
+CAPTURE_CONF = 'pcm.!default {{ type file; slave.pcm "null"; file "{path}"; format "raw" }}\n'
+MISSING_DEVICE_CONF = "pcm.!default { type hw; card 99 }\nctl.!default { type hw; card 99 }\n"
+
+
+def session_file(work):
+    return os.path.join(work, "session.json")
+
+
+def base_environment(work, display):
+    env = dict(os.environ)
+    env.update(WINEPREFIX=os.path.join(work, "prefix"), WINELOADER=WINE64, WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display, WINEARCH="win64")
+    env.pop("WINESERVER", None)
+    return env
+
+
+def start_xvfb(work):
+    """Starts Xvfb on a free display it picks itself; returns (display, pid)."""
+    read_end, write_end = os.pipe()
+    log = open(os.path.join(work, "xvfb.log"), "wb")
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                            stdout=log, stderr=log, start_new_session=True)
+    os.close(write_end)
+    ready, _, _ = select.select([read_end], [], [], 30)
+    number = os.read(read_end, 32).decode().strip() if ready else ""
+    os.close(read_end)
+    if not number:
+        xvfb.kill()
+        raise SystemExit("Xvfb did not start; see xvfb.log")
+    return ":" + number, xvfb.pid
+
+
+def run_step(command, env, log, seconds=STEP_SECONDS):
+    """Runs a set-up step with its output in the log: wine's helper processes may
+    outlive the step and must not hold the test runner's output open."""
+    with open(log, "ab") as out:
+        result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT, timeout=seconds)
+    if result.returncode != 0:
+        raise SystemExit(f"{command[1:]} failed ({result.returncode}); see {log}")
+
+
+def start(work):
+    stop(work)
+    os.makedirs(work, exist_ok=True)
+    shutil.rmtree(os.path.join(work, "prefix"), ignore_errors=True)
+    os.makedirs(os.path.join(work, "prefix"))
+    for folder in ("alsa", "captures", "artifacts"):
+        shutil.rmtree(os.path.join(work, folder), ignore_errors=True)
+        os.makedirs(os.path.join(work, folder))
+    display, xvfb_pid = start_xvfb(work)
+    with open(session_file(work), "w") as out:
+        json.dump({"display": display, "xvfb": xvfb_pid}, out)
+    env = base_environment(work, display)
+    log = os.path.join(work, "wine-setup.log")
+    started = time.monotonic()
+    # One server for the whole run instead of one per program start.
+    run_step([WINESERVER, "-p"], env, log)
+    run_step([WINE64, "wineboot", "-i"], env, log, BOOT_SECONDS)
+    # Wine tries PulseAudio first; the tests capture through ALSA.
+    run_step([WINE64, "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "alsa",
+              "/f"], env, log)
+    print(f"wine prefix ready on display {display} in {time.monotonic() - started:.1f} s")
+
+
+def stop(work):
+    try:
+        with open(session_file(work)) as f:
+            session = json.load(f)
+    except (OSError, ValueError):
+        return
+    env = base_environment(work, session["display"])
+    try:
+        subprocess.run([WINESERVER, "-k"], env=env, timeout=STEP_SECONDS,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=env, timeout=STEP_SECONDS)
+    except subprocess.TimeoutExpired:
+        print("wineserver did not stop in time")
+    try:
+        with open(f"/proc/{session['xvfb']}/comm") as f:
+            if f.read().strip() == "Xvfb":
+                os.kill(session["xvfb"], signal.SIGTERM)
+    except OSError:
+        pass
+    os.remove(session_file(work))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3 or sys.argv[1] not in ("start", "stop"):
+        raise SystemExit("usage: wine_session.py start|stop WORK_DIR")
+    {"start": start, "stop": stop}[sys.argv[1]](os.path.abspath(sys.argv[2]))
