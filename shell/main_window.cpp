@@ -264,7 +264,7 @@ LRESULT MainWindow::onCtlColorStatic(WPARAM, LPARAM lParam) {
 // below the window's top left corner when the keyboard asked.
 LRESULT MainWindow::onContextMenu(WPARAM, LPARAM lParam) {
     POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    if (lParam == -1) {
+    if (at.x == -1 && at.y == -1) {
         at = {0, 0};
         ClientToScreen(window_, &at);
     }
