@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <cmath>
-
 #include "decoder/band_routing.h"
 #include "decoder/layer2_band.h"
 #include "decoder/layer2_intensity_band.h"
@@ -53,7 +51,7 @@ void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow
     if (checksum) checksum->addBits(uint32_t(allocation), row.nbal);
     if (!allocation) return;
     quantization = &kQuantizationClasses[row.quantizationClass[allocation - 1]];
-    factor = std::ldexp(1.0f, 1 - quantization->bits);
+    factor = 2.0f / float(1 << quantization->bits);
     switch (quantization->steps) {
     case 3: groups = kUngroup3.samples, groupCount = kUngroup3.kCodes; break;
     case 5: groups = kUngroup5.samples, groupCount = kUngroup5.kCodes; break;
@@ -112,13 +110,15 @@ const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const 
 }
 
 bool Layer2Band::nextGranule() {
-    granule_ = (granule_ + 1) % kGranulesPerFrame;
-    return granule_ == 0;
+    if (++granule_ < kGranulesPerFrame) return false;
+    granule_ = 0;
+    return true;
 }
 
 bool Layer2Band::nextPosition() {
-    groupPosition_ = (groupPosition_ + 1) % kSamplesPerGranule;
-    return groupPosition_ == 0;
+    if (++groupPosition_ < kSamplesPerGranule) return false;
+    groupPosition_ = 0;
+    return true;
 }
 
 void Layer2Band::readBitAllocation(MpegStream& stream, const FrameHeader& header,
@@ -142,7 +142,7 @@ bool Layer2Band::readSampleCodes(MpegStream& stream) {
 
 // A single-channel frame has only channel 0, whichever channel was asked for.
 bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
-    if (channel0_.allocation) filter0->inputSample(channel0_.value(groupPosition_, part_), subband_);
+    filter0->inputSample(channel0_.value(groupPosition_, part_), subband_);
     return nextPosition();
 }
 
@@ -171,8 +171,7 @@ bool Layer2StereoBand::readSampleCodes(MpegStream& stream) {
 
 bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
                                   PolyphaseFilter* filter1) {
-    routeStereo(channelSelect, filter0, filter1, subband_, channel0_.allocation != 0,
-                channel0_.value(groupPosition_, part_), channel1_.allocation != 0,
+    routeStereo(channelSelect, filter0, filter1, subband_, channel0_.value(groupPosition_, part_),
                 channel1_.value(groupPosition_, part_));
     return nextPosition();
 }
@@ -189,9 +188,8 @@ bool Layer2IntensityBand::readSampleCodes(MpegStream& stream) {
 
 bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
                                      PolyphaseFilter* filter1) {
-    bool coded = channel0_.allocation != 0;
     float sample = channel0_.samples[groupPosition_];
-    routeStereo(channelSelect, filter0, filter1, subband_, coded,
-                sample * channel0_.scalefactor[part_], coded, sample * channel1_.scalefactor[part_]);
+    routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor[part_],
+                sample * channel1_.scalefactor[part_]);
     return nextPosition();
 }
