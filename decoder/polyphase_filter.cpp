@@ -198,7 +198,7 @@ void PolyphaseFilter::computeSamples(SampleSink& sink) {
     float sums[kRows];
     window(currentV_, p, sums);
     int16_t out[kRows];
-    for (int j = 0; j < kRows; j += 4) toSamples(load4(sums + j) * scale_, out + j);
+    toSamples(sums, scale_, out, kRows);
     sink.putSamples(channel_, out, kRows);
 
     writePosition_ = (p + 1) & (kColumns - 1);

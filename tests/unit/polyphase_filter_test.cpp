@@ -41,10 +41,10 @@ private:
 };
 
 int16_t convert(float x) {
-    float values[4] = {x, 0, 0, 0};
+    float values[4] = {0, 0, x, 0};
     int16_t out[4];
-    toSamples(load4(values), out);
-    return out[0];
+    toSamples(values, 1.0f, out, 4);
+    return out[2];
 }
 
 TEST(SampleConversion, RoundsHalvesAwayFromZeroAndClips) {
