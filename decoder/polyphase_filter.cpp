@@ -35,15 +35,6 @@ const HalfSecants<8> c16;
 const HalfSecants<4> c8;
 const HalfSecants<2> c4;
 
-template <int N>
-const float* halfSecants() {
-    if constexpr (N == 32) return c64.value;
-    if constexpr (N == 16) return c32.value;
-    if constexpr (N == 8) return c16.value;
-    if constexpr (N == 4) return c8.value;
-    return c4.value;
-}
-
 inline Float4 reversed(Float4 v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
 
 // The values b-1 .. b-4 of the sequence whose quads are low, high (b = the first of high).
@@ -66,8 +57,9 @@ inline void transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3) {
 // One step of Lee's factorisation on a block of N values held as N/4 vectors: the sums
 // x[k] + x[N-1-k] and the scaled differences (x[k] - x[N-1-k]) c[k].
 template <int N>
-inline void split(const Float4* x, Float4* sums, Float4* differences) {
-    const float* c = halfSecants<N>();
+inline void split(const Float4* x, const HalfSecants<N>& secants, Float4* sums,
+                  Float4* differences) {
+    const float* c = secants.value;
     for (int k = 0; k < N / 8; ++k) {
         Float4 high = reversed(x[N / 4 - 1 - k]);
         sums[k] = x[k] + high;
@@ -109,10 +101,10 @@ inline void dct8(const Float4* x, Float4* out) {
 inline void dct32(const float* samples, Float4* x) {
     Float4 input[8], sums[4], differences[4];
     for (int k = 0; k < 8; ++k) input[k] = load4(samples + 4 * k);
-    split<32>(input, sums, differences);
+    split(input, c64, sums, differences);
     Float4 sumsOfSums[2], differencesOfSums[2], sumsOfDifferences[2], differencesOfDifferences[2];
-    split<16>(sums, sumsOfSums, differencesOfSums);
-    split<16>(differences, sumsOfDifferences, differencesOfDifferences);
+    split(sums, c32, sumsOfSums, differencesOfSums);
+    split(differences, c32, sumsOfDifferences, differencesOfDifferences);
     Float4 lanes[8];
     for (int half = 0; half < 2; ++half) {
         Float4* quad = lanes + 4 * half;
