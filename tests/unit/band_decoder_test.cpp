@@ -116,7 +116,7 @@ public:
 private:
     PolyphaseFilter filters_[2] = {{0, 32768.0f}, {1, 32768.0f}};
     PolyphaseFilter references_[2] = {{0, 32768.0f}, {1, 32768.0f}};
-    RecordingSink bandSink_{2}, referenceSink_{2};
+    MemorySink bandSink_{2}, referenceSink_{2};
 };
 
 float level(int code, int steps) { return float(2 * code - (steps - 1)) / float(steps); }

@@ -17,9 +17,9 @@
 
 // Collects what the filters produce, channel by channel, and interleaves a frame's
 // samples when it is flushed.
-class RecordingSink : public SampleSink {
+class MemorySink : public SampleSink {
 public:
-    explicit RecordingSink(int channels) : pending_(channels) {}
+    explicit MemorySink(int channels) : pending_(channels) {}
 
     void putSample(int channel, int16_t sample) override { pending_.at(channel).push_back(sample); }
     void flush(int) override {
@@ -77,7 +77,7 @@ inline std::vector<int16_t> decodeLayer12Stream(MpegStream& stream, int channelS
     if (header.mode() == FrameHeader::kSingleChannel) channelSelect = 1;
     bool both = channelSelect == 0;
     PolyphaseFilter filter0(0, 32768.0f), filter1(1, 32768.0f);
-    RecordingSink sink(both ? 2 : 1);
+    MemorySink sink(both ? 2 : 1);
     BandDecoderSet bands;
     do {
         if (header.layer() != 3)
