@@ -31,6 +31,8 @@ constexpr Ungrouping<3> kUngroup3;
 constexpr Ungrouping<5> kUngroup5;
 constexpr Ungrouping<9> kUngroup9;
 
+constexpr float kSilentGroup[3] = {};
+
 // Sub-bands beyond a table's sblimit carry no allocation field.
 constexpr AllocationRow kNoAllocation = {};
 
@@ -91,17 +93,16 @@ void Layer2Band::Channel::readScalefactors(MpegStream& stream) {
 
 void Layer2Band::Channel::readSamples(MpegStream& stream) {
     if (!allocation) return;
+    const unsigned bits = quantization->bits;
     if (groups) {
-        int code = int(stream.getBits(quantization->bits));
+        int code = int(stream.getBits(bits));
         // Codes beyond the last group are illegal: that group is silent.
-        for (int k = 0; k < kSamplesPerGranule; ++k)
-            samples[k] = code < groupCount ? groups[code][k] : 0.0f;
+        const float* values = code < groupCount ? groups[code] : kSilentGroup;
+        for (int k = 0; k < kSamplesPerGranule; ++k) samples[k] = values[k];
         return;
     }
-    for (float& sample : samples) {
-        float fraction = float(stream.getBits(quantization->bits)) * factor - 1.0f;
-        sample = (fraction + quantization->D) * quantization->C;
-    }
+    const float C = quantization->C, D = quantization->D;
+    for (float& sample : samples) sample = (float(stream.getBits(bits)) * factor - 1.0f + D) * C;
 }
 
 const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const {
