@@ -253,8 +253,9 @@ class Layer12Vector : public testing::TestWithParam<const char*> {};
 TEST_P(Layer12Vector, DecodesToFullAccuracy) {
     REQUIRE_VECTORS();
     std::string name = GetParam();
-    std::vector<int16_t> decoded = decodeLayer12File(vectorPath(name + ".bit"));
-    PcmDifference difference = comparePcm(decoded, readWholeFile(vectorPath(name + ".pcm")));
+    Layer12Decoding decoded = decodeLayer12File(vectorPath(name + ".bit"));
+    EXPECT_EQ(decoded.droppedFrames, 0) << name;  // the protected bits reach the checksum
+    PcmDifference difference = comparePcm(decoded.samples, readWholeFile(vectorPath(name + ".pcm")));
     EXPECT_LT(difference.rms, 0.2887) << name;
     EXPECT_LE(difference.maxAbs, 2) << name;
 }
