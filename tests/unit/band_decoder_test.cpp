@@ -67,6 +67,7 @@ TEST(BandDecoderSet, ReadsTheAllocationTableOfRateAndFrequency) {
         {"LSF B.1: 24 kHz mono", headerWord(2, 0, 1, 8, kSingle), 75},
         {"B.2b stereo: two fields a sub-band", headerWord(2, 1, 0, 10, kStereo), 188},
         {"B.2b joint, bound 4", headerWord(2, 1, 0, 10, kJoint, 0), 2 * 16 + 78},
+        {"B.2c joint, bound 16 cut to sblimit 8", headerWord(2, 1, 0, 6, kJoint, 3), 2 * 26},
         {"LSF B.1 stereo, 22.05 kHz", headerWord(2, 0, 0, 8, kStereo), 150},
         {"Layer I stereo", headerWord(1, 1, 0, 14, kStereo), 256},
         {"Layer I joint, bound 8", headerWord(1, 1, 0, 14, kJoint, 1), 8 * 8 + 24 * 4},
