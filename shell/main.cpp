@@ -31,10 +31,9 @@ int ProgramMain(const char* commandLine, int showState) {
         handOver(running, commandLine);
         return 0;
     }
-    MainWindow window(showState);
+    MainWindow window;
     Player player(window, settings, settingsStore);
-    window.attach(&player);
-    player.loadRecentLists();
+    window.create(showState, player);
     player.openFromCommandLine(commandLine);
     return window.runMessageLoop();
 }

@@ -30,31 +30,29 @@ constexpr int kRecentListsPosition = 6;
 // Posted to itself after a hand-over was queued; carries nothing.
 constexpr UINT kOpenQueuedMessage = WM_APP + 1;
 
-// The messages the window acts on; all others go to the default procedure. Those
-// that reach the player wait until it is attached; the window's own drawing does not.
+// The messages the window acts on; all others go to the default procedure.
 struct MessageHandler {
     UINT message;
     LRESULT (MainWindow::*handle)(WPARAM, LPARAM);
-    bool needsPlayer;
 };
 const MessageHandler kMessageHandlers[] = {
-    {WM_CREATE, &MainWindow::onCreate, false},
-    {WM_DESTROY, &MainWindow::onDestroy, false},
-    {WM_CLOSE, &MainWindow::onClose, true},
-    {WM_DRAWITEM, &MainWindow::onDrawItem, false},
-    {WM_KEYDOWN, &MainWindow::onKeyDown, true},
-    {WM_COMMAND, &MainWindow::onCommand, true},
-    {WM_HSCROLL, &MainWindow::onHScroll, true},
-    {WM_CTLCOLORSTATIC, &MainWindow::onCtlColorStatic, false},
-    {WM_CONTEXTMENU, &MainWindow::onContextMenu, true},
-    {WM_DROPFILES, &MainWindow::onDropFiles, true},
-    {MM_MCINOTIFY, &MainWindow::onMciNotify, true},
-    {WM_PLAYER_POSITION, &MainWindow::onPosition, true},
-    {WM_PLAYER_SEEKDONE, &MainWindow::onSeekDone, true},
-    {WM_PLAYER_FINISHED, &MainWindow::onFinished, true},
-    {WM_OPEN_AND_PLAY, &MainWindow::onOpenAndPlay, true},
-    {WM_COPYDATA, &MainWindow::onCopyData, true},
-    {kOpenQueuedMessage, &MainWindow::onOpenQueued, true},
+    {WM_CREATE, &MainWindow::onCreate},
+    {WM_DESTROY, &MainWindow::onDestroy},
+    {WM_CLOSE, &MainWindow::onClose},
+    {WM_DRAWITEM, &MainWindow::onDrawItem},
+    {WM_KEYDOWN, &MainWindow::onKeyDown},
+    {WM_COMMAND, &MainWindow::onCommand},
+    {WM_HSCROLL, &MainWindow::onHScroll},
+    {WM_CTLCOLORSTATIC, &MainWindow::onCtlColorStatic},
+    {WM_CONTEXTMENU, &MainWindow::onContextMenu},
+    {WM_DROPFILES, &MainWindow::onDropFiles},
+    {MM_MCINOTIFY, &MainWindow::onMciNotify},
+    {WM_PLAYER_POSITION, &MainWindow::onPosition},
+    {WM_PLAYER_SEEKDONE, &MainWindow::onSeekDone},
+    {WM_PLAYER_FINISHED, &MainWindow::onFinished},
+    {WM_OPEN_AND_PLAY, &MainWindow::onOpenAndPlay},
+    {WM_COPYDATA, &MainWindow::onCopyData},
+    {kOpenQueuedMessage, &MainWindow::onOpenQueued},
 };
 
 struct CommandHandler {
@@ -105,14 +103,20 @@ void registerClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-MainWindow::MainWindow(int showState) {
+MainWindow::MainWindow() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     registerClass(instance, &MainWindow::windowProc);
     InitCommonControls();
-    CreateWindowExA(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, "",
-                    WS_CAPTION | WS_SYSMENU, 200, 5, 280, 124, nullptr, nullptr, instance, this);
-    createButtons();
     menu_ = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINMENU));
+}
+
+void MainWindow::create(int showState, Player& player) {
+    player_ = &player;
+    CreateWindowExA(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, "",
+                    WS_CAPTION | WS_SYSMENU, 200, 5, 280, 124, nullptr, nullptr,
+                    GetModuleHandleA(nullptr), this);
+    messageTarget_ = std::make_unique<platform::WindowMessageTarget>(window_);
+    createButtons();
     CenterWindow(window_);
     ShowWindow(window_, showState);
     UpdateWindow(window_);
@@ -181,7 +185,8 @@ void MainWindow::sendOpenRequest(const std::string& name) {
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam,
                                         LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        auto* creation = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* self = static_cast<MainWindow*>(creation->lpCreateParams);
         self->window_ = window;
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -192,7 +197,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     for (const MessageHandler& entry : kMessageHandlers) {
-        if (entry.message == message && (player_ || !entry.needsPlayer))
+        if (entry.message == message)
             return (this->*entry.handle)(wParam, lParam);
     }
     return DefWindowProcA(window_, message, wParam, lParam);
@@ -229,7 +234,8 @@ LRESULT MainWindow::onDrawItem(WPARAM, LPARAM lParam) {
 }
 
 LRESULT MainWindow::onKeyDown(WPARAM key, LPARAM) {
-    if (const KeyCommand* entry = findKey(key)) SendMessageA(window_, WM_COMMAND, entry->command, 0);
+    if (const KeyCommand* entry = findKey(key))
+        SendMessageA(window_, WM_COMMAND, entry->command, 0);
     return 0;
 }
 
@@ -314,7 +320,8 @@ LRESULT MainWindow::onOpenAndPlay(WPARAM, LPARAM lParam) {
 LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
     const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     std::string name;
-    if (!block || !open_request::nameFromCopyData(block->dwData, block->lpData, block->cbData, name))
+    if (!block ||
+        !open_request::nameFromCopyData(block->dwData, block->lpData, block->cbData, name))
         return FALSE;
     // Opened after the sender is released, so that it never waits on a box of ours.
     player_->queueOpen(name);

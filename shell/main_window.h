@@ -3,7 +3,10 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+
+#include "platform/window_message_target.h"
 
 class Player;
 
@@ -15,20 +18,23 @@ public:
     static constexpr const char* kClassName = "TARVOLY";
     enum StatusPart { kStatePart = 0, kTimePart = 2, kRepeatPart = 3 };
 
-    // Registers the class and shows the window, centred and topmost.
-    explicit MainWindow(int showState);
+    // Registers the class and loads the menu; the window comes with create.
+    MainWindow();
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // The routines that messages, commands and keys lead to.
-    void attach(Player* player) { player_ = player; }
+    // Makes and shows the window, centred and topmost; its messages, commands and keys
+    // lead to the player's routines.
+    void create(int showState, Player& player);
     // Runs the message loop until the window is gone; returns the quit code.
     int runMessageLoop();
     // Hands the name to the window's own open-and-play request, synchronously.
     void sendOpenRequest(const std::string& name);
 
     HWND handle() const { return window_; }
+    // Where the decode thread posts to this window.
+    platform::MessageTarget* messageTarget() { return messageTarget_.get(); }
     HMENU recentFilesPopup() const;
     HMENU recentListsPopup() const;
 
@@ -78,6 +84,7 @@ private:
     HMENU menu_ = nullptr;
     HBRUSH barBrush_ = nullptr;
     Player* player_ = nullptr;
+    std::unique_ptr<platform::WindowMessageTarget> messageTarget_;
     // The name of the open request this window is sending itself, else null.
     const char* ownRequest_ = nullptr;
 };

@@ -41,24 +41,19 @@ std::string fileNameWithoutFolder(const std::string& name) {
 Player::Player(MainWindow& window, Settings& settings, SettingsStore& settingsStore)
     : window_(window),
       settings_(settings),
-      settingsStore_(settingsStore),
-      messageTarget_(window.handle()) {
-    control_.window = &messageTarget_;
+      settingsStore_(settingsStore) {
     control_.waveOutSlot = &waveOutput_;
     control_.waveSinkFactory = makeWaveOutSink;
-}
-
-Player::~Player() {
-    if (decodeThread_) stopDecodeThread();
-}
-
-void Player::loadRecentLists() {
     for (RecentList* list : {&recentFiles_, &recentLists_}) {
         RegistryRecentStore store(list->kind());
         list->load(store);
     }
     RebuildRecentMenu(recentFiles_, window_.recentFilesPopup());
     RebuildRecentMenu(recentLists_, window_.recentListsPopup());
+}
+
+Player::~Player() {
+    if (decodeThread_) stopDecodeThread();
 }
 
 void Player::openFromCommandLine(const char* commandLine) {
@@ -162,6 +157,7 @@ bool Player::openCurrent() {
 
 bool Player::openMpegFile() {
     state_.isMpeg = true;
+    control_.window = window_.messageTarget();
     {
         platform::MutexLock lock(control_.mutex);
         control_.stopRequest = control_.finished = control_.seekRequest = false;

@@ -7,7 +7,6 @@
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
 #include "platform/thread.h"
-#include "platform/window_message_target.h"
 #include "player/decoder_control.h"
 #include "player/player_state.h"
 #include "player/recent_list.h"
@@ -24,12 +23,12 @@ class SettingsStore;
 // device is touched only while the mutex is held, so it cannot go away meanwhile.
 class Player {
 public:
+    // Loads the recent lists into the window's menu; the window is made afterwards.
     Player(MainWindow& window, Settings& settings, SettingsStore& settingsStore);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    void loadRecentLists();
     // The first instance's command line: opens and plays it, and arms exit-after-play.
     void openFromCommandLine(const char* commandLine);
     // A name from the command line, a drop or the recent files: stops what plays, opens
@@ -82,7 +81,6 @@ private:
     bool hasQueuedName_ = false;
     bool opening_ = false;
 
-    platform::WindowMessageTarget messageTarget_;
     DecoderControl control_;
     std::unique_ptr<MpegStream> stream_;
     std::unique_ptr<FrameHeader> header_;
