@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// Huffman decoding of the quantised spectrum: three big-value regions of pairs, then
+// quadruples of -1..1 up to the end of the granule's data.
+#include <algorithm>
+
+#include "decoder/layer3_decoder.h"
+#include "decoder/layer3_tables.h"
+
+namespace {
+
+constexpr int kCount1TableA = 32;
+
+// One code word of the table's lookup; the value as the table stores it.
+inline int decodeCode(BitReservoir& reservoir, const HuffmanTable& table) {
+    const uint16_t* level = table.lookup;
+    int bits = table.rootBits;
+    for (;;) {
+        const uint16_t entry = level[reservoir.peekBits(bits)];
+        if (entry & HuffmanTable::kLeaf) {
+            reservoir.skipBits((entry >> 8) & 15);
+            return entry & 0xFF;
+        }
+        reservoir.skipBits(bits);
+        level = table.lookup + (entry >> 4);
+        bits = entry & 15;
+    }
+}
+
+inline int withSign(BitReservoir& reservoir, int value) {
+    return value != 0 && reservoir.getBit() ? -value : value;
+}
+
+// A pair's value with its escape extension and sign.
+inline int pairValue(BitReservoir& reservoir, const HuffmanTable& table, int value) {
+    if (table.linbits != 0 && value == table.xLength - 1) value += reservoir.getBits(table.linbits);
+    return withSign(reservoir, value);
+}
+
+// Decodes the pairs of lines [from, to) with one table.
+void decodePairs(BitReservoir& reservoir, const HuffmanTable& table, int* out, int from, int to) {
+    if (!table.lookup) {
+        std::fill(out + from, out + to, 0);
+        return;
+    }
+    for (int i = from; i < to; i += 2) {
+        const int code = decodeCode(reservoir, table);
+        out[i] = pairValue(reservoir, table, code >> 4);
+        out[i + 1] = pairValue(reservoir, table, code & 15);
+    }
+}
+
+}  // namespace
+
+void Layer3Decoder::decodeHuffman(int ch, int gr) {
+    const GranuleInfo& info = sideInfo_.granule[gr][ch];
+    const int end = part2Start_ + static_cast<int>(info.part2_3_length);
+    const uint16_t* longBands = bands().longBands;
+    auto bandStart = [longBands](unsigned band) { return band > 22 ? kLines : int(longBands[band]); };
+
+    int region1 = 36;
+    int region2 = kLines;
+    if (!info.shortBlock()) {
+        region1 = bandStart(info.region0_count + 1);
+        region2 = bandStart(info.region0_count + info.region1_count + 2);
+    }
+    // Pairs past line 575 (big_values above 288) are not decoded; the granule's end
+    // still comes from part2_3_length below.
+    const int bigValuesEnd = std::min(2 * static_cast<int>(info.big_values), kLines);
+    region1 = std::min(region1, bigValuesEnd);
+    region2 = std::max(region1, std::min(region2, bigValuesEnd));
+    decodePairs(reservoir_, kHuffmanTables[info.table_select[0]], quantized_, 0, region1);
+    decodePairs(reservoir_, kHuffmanTables[info.table_select[1]], quantized_, region1, region2);
+    decodePairs(reservoir_, kHuffmanTables[info.table_select[2]], quantized_, region2, bigValuesEnd);
+
+    int i = bigValuesEnd;
+    const HuffmanTable& quadTable = kHuffmanTables[kCount1TableA + info.count1table_select];
+    while (reservoir_.bitsRead() < end && i < kLines) {
+        const int code = decodeCode(reservoir_, quadTable);
+        for (int shift = 3; shift >= 0; --shift) quantized_[i++] = withSign(reservoir_, (code >> shift) & 1);
+    }
+    if (reservoir_.bitsRead() > end) {
+        // The data ended inside the last code word: drop its values and step back.
+        reservoir_.rewindBits(reservoir_.bitsRead() - end);
+        i = std::max(i - 4, 0);
+    } else {
+        reservoir_.skipBits(end - reservoir_.bitsRead());
+    }
+    nonzeroCount_[ch] = std::min(i, kLines);
+    std::fill(quantized_ + nonzeroCount_[ch], quantized_ + kLines, 0);
+}
