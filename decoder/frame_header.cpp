@@ -97,7 +97,7 @@ void FrameHeader::decodeFields(uint32_t word) {
     intensityBound_ = mode_ == kJointStereo ? modeExtension_ * 4 + 4 : 0;
     if (layer_ == 1) {
         subbandCount_ = 32;
-    } else if (version_ == 0) {
+    } else if (version_ == 0 && layer_ == 2) {
         subbandCount_ = 30;  // the sblimit of the LSF allocation table
     } else {
         unsigned perChannel = perChannelIndex();

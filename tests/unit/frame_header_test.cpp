@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+#include "decoder/frame_header.h"
+
+#include <random>
+
+#include "platform/memory_file.h"
+#include "platform/message_box.h"
+#include "test_support.h"
+
+namespace {
+
+struct HeaderFields {
+    int version = 1;  // 1 MPEG-1, 0 LSF
+    int layer = 2;
+    int protection = 1;  // 1: no checksum
+    int bitrateIndex = 9;
+    int frequency = 0;
+    int padding = 0;
+    int mode = 0;
+    int modeExtension = 0;
+};
+
+uint32_t headerWord(const HeaderFields& f) {
+    return 0xFFF00000u | uint32_t(f.version) << 19 | uint32_t(4 - f.layer) << 17 |
+           uint32_t(f.protection) << 16 | uint32_t(f.bitrateIndex) << 12 |
+           uint32_t(f.frequency) << 10 | uint32_t(f.padding) << 9 | uint32_t(f.mode) << 6 |
+           uint32_t(f.modeExtension) << 4;
+}
+
+void appendWord(std::vector<uint8_t>& bytes, uint32_t word) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(word >> shift));
+}
+
+// A file of frames with the given headers, each with a zero body of its own size.
+std::vector<uint8_t> framesOf(const std::vector<HeaderFields>& headers, std::vector<int>* sizes = nullptr) {
+    std::vector<uint8_t> bytes;
+    for (const auto& fields : headers) {
+        std::vector<uint8_t> one;
+        appendWord(one, headerWord(fields));
+        one.resize(4000, 0);
+        MpegStream stream(std::make_unique<platform::MemoryFile>(one));
+        FrameHeader header;
+        FrameChecksum* checksum = nullptr;
+        EXPECT_TRUE(header.readHeader(stream, checksum));
+        appendWord(bytes, headerWord(fields));
+        bytes.resize(bytes.size() + size_t(header.frameBytes()), 0);
+        if (sizes) sizes->push_back(header.frameBytes() + 4);
+    }
+    return bytes;
+}
+
+struct Opened {
+    MpegStream stream;
+    FrameHeader header;
+    bool ok;
+};
+
+std::unique_ptr<Opened> open(std::vector<uint8_t> bytes) {
+    auto opened = std::make_unique<Opened>(Opened{
+        MpegStream(std::make_unique<platform::MemoryFile>(std::move(bytes))), FrameHeader(), false});
+    FrameChecksum* checksum = nullptr;
+    opened->ok = opened->header.readHeader(opened->stream, checksum);
+    return opened;
+}
+
+struct SizeCase {
+    const char* name;
+    HeaderFields fields;
+    int frameBytes;
+    int mainDataSlots;
+    int subbandCount;
+    int intensityBound;
+};
+
+TEST(FrameHeaderSizes, FieldsSizesAndSubbands) {
+    const SizeCase cases[] = {
+        {"L2 128k 44.1", {1, 2, 1, 8, 0, 0, 0, 0}, 413, 0, 27, 0},
+        {"L2 128k 44.1 padded", {1, 2, 1, 8, 0, 1, 0, 0}, 414, 0, 27, 0},
+        {"L1 32k 44.1", {1, 1, 1, 1, 0, 0, 0, 0}, 28, 0, 32, 0},
+        {"L1 32k 44.1 padded", {1, 1, 1, 1, 0, 1, 0, 0}, 32, 0, 32, 0},
+        {"LSF L3 8k 22.05", {0, 3, 1, 1, 0, 0, 3, 0}, 22, 26 - 9 - 4, 8, 0},
+        {"LSF L3 8k 22.05 padded", {0, 3, 1, 1, 0, 1, 3, 0}, 23, 27 - 9 - 4, 8, 0},
+        {"L3 mono 128k protected", {1, 3, 0, 9, 0, 0, 3, 0}, 413, 394, 30, 0},
+        {"L3 stereo 128k", {1, 3, 1, 9, 0, 0, 0, 0}, 413, 417 - 32 - 4, 27, 0},
+        // Joint stereo bound 16 cut to the 8 sub-bands of a low rate.
+        {"L2 joint 64k 44.1", {1, 2, 1, 4, 0, 0, 1, 3}, 204, 0, 8, 8},
+        {"L2 joint 64k 32", {1, 2, 1, 4, 2, 0, 1, 1}, 284, 0, 12, 8},
+        {"L2 stereo 32k 44.1", {1, 2, 1, 1, 0, 0, 0, 0}, 100, 0, 30, 0},
+        {"L2 stereo 32k 48", {1, 2, 1, 1, 1, 0, 0, 0}, 92, 0, 27, 0},
+        {"L2 mono 56k 44.1", {1, 2, 1, 3, 0, 0, 3, 0}, 178, 0, 27, 0},
+        {"L2 384k 32 padded", {1, 2, 1, 14, 2, 1, 0, 0}, 1725, 0, 30, 0},
+        // LSF Layer II: 1152 samples, its own table with 30 sub-bands.
+        {"LSF L2 128k 24", {0, 2, 1, 12, 1, 0, 0, 0}, 764, 0, 30, 0},
+        {"LSF L2 joint 24", {0, 2, 1, 12, 1, 0, 1, 3}, 764, 0, 30, 16},
+        {"LSF L1 256k 16", {0, 1, 1, 14, 2, 0, 0, 0}, 764, 0, 32, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes;
+        appendWord(bytes, headerWord(c.fields));
+        bytes.resize(4000, 0);
+        auto opened = open(bytes);
+        ASSERT_TRUE(opened->ok) << c.name;
+        const FrameHeader& h = opened->header;
+        EXPECT_EQ(h.frameBytes(), c.frameBytes) << c.name;
+        EXPECT_EQ(h.mainDataSlots(), c.mainDataSlots) << c.name;
+        EXPECT_EQ(h.subbandCount(), c.subbandCount) << c.name;
+        EXPECT_EQ(h.intensityBound(), c.intensityBound) << c.name;
+        EXPECT_EQ(h.layer(), c.fields.layer) << c.name;
+        EXPECT_EQ(h.version(), c.fields.version) << c.name;
+        EXPECT_EQ(h.mode(), c.fields.mode) << c.name;
+    }
+}
+
+TEST(FrameHeaderSizes, CountsAndDurations) {
+    HeaderFields fields;  // MPEG-1 Layer II 128 kbit/s 44.1 kHz
+    fields.bitrateIndex = 8;
+    std::vector<uint8_t> bytes;
+    appendWord(bytes, headerWord(fields));
+    bytes.resize(4180000, 0);
+    auto opened = open(bytes);
+    ASSERT_TRUE(opened->ok);
+    EXPECT_EQ(opened->header.frameCount(opened->stream), 10023u);
+    EXPECT_EQ(opened->header.positionRange(opened->stream), 10000u);
+    EXPECT_FLOAT_EQ(opened->header.msPerFrame(), 26.12245f);
+    EXPECT_NEAR(opened->header.lengthMs(opened->stream), 10023 * 26.12245, 0.01);
+
+    const std::pair<HeaderFields, float> durations[] = {
+        {{1, 1, 1, 1, 1, 0, 0, 0}, 8.0f},     {{1, 3, 1, 1, 2, 0, 0, 0}, 36.0f},
+        {{0, 3, 1, 1, 0, 0, 0, 0}, 26.12245f}, {{0, 2, 1, 1, 1, 0, 0, 0}, 48.0f},
+        {{0, 1, 1, 1, 2, 0, 0, 0}, 24.0f},
+    };
+    for (const auto& [f, ms] : durations) {
+        std::vector<uint8_t> one;
+        appendWord(one, headerWord(f));
+        one.resize(2000, 0);
+        auto o = open(one);
+        ASSERT_TRUE(o->ok);
+        EXPECT_FLOAT_EQ(o->header.msPerFrame(), ms) << f.version << " " << f.layer;
+    }
+}
+
+TEST(FrameHeaderNames, NamesOfTheFields) {
+    HeaderFields fields{0, 3, 1, 0, 2, 0, 2, 0};
+    FrameHeader header;
+    std::vector<uint8_t> bytes;
+    appendWord(bytes, headerWord(fields));
+    bytes.resize(100, 0);
+    MpegStream stream(std::make_unique<platform::MemoryFile>(bytes));
+    FrameChecksum* checksum = nullptr;
+    EXPECT_FALSE(header.readHeader(stream, checksum));  // free format ends the stream
+    EXPECT_STREQ(header.versionName(), "MPEG-2 LSF");
+    EXPECT_STREQ(header.layerName(), "III");
+    EXPECT_STREQ(header.modeName(), "Dual channel");
+    EXPECT_STREQ(header.frequencyName(), "16 kHz");
+    EXPECT_STREQ(header.bitrateName(), "free format");
+    EXPECT_EQ(header.frameCount(stream), 0u);
+}
+
+TEST(FrameHeaderFailures, UnknownFrequencyShowsTheBox) {
+    std::vector<platform::MessageBoxRequest> boxes;
+    platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return int(platform::kAnswerOk);
+    });
+    HeaderFields fields;
+    fields.frequency = 3;
+    std::vector<uint8_t> bytes;
+    appendWord(bytes, headerWord(fields));
+    bytes.resize(1000, 0);
+    auto opened = open(bytes);
+    platform::setMessageBoxHandler(nullptr);
+    EXPECT_FALSE(opened->ok);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unknown sample frequency in header");
+    EXPECT_EQ(boxes[0].caption, "Stream not supported");
+    EXPECT_EQ(boxes[0].flags, unsigned(platform::kBoxIconError));
+    EXPECT_EQ(boxes[0].owner, nullptr);
+}
+
+TEST(FrameHeaderFailures, BadFilesEndCleanly) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> noise(200000);
+    for (auto& b : noise) b = uint8_t(random());
+    std::vector<uint8_t> truncated = framesOf({HeaderFields{}, HeaderFields{}});
+    truncated.resize(truncated.size() - 100);
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"empty", {}}, {"three bytes", {0xFF, 0xFB, 0x90}}, {"random", noise}, {"truncated", truncated},
+        {"forbidden rate", {0xFF, 0xFD, 0xF0, 0x00, 0, 0, 0, 0}},
+        {"layer 0", {0xFF, 0xF9, 0x90, 0x00, 0, 0, 0, 0}},
+    };
+    platform::setMessageBoxHandler([](const platform::MessageBoxRequest&) { return 1; });
+    for (const auto& [name, bytes] : cases) {
+        MpegStream stream(std::make_unique<platform::MemoryFile>(bytes));
+        FrameHeader header;
+        FrameChecksum* checksum = nullptr;
+        int frames = 0;
+        while (frames < 10000 && header.readHeader(stream, checksum)) ++frames;
+        EXPECT_LT(frames, 10000) << name;
+        if (std::string(name) == "truncated") {
+            EXPECT_EQ(frames, 1);
+        }
+    }
+    platform::setMessageBoxHandler(nullptr);
+}
+
+TEST(FrameHeaderTag, HugeTagFullOfSyncPatterns) {
+    std::vector<uint8_t> bytes = {'I', 'D', '3', 3, 0, 0, 0x00, 0x40, 0x00, 0x00};  // 1 MiB
+    bytes.resize(10 + (1u << 20), 0xFF);
+    HeaderFields fields;
+    fields.frequency = 1;
+    std::vector<uint8_t> frames = framesOf({fields, fields, fields});
+    bytes.insert(bytes.end(), frames.begin(), frames.end());
+    auto opened = open(bytes);
+    ASSERT_TRUE(opened->ok);
+    EXPECT_EQ(opened->stream.headerOffset(), 10u + (1u << 20));
+    EXPECT_EQ(opened->header.frameCount(opened->stream), 3u);
+    EXPECT_EQ(opened->stream.fileSize(), bytes.size());
+    // Seeks count from the first frame.
+    ASSERT_TRUE(opened->header.seek(opened->stream, 2));
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(opened->header.readHeader(opened->stream, checksum));
+    EXPECT_EQ(opened->stream.currentFrame(), 2);
+    EXPECT_EQ(opened->stream.headerOffset(), 10u + (1u << 20) + 2 * 480u);
+}
+
+// The protected bits of a Layer I stereo frame: the header's low half and the allocations.
+TEST(FrameChecksumTest, ProtectedVectorFrame) {
+    REQUIRE_VECTORS();
+    MpegStream stream(vectorPath("l1-fl8.bit").c_str());  // unprotected: the CRC must not be made
+    FrameHeader plain;
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(plain.readHeader(stream, checksum));
+    EXPECT_EQ(checksum, nullptr);
+
+    MpegStream protectedStream(vectorPath("l1-fl6.bit").c_str());
+    FrameHeader header;
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(header.readHeader(protectedStream, checksum));
+        ASSERT_NE(checksum, nullptr);
+        for (int i = 0; i < 64; ++i) checksum->addBits(protectedStream.getBits(4), 4);
+        if (frame == 1) continue;  // an unchecked frame must not spoil the next one
+        EXPECT_TRUE(header.checksumOk()) << frame;
+    }
+    ASSERT_TRUE(header.readHeader(protectedStream, checksum));
+    checksum->addBits(protectedStream.getBits(4) ^ 1, 4);  // a damaged allocation
+    for (int i = 1; i < 64; ++i) checksum->addBits(protectedStream.getBits(4), 4);
+    EXPECT_FALSE(header.checksumOk());
+}
+
+TEST(FrameChecksumTest, KnownValues) {
+    FrameChecksum crc;
+    crc.addBits(0, 0);
+    EXPECT_EQ(crc.take(), 0xFFFF);
+    crc.addBits(0x00, 8);
+    EXPECT_EQ(crc.take(), 0xFD02);  // eight zero bits into 0xFFFF
+    crc.addBits(0x1, 1);
+    EXPECT_EQ(crc.take(), 0xFFFE);
+}
+
+// Reads every frame of a file in order and notes where each header lies.
+std::vector<uint32_t> frameOffsets(const std::string& path) {
+    MpegStream stream(path.c_str());
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    std::vector<uint32_t> offsets;
+    while (header.readHeader(stream, checksum)) offsets.push_back(stream.headerOffset());
+    return offsets;
+}
+
+TEST(FrameHeaderSeek, FixedSizeFramesAt48kHz) {
+    REQUIRE_VECTORS();
+    std::string path = vectorPath("l2-fl16.bit");
+    std::vector<uint32_t> offsets = frameOffsets(path);
+    ASSERT_EQ(offsets.size(), 63u);
+    MpegStream stream(path.c_str());
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    ASSERT_TRUE(header.seek(stream, 40));
+    EXPECT_EQ(stream.currentFrame(), 39);  // the frame in the buffer is decoded first
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    EXPECT_EQ(stream.currentFrame(), 40);
+    EXPECT_EQ(stream.headerOffset(), offsets[40]);
+    ASSERT_TRUE(header.seek(stream, 5));
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    EXPECT_EQ(stream.headerOffset(), offsets[5]);
+    // Beyond the end: the seek works, the next read ends the stream.
+    ASSERT_TRUE(header.seek(stream, 500));
+    EXPECT_FALSE(header.readHeader(stream, checksum));
+}
+
+TEST(FrameHeaderSeek, PaddedFramesAt44kHz) {
+    REQUIRE_VECTORS();
+    for (const char* name : {"l2-fl11.bit", "l3-sin1k0db.bit"}) {
+        std::string path = vectorPath(name);
+        std::vector<uint32_t> offsets = frameOffsets(path);
+        ASSERT_GT(offsets.size(), 40u) << name;
+        MpegStream stream(path.c_str());
+        FrameHeader header;
+        FrameChecksum* checksum = nullptr;
+        ASSERT_TRUE(header.readHeader(stream, checksum));
+        // Forward to a frame never read: every header in between is read.
+        ASSERT_TRUE(header.seek(stream, 30)) << name;
+        EXPECT_EQ(stream.currentFrame(), 30) << name;
+        EXPECT_EQ(stream.headerOffset(), offsets[30]) << name;
+        // Back to a frame read before: through the padding table.
+        for (int frame : {0, 1, 17, 29, 30}) {
+            ASSERT_TRUE(header.seek(stream, frame)) << name << " " << frame;
+            EXPECT_EQ(stream.currentFrame(), frame) << name;
+            EXPECT_EQ(stream.headerOffset(), offsets[frame]) << name << " " << frame;
+        }
+        // Beyond the last frame the seek fails.
+        EXPECT_FALSE(header.seek(stream, int(offsets.size()) + 10)) << name;
+    }
+}
+
+TEST(FrameHeaderSeek, MoreFramesThanTheFirstFrameSuggests) {
+    // A long first frame, then many short ones: more frames than the first estimate.
+    HeaderFields big;
+    big.bitrateIndex = 14;
+    HeaderFields small;
+    small.bitrateIndex = 1;
+    small.padding = 1;
+    std::vector<HeaderFields> headers = {big};
+    for (int i = 0; i < 60; ++i) headers.push_back(small);
+    std::vector<int> sizes;
+    std::vector<uint8_t> bytes = framesOf(headers, &sizes);
+    auto opened = open(bytes);
+    ASSERT_TRUE(opened->ok);
+    EXPECT_LT(opened->header.frameCount(opened->stream), 61u);
+    ASSERT_TRUE(opened->header.seek(opened->stream, 60));
+    EXPECT_EQ(opened->stream.currentFrame(), 60);
+    ASSERT_TRUE(opened->header.seek(opened->stream, 59));
+    EXPECT_EQ(opened->stream.currentFrame(), 59);
+}
+
+}  // namespace

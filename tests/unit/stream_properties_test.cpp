@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+// The properties text of every conformance vector and of the encoder fixtures.
+#include <fstream>
+#include <sstream>
+
+#include "decoder/frame_header.h"
+#include "platform/memory_file.h"
+#include "platform/message_box.h"
+#include "player/format_time.h"
+#include "player/stream_properties.h"
+#include "test_support.h"
+
+namespace {
+
+struct VectorInfo {
+    const char* name;
+    const char* version;
+    const char* layer;
+    const char* mode;
+    const char* frequency;
+    const char* bitrate;
+    const char* checksums;
+    const char* original;
+    const char* copyright;
+    unsigned frames;  // the position bar's range estimate
+    const char* length;
+    unsigned kilobytes;
+};
+
+// First-frame fields as the vectors' manifest (and mpg123) give them; frames and
+// length from the estimates over the first frame's unpadded size.
+const VectorInfo kVectors[] = {
+    {"ILL2_center2", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_dual", "MPEG-1", "II", "Dual channel", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_dynx22", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_dynx31", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_dynx32", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_ext_switching", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 8, "000:00", 10},
+    {"ILL2_layer1", "MPEG-1", "I", "Stereo", "44.1 kHz", "384 kbit/s", "No", "Yes", "No", 2, "000:00", 1},
+    {"ILL2_layer3", "MPEG-1", "III", "Joint stereo", "48 kHz", "320 kbit/s", "No", "Yes", "No", 9, "000:00", 9},
+    {"ILL2_mono", "MPEG-1", "II", "Single channel", "48 kHz", "192 kbit/s", "Yes", "No", "No", 0, "000:00", 0},
+    {"ILL2_multilingual", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "Yes", "No", 0, "000:00", 1},
+    {"ILL2_overalloc1", "MPEG-1", "II", "Stereo", "48 kHz", "160 kbit/s", "Yes", "No", "No", 0, "000:00", 0},
+    {"ILL2_overalloc2", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 1, "000:00", 1},
+    {"ILL2_prediction", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "No", "Yes", "No", 0, "000:00", 1},
+    {"ILL2_samples", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_scf63", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_tca21", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_tca30", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_tca30_PC", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_tca31_PC", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_tca31_mtx0", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_tca31_mtx2", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_tca32_PC", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL2_wrongcrc", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL4_ext_id1", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL4_sync", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL4_wrong_length1", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL4_wrong_length2", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"ILL4_wrongcrc", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
+    {"M2L3_bitrate_16_all", "MPEG-2 LSF", "III", "Single channel", "16 kHz", "8 kbit/s", "No", "Yes", "No", 4168, "002:34", 150},
+    {"M2L3_bitrate_22_all", "MPEG-2 LSF", "III", "Single channel", "22.05 kHz", "8 kbit/s", "No", "Yes", "No", 4144, "001:52", 109},
+    {"M2L3_bitrate_24_all", "MPEG-2 LSF", "III", "Single channel", "24 kHz", "8 kbit/s", "No", "Yes", "No", 4112, "001:42", 100},
+    {"M2L3_compl24", "MPEG-2 LSF", "III", "Single channel", "24 kHz", "128 kbit/s", "No", "Yes", "No", 211, "000:05", 79},
+    {"M2L3_noise", "MPEG-2 LSF", "III", "Joint stereo", "22.05 kHz", "96 kbit/s", "No", "Yes", "No", 385, "000:10", 118},
+    {"l1-fl1", "MPEG-1", "I", "Stereo", "32 kHz", "384 kbit/s", "Yes", "Yes", "No", 48, "000:00", 27},
+    {"l1-fl2", "MPEG-1", "I", "Joint stereo", "44.1 kHz", "384 kbit/s", "Yes", "Yes", "No", 48, "000:00", 20},
+    {"l1-fl3", "MPEG-1", "I", "Joint stereo", "48 kHz", "384 kbit/s", "Yes", "Yes", "No", 48, "000:00", 18},
+    {"l1-fl4", "MPEG-1", "I", "Single channel", "32 kHz", "32 kbit/s", "No", "Yes", "No", 48, "000:00", 2},
+    {"l1-fl5", "MPEG-1", "I", "Dual channel", "48 kHz", "448 kbit/s", "Yes", "Yes", "No", 48, "000:00", 21},
+    {"l1-fl6", "MPEG-1", "I", "Stereo", "44.1 kHz", "384 kbit/s", "Yes", "Yes", "No", 48, "000:00", 20},
+    {"l1-fl7", "MPEG-1", "I", "Stereo", "44.1 kHz", "384 kbit/s", "Yes", "Yes", "No", 62, "000:00", 25},
+    {"l1-fl8", "MPEG-1", "I", "Stereo", "44.1 kHz", "384 kbit/s", "No", "Yes", "No", 48, "000:00", 20},
+    {"l2-fl10", "MPEG-1", "II", "Stereo", "32 kHz", "192 kbit/s", "Yes", "No", "No", 48, "000:01", 41},
+    {"l2-fl11", "MPEG-1", "II", "Stereo", "44.1 kHz", "192 kbit/s", "Yes", "No", "No", 48, "000:01", 30},
+    {"l2-fl12", "MPEG-1", "II", "Stereo", "48 kHz", "192 kbit/s", "Yes", "No", "No", 48, "000:01", 27},
+    {"l2-fl13", "MPEG-1", "II", "Single channel", "32 kHz", "32 kbit/s", "No", "No", "No", 48, "000:01", 6},
+    {"l2-fl14", "MPEG-1", "II", "Dual channel", "48 kHz", "384 kbit/s", "Yes", "No", "No", 15, "000:00", 18},
+    {"l2-fl15", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 15, "000:00", 18},
+    {"l2-fl16", "MPEG-1", "II", "Stereo", "48 kHz", "256 kbit/s", "Yes", "No", "No", 62, "000:01", 47},
+    {"l2-test32", "MPEG-2 LSF", "II", "Stereo", "24 kHz", "128 kbit/s", "No", "No", "No", 62, "000:03", 47},
+    {"l3-compl", "MPEG-1", "III", "Single channel", "48 kHz", "64 kbit/s", "No", "Yes", "No", 215, "000:05", 40},
+    {"l3-he_32khz", "MPEG-1", "III", "Single channel", "32 kHz", "32 kbit/s", "No", "No", "No", 660, "000:23", 93},
+    {"l3-he_44khz", "MPEG-1", "III", "Single channel", "44.1 kHz", "32 kbit/s", "No", "No", "No", 1587, "000:41", 162},
+    {"l3-he_48khz", "MPEG-1", "III", "Single channel", "48 kHz", "32 kbit/s", "No", "No", "No", 658, "000:15", 62},
+    {"l3-he_mode", "MPEG-1", "III", "Single channel", "44.1 kHz", "128 kbit/s", "No", "No", "No", 127, "000:03", 52},
+    {"l3-hecommon", "MPEG-1", "III", "Stereo", "44.1 kHz", "128 kbit/s", "No", "No", "No", 29, "000:00", 12},
+    {"l3-si", "MPEG-1", "III", "Single channel", "44.1 kHz", "64 kbit/s", "No", "No", "No", 117, "000:03", 24},
+    {"l3-si_block", "MPEG-1", "III", "Single channel", "44.1 kHz", "64 kbit/s", "No", "No", "No", 63, "000:01", 13},
+    {"l3-si_huff", "MPEG-1", "III", "Single channel", "44.1 kHz", "64 kbit/s", "No", "No", "No", 74, "000:01", 15},
+    {"l3-sin1k0db", "MPEG-1", "III", "Joint stereo", "44.1 kHz", "128 kbit/s", "No", "No", "No", 317, "000:08", 130},
+    {"l3-test45", "MPEG-2 LSF", "III", "Joint stereo", "22.05 kHz", "160 kbit/s", "No", "No", "No", 747, "000:19", 381},
+    {"l3-test46", "MPEG-2 LSF", "III", "Joint stereo", "22.05 kHz", "160 kbit/s", "No", "No", "No", 249, "000:06", 127},
+};
+
+std::string expectedText(const VectorInfo& v) {
+    std::ostringstream text;
+    text << "Version: " << v.version << "\nLayer :  " << v.layer << "\nMode : " << v.mode
+         << "\nSample Frequency : " << v.frequency << "\nBitrate: " << v.bitrate
+         << "\nChecksums? : " << v.checksums << "\nOriginal?        : " << v.original
+         << "\nCopyright?     : " << v.copyright << "\n\nFrames  :  " << v.frames
+         << "\nLength  : " << v.length << "\nFile Size : " << v.kilobytes << " KB";
+    return text.str();
+}
+
+// The text for a file, or "" when it has no header.
+std::string propertiesOf(const std::string& path) {
+    MpegStream stream(path.c_str());
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    if (!header.readHeader(stream, checksum)) return "";
+    FrameHeader copy = header;
+    MpegStream streamCopy = stream;
+    return StreamPropertiesText(copy, streamCopy, header.positionRange(stream));
+}
+
+TEST(StreamProperties, EveryConformanceVector) {
+    REQUIRE_VECTORS();
+    for (const auto& v : kVectors)
+        EXPECT_EQ(propertiesOf(vectorPath(v.name) + ".bit"), expectedText(v)) << v.name;
+}
+
+TEST(StreamProperties, FreeFormatHasNoHeader) {
+    REQUIRE_VECTORS();
+    EXPECT_EQ(propertiesOf(vectorPath("l3-he_free.bit")), "");
+}
+
+// Files from lame, twolame and ffmpeg at every frequency and mode (see make-encoded.sh).
+TEST(StreamProperties, EncoderFixtures) {
+    std::ifstream expected(fixturePath("encoded/EXPECTED"));
+    ASSERT_TRUE(expected.good());
+    std::string line;
+    int files = 0;
+    while (std::getline(expected, line)) {
+        std::istringstream fields(line);
+        std::string name, version, layer, mode, frequency, bitrate;
+        fields >> name >> version >> layer >> mode >> frequency >> bitrate;
+        for (std::string* field : {&version, &mode, &frequency, &bitrate})
+            for (char& c : *field)
+                if (c == '_') c = ' ';
+        std::string text = propertiesOf(fixturePath("encoded/" + name));
+        ++files;
+        if (version == "none") {
+            EXPECT_EQ(text, "") << name;
+            continue;
+        }
+        std::string fieldsText = "Version: " + version + "\nLayer :  " + layer + "\nMode : " +
+                                 mode + "\nSample Frequency : " + frequency +
+                                 "\nBitrate: " + bitrate + "\n";
+        EXPECT_EQ(text.substr(0, fieldsText.size()), fieldsText) << name;
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST(StreamProperties, SmallFileAndFlags) {
+    // One MPEG-1 Layer II 48 kHz frame, protected, copyright and original set.
+    std::vector<uint8_t> frame = {0xFF, 0xFC, 0xE4, 0x0C};
+    frame.resize(1152, 0);
+    MpegStream stream(std::make_unique<platform::MemoryFile>(frame));
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    EXPECT_EQ(StreamPropertiesText(header, stream, 7),
+              "Version: MPEG-1\nLayer :  II\nMode : Stereo\nSample Frequency : 48 kHz\n"
+              "Bitrate: 384 kbit/s\nChecksums? : Yes\nOriginal?        : Yes\n"
+              "Copyright?     : Yes\n\nFrames  :  7\nLength  : 000:00\nFile Size : 1 KB");
+}
+
+TEST(FormatTime, MinutesAndSeconds) {
+    const std::pair<uint64_t, const char*> cases[] = {
+        {0, "000:00"},          {999, "000:00"},          {61000, "001:01"},
+        {59999999, "999:59"},   {60000000, "1000:00"},    {(uint64_t(1) << 31) + 5, "35791:23"},
+        {uint64_t(1) << 40, "18325193:47"},
+    };
+    for (const auto& [ms, text] : cases) EXPECT_EQ(FormatTime(ms), text) << ms;
+}
+
+}  // namespace
