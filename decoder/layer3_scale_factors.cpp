@@ -99,7 +99,8 @@ void Layer3Decoder::readLsfScaleFactors(int ch, int gr) {
     }
     int firstShort = 0;
     if (info.mixed_block_flag) {
-        next = std::copy(next, next + mixedLongBands(), factors.longBands);
+        std::copy(next, next + mixedLongBands(), factors.longBands);
+        next += mixedLongBands();
         firstShort = 3;
     }
     for (int band = firstShort; band < kShortBands - 1; ++band)
