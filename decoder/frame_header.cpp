@@ -196,9 +196,11 @@ float FrameHeader::msPerFrame() const {
     if (layer_ == 0) return 0.0f;
     // MPEG-1's durations serve LSF Layer III too: 576 samples at half the rate.
     int version = layer_ == 3 ? 1 : version_;
-    return float(samplesPerFrame(version, layer_) * 1000.0 /
+    return float(::samplesPerFrame(version, layer_) * 1000.0 /
                  kSamplingFrequencyHz[version][sampleFrequency_]);
 }
+
+int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, layer_); }
 
 double FrameHeader::lengthMs(const MpegStream& stream) const {
     return double(frameCount(stream)) * msPerFrame();

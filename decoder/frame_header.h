@@ -28,6 +28,8 @@ public:
     unsigned frameCount(const MpegStream& stream) const;
     unsigned positionRange(const MpegStream& stream) const;
     float msPerFrame() const;
+    // Output samples per channel of the current frame: 384, 1152, or 576 (LSF Layer III).
+    int samplesPerFrame() const;
     double lengthMs(const MpegStream& stream) const;
     unsigned frequency() const;
     unsigned bitrate() const;  // bit/s; 0 for free format, forbidden and layer 0

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Decoding speed and peak memory of tarvoly-decode against mpg123 and ffmpeg on the
+# benchmark media. A benchmark, not a test: it prints figures and never fails a build.
+# Usage: bench/run.sh [BUILD_DIR (default build/host)] [RUNS (default 5)]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$root" && realpath -m "${1:-build/host}")
+runs=${2:-5}
+decoder=$build/cli/tarvoly-decode
+media=$build/bench-media
+
+if [ ! -x "$decoder" ]; then
+  echo "no $decoder: build first (scripts/build)" >&2
+  exit 1
+fi
+
+# The peers and the tools that make the media.
+missing=()
+for tool in ffmpeg mpg123 lame twolame; do command -v $tool >/dev/null || missing+=($tool); done
+[ -x /usr/bin/time ] || missing+=(time)
+if ((${#missing[@]})); then
+  apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+"$root/../shared/bench/make-media.sh" "$media" || { echo "could not make the media" >&2; exit 1; }
+
+# Commands per decoder; FILE is replaced by the medium.
+declare -A command=(
+  [tarvoly]="$decoder -s FILE"
+  [mpg123]="mpg123 -q -s FILE"
+  [ffmpeg]="ffmpeg -v error -i FILE -f s16le -"
+)
+decoders=(tarvoly mpg123 ffmpeg)
+
+# Seconds one run takes, or "failed".
+seconds() {  # decoder, file
+  local cmd=${command[$1]//FILE/$2} start end
+  start=$(date +%s%N)
+  $cmd >/dev/null 2>&1 || { echo failed; return; }
+  end=$(date +%s%N)
+  awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f\n", (e - s) / 1e9}'
+}
+
+median() { sort -n | awk '{v[NR]=$1} END {print (NR ? v[int((NR + 1) / 2)] : "failed")}'; }
+
+peak_kib() {  # decoder, file
+  local cmd=${command[$1]//FILE/$2}
+  /usr/bin/time -v $cmd 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+
+ratio() {
+  if [[ $1 =~ ^[0-9.]+$ && $2 =~ ^[0-9.]+$ ]]; then awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f\n", a / b}'
+  else echo -; fi
+}
+
+printf "median of %d alternating runs (s); ratios tarvoly/peer; peak memory (KiB)\n" "$runs"
+printf "%-22s %8s %8s %8s %9s %9s %10s %10s %10s\n" file tarvoly mpg123 ffmpeg "t/mpg123" \
+  "t/ffmpeg" "mem tarv" "mem mpg123" "mem ffmpeg"
+for file in "$media"/bench-*.mp[23]; do
+  declare -A times=()
+  for ((i = 0; i < runs; i++)); do
+    for d in "${decoders[@]}"; do times[$d]+="$(seconds $d "$file") "; done
+  done
+  declare -A med=()
+  for d in "${decoders[@]}"; do
+    if [[ ${times[$d]} == *failed* ]]; then med[$d]=failed; else med[$d]=$(tr ' ' '\n' <<<"${times[$d]}" | grep . | median); fi
+  done
+  printf "%-22s %8s %8s %8s %9s %9s %10s %10s %10s\n" "$(basename "$file")" \
+    "${med[tarvoly]}" "${med[mpg123]}" "${med[ffmpeg]}" \
+    "$(ratio "${med[tarvoly]}" "${med[mpg123]}")" "$(ratio "${med[tarvoly]}" "${med[ffmpeg]}")" \
+    "$(peak_kib tarvoly "$file")" "$(peak_kib mpg123 "$file")" "$(peak_kib ffmpeg "$file")"
+  unset times med
+done
+exit 0

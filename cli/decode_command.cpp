@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "cli/decode_command.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "decoder/decoder_messages.h"
+#include "decoder/frame_header.h"
+#include "decoder/mpeg_stream.h"
+#include "platform/thread.h"
+#include "player/decode_thread.h"
+#include "player/decoder_control.h"
+#include "player/message_queue.h"
+#include "player/player_messages.h"
+#include "player/stream_properties.h"
+
+namespace {
+
+constexpr uint32_t kPollMs = 100;
+
+// Opens the file and reads its first frame, as the player does before it plays.
+bool openStream(MpegStream& stream, FrameHeader& header) {
+    if (!stream.isOpen()) return false;
+    FrameChecksum* checksum = nullptr;
+    if (header.readHeader(stream, checksum)) return true;
+    std::fprintf(stderr, "%s\n", decoder_messages::kNoHeader);
+    return false;
+}
+
+void configure(DecoderControl& control, const DecodeOptions& options) {
+    control.channelSelect = options.channelSelect;
+    control.useScale = options.useScale;
+    control.scaleFactor = options.scaleFactor;
+    control.rawOutput = options.raw;
+    if (options.wavName) {
+        control.outputKind = 2;
+        std::strncpy(control.outputFileName, options.wavName,
+                     DecoderControl::kOutputFileNameBytes - 1);
+    }
+    control.seekRequest = options.seek;
+    control.seekTarget = options.seekFrame;
+}
+
+// Waits for the thread's end, reading the queue as the player's window would: the
+// natural end is announced; other ends are noticed by polling.
+int waitForEnd(platform::Thread& thread, MessageQueue& queue) {
+    PostedMessage message{};
+    do {
+        if (queue.take(message, kPollMs) && message.message == WM_PLAYER_FINISHED) break;
+    } while (!thread.waitFor(0));
+    thread.waitFor(platform::kWaitForever);
+    return thread.exitCode() == 0 ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+int printInfo(const char* fileName) {
+    MpegStream stream(fileName);
+    FrameHeader header;
+    if (!openStream(stream, header)) return kExitFailure;
+    std::string text = StreamPropertiesText(header, stream, header.positionRange(stream));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    return kExitOk;
+}
+
+int runDecode(const DecodeOptions& options) {
+    MpegStream stream(options.fileName);
+    FrameHeader header;
+    if (!openStream(stream, header)) return kExitFailure;
+    MessageQueue queue;
+    DecoderControl control;
+    control.stream = &stream;
+    control.header = &header;
+    control.window = &queue;
+    configure(control, options);
+    platform::Thread thread;
+    if (!thread.start(DecodeThreadProc, &control)) return kExitFailure;
+    return waitForEnd(thread, queue);
+}

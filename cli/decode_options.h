@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the command line asks of tarvoly-decode.
+struct DecodeOptions {
+    const char* fileName = nullptr;
+    bool info = false;
+    const char* wavName = nullptr;  // -w
+    bool raw = false;               // -s
+    int channelSelect = 0;          // -l 1, -r 2, -m 3
+    bool useScale = false;          // --scale
+    float scaleFactor = 32768.0f;
+    bool seek = false;              // --seek
+    int32_t seekFrame = 0;
+};
+
+// Reads the arguments after the program's name; false with the reason on bad usage.
+bool parseDecodeOptions(int argc, char** argv, DecodeOptions& options, std::string& error);

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+#include <cmath>
+
+#include "decoder/band_routing.h"
+#include "decoder/layer2_band.h"
+#include "decoder/layer2_intensity_band.h"
+#include "decoder/layer2_stereo_band.h"
+
+namespace {
+
+constexpr int kGranulesPerFrame = 12;
+constexpr int kSamplesPerGranule = 3;
+
+// The three samples of each codeword of a grouped class, first sample in the least
+// significant digit; digit d of Steps becomes (2d - (Steps - 1)) / Steps.
+template <int Steps>
+struct Ungrouping {
+    static constexpr int kCodes = Steps * Steps * Steps;
+    float samples[kCodes][3];
+
+    constexpr Ungrouping() : samples() {
+        for (int code = 0; code < kCodes; ++code) {
+            int rest = code;
+            for (int k = 0; k < 3; ++k) {
+                samples[code][k] = float(2 * (rest % Steps) - (Steps - 1)) / float(Steps);
+                rest /= Steps;
+            }
+        }
+    }
+};
+
+constexpr Ungrouping<3> kUngroup3;
+constexpr Ungrouping<5> kUngroup5;
+constexpr Ungrouping<9> kUngroup9;
+
+// Sub-bands beyond a table's sblimit carry no allocation field.
+constexpr AllocationRow kNoAllocation = {};
+
+AllocationTableIndex allocationTableIndex(const FrameHeader& header) {
+    if (header.version() == 0) return kTableLsf;
+    unsigned perChannel = header.perChannelIndex();
+    if (perChannel == 1 || perChannel == 2)
+        return header.sampleFrequency() == 2 ? kTable2d : kTable2c;
+    if (header.sampleFrequency() == 1 || (perChannel >= 3 && perChannel <= 5)) return kTable2a;
+    return kTable2b;
+}
+
+}  // namespace
+
+void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow& row,
+                                         FrameChecksum* checksum) {
+    allocation = int(stream.getBits(row.nbal));
+    if (checksum) checksum->addBits(uint32_t(allocation), row.nbal);
+    if (!allocation) return;
+    quantization = &kQuantizationClasses[row.quantizationClass[allocation - 1]];
+    factor = std::ldexp(1.0f, 1 - quantization->bits);
+    switch (quantization->steps) {
+    case 3: groups = kUngroup3.samples, groupCount = kUngroup3.kCodes; break;
+    case 5: groups = kUngroup5.samples, groupCount = kUngroup5.kCodes; break;
+    case 9: groups = kUngroup9.samples, groupCount = kUngroup9.kCodes; break;
+    default: groups = nullptr, groupCount = 0; break;
+    }
+}
+
+void Layer2Band::Channel::readScfsi(MpegStream& stream, FrameChecksum* checksum) {
+    if (!allocation) return;
+    scfsi = int(stream.getBits(2));
+    if (checksum) checksum->addBits(uint32_t(scfsi), 2);
+}
+
+void Layer2Band::Channel::readScalefactors(MpegStream& stream) {
+    if (!allocation) return;
+    float first = kScaleFactors[stream.getBits(6)];
+    switch (scfsi) {
+    case 0:
+        scalefactor[0] = first;
+        scalefactor[1] = kScaleFactors[stream.getBits(6)];
+        scalefactor[2] = kScaleFactors[stream.getBits(6)];
+        break;
+    case 1:
+        scalefactor[0] = scalefactor[1] = first;
+        scalefactor[2] = kScaleFactors[stream.getBits(6)];
+        break;
+    case 2:
+        scalefactor[0] = scalefactor[1] = scalefactor[2] = first;
+        break;
+    default:
+        scalefactor[0] = first;
+        scalefactor[1] = scalefactor[2] = kScaleFactors[stream.getBits(6)];
+        break;
+    }
+}
+
+void Layer2Band::Channel::readSamples(MpegStream& stream) {
+    if (!allocation) return;
+    if (groups) {
+        int code = int(stream.getBits(quantization->bits));
+        // Codes beyond the last group are illegal: that group is silent.
+        for (int k = 0; k < kSamplesPerGranule; ++k)
+            samples[k] = code < groupCount ? groups[code][k] : 0.0f;
+        return;
+    }
+    for (float& sample : samples) {
+        float fraction = float(stream.getBits(quantization->bits)) * factor - 1.0f;
+        sample = (fraction + quantization->D) * quantization->C;
+    }
+}
+
+const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const {
+    const AllocationTable& table = kAllocationTables[allocationTableIndex(header)];
+    return subband_ < table.sblimit ? table.rows[subband_] : kNoAllocation;
+}
+
+bool Layer2Band::nextGranule() {
+    granule_ = (granule_ + 1) % kGranulesPerFrame;
+    return granule_ == 0;
+}
+
+bool Layer2Band::nextPosition() {
+    groupPosition_ = (groupPosition_ + 1) % kSamplesPerGranule;
+    return groupPosition_ == 0;
+}
+
+void Layer2Band::readBitAllocation(MpegStream& stream, const FrameHeader& header,
+                                   FrameChecksum* checksum) {
+    channel0_.readAllocation(stream, allocationRow(header), checksum);
+}
+
+void Layer2Band::readScaleSelection(MpegStream& stream, FrameChecksum* checksum) {
+    channel0_.readScfsi(stream, checksum);
+}
+
+void Layer2Band::readScaleIndices(MpegStream& stream, const FrameHeader&) {
+    channel0_.readScalefactors(stream);
+}
+
+bool Layer2Band::readSampleCodes(MpegStream& stream) {
+    part_ = granule_ / 4;
+    channel0_.readSamples(stream);
+    return nextGranule();
+}
+
+// A single-channel frame has only channel 0, whichever channel was asked for.
+bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
+    if (channel0_.allocation) filter0->inputSample(channel0_.value(groupPosition_, part_), subband_);
+    return nextPosition();
+}
+
+void Layer2StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
+                                         FrameChecksum* checksum) {
+    const AllocationRow& row = allocationRow(header);
+    channel0_.readAllocation(stream, row, checksum);
+    channel1_.readAllocation(stream, row, checksum);
+}
+
+void Layer2StereoBand::readScaleSelection(MpegStream& stream, FrameChecksum* checksum) {
+    channel0_.readScfsi(stream, checksum);
+    channel1_.readScfsi(stream, checksum);
+}
+
+void Layer2StereoBand::readScaleIndices(MpegStream& stream, const FrameHeader&) {
+    channel0_.readScalefactors(stream);
+    channel1_.readScalefactors(stream);
+}
+
+bool Layer2StereoBand::readSampleCodes(MpegStream& stream) {
+    bool last = Layer2Band::readSampleCodes(stream);
+    channel1_.readSamples(stream);
+    return last;
+}
+
+bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
+                                  PolyphaseFilter* filter1) {
+    routeStereo(channelSelect, filter0, filter1, subband_, channel0_.allocation != 0,
+                channel0_.value(groupPosition_, part_), channel1_.allocation != 0,
+                channel1_.value(groupPosition_, part_));
+    return nextPosition();
+}
+
+void Layer2IntensityBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
+                                            FrameChecksum* checksum) {
+    Layer2Band::readBitAllocation(stream, header, checksum);
+    channel1_.allocation = channel0_.allocation;
+}
+
+bool Layer2IntensityBand::readSampleCodes(MpegStream& stream) {
+    return Layer2Band::readSampleCodes(stream);
+}
+
+bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
+                                     PolyphaseFilter* filter1) {
+    bool coded = channel0_.allocation != 0;
+    float sample = channel0_.samples[groupPosition_];
+    routeStereo(channelSelect, filter0, filter1, subband_, coded,
+                sample * channel0_.scalefactor[part_], coded, sample * channel1_.scalefactor[part_]);
+    return nextPosition();
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#include "output/raw_sample_sink.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "output/output_messages.h"
+#include "platform/output_file.h"
+#include "platform/process.h"
+
+RawSampleSink::RawSampleSink(int channels, WriteFunction write)
+    : write_(write ? write : platform::writeDescriptor), channels_(channels) {}
+
+void RawSampleSink::flush(int target) {
+    const uint8_t* next = bytes_;
+    uint32_t remaining = uint32_t(position_[0]) * 2;
+    while (remaining > 0) {
+        long written = write_(target, next, remaining);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            // A descriptor that takes nothing would otherwise be retried for ever.
+            if (written == 0) errno = EIO;
+            std::fprintf(stderr, "%s: %s\n", output_messages::kRawWriteFailed,
+                         std::strerror(errno));
+            platform::endProcess(1);
+        }
+        next += written;
+        remaining -= uint32_t(written);
+    }
+    position_[0] = 0;
+    position_[1] = 1;
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+#include "output/sample_sink.h"
+
+// Writes each frame's samples, interleaved and low byte first, to a file descriptor
+// with one system call per frame.
+class RawSampleSink : public SampleSink {
+public:
+    using WriteFunction = long (*)(int descriptor, const void* bytes, uint32_t count);
+    static constexpr int kCapacity = 2304;  // samples: 1152 for each of two channels
+
+    // write stands in for the system's write (tests hand in one that fails).
+    explicit RawSampleSink(int channels, WriteFunction write = nullptr);
+
+    void putSample(int channel, int16_t sample) override {
+        int& position = position_[channel];
+        if (position >= kCapacity) return;
+        bytes_[2 * position] = uint8_t(sample);
+        bytes_[2 * position + 1] = uint8_t(uint16_t(sample) >> 8);
+        position += channels_;
+    }
+    // Writes everything put since the last flush; a failed write ends the process.
+    void flush(int target) override;
+    void discard() override {}
+    void setStopping() override {}
+
+private:
+    WriteFunction write_;
+    int channels_;
+    int position_[2] = {0, 1};
+    uint8_t bytes_[kCapacity * 2];
+};

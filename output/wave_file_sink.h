@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "decoder/frame_header.h"
+#include "output/sample_sink.h"
+#include "platform/output_file.h"
+
+// Writes the samples into a RIFF WAVE file of 16-bit PCM with an 18-byte format
+// chunk; the chunk sizes are filled in when the sink is destroyed. A file that cannot
+// be made or written shows a message and ends the process.
+class WaveFileSink : public SampleSink {
+public:
+    static constexpr uint32_t kHeaderBytes = 46;
+
+    // The header holds the first frame, which sizes the frame buffer.
+    WaveFileSink(int channels, const FrameHeader& header, const char* fileName);
+    // Writes into the given file (tests); null is a file that could not be opened.
+    WaveFileSink(int channels, const FrameHeader& header,
+                 std::unique_ptr<platform::OutputFile> file);
+    ~WaveFileSink() override;
+    WaveFileSink(const WaveFileSink&) = delete;
+    WaveFileSink& operator=(const WaveFileSink&) = delete;
+
+    void putSample(int channel, int16_t sample) override {
+        uint32_t& position = position_[channel];
+        if (position >= frame_.size()) return;
+        frame_[position] = uint8_t(sample);
+        frame_[position + 1] = uint8_t(uint16_t(sample) >> 8);
+        position += channels_ * 2;
+    }
+    void flush(int target) override;
+    // Everything decoded stays in the file, across seeks and when stopped.
+    void discard() override {}
+    void setStopping() override {}
+
+private:
+    void writeHeader(unsigned frequency);
+    void complete();
+
+    std::unique_ptr<platform::OutputFile> file_;
+    uint32_t channels_;
+    uint32_t position_[2] = {0, 2};
+    std::vector<uint8_t> frame_;
+    uint32_t dataBytes_ = 0;
+};

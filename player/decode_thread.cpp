@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+#include "player/decode_thread.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "decoder/band_decoder_set.h"
+#include "decoder/decoder_messages.h"
+#include "decoder/polyphase_filter.h"
+#include "output/raw_sample_sink.h"
+#include "output/wave_file_sink.h"
+#include "platform/message_box.h"
+#include "player/decoder_control.h"
+#include "player/player_messages.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kRawTarget = 1;  // standard output
+constexpr float kDefaultScale = 32768.0f;
+constexpr const char* kLayer3Unsupported = "Layer III frames cannot be decoded yet.";
+
+std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
+    const FrameHeader& header = *control.header;
+    if (control.rawOutput) return std::make_unique<RawSampleSink>(channels);
+    switch (control.outputKind) {
+    case 0:
+    case 1:
+        if (!control.waveSinkFactory) return nullptr;
+        return std::unique_ptr<SampleSink>(control.waveSinkFactory(header, channels, control));
+    case 2: {
+        const char* name = control.outputFileName;
+        std::string terminated(name, strnlen(name, DecoderControl::kOutputFileNameBytes));
+        return std::make_unique<WaveFileSink>(channels, header, terminated.c_str());
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// One run of the thread: the filters, the sink and the band decoders it owns.
+class DecodeRun {
+public:
+    explicit DecodeRun(DecoderControl& control);
+    int run();
+
+private:
+    enum class Next { kDecode, kStopped, kEnded };
+
+    Next checkRequests();
+    bool seek();
+    // False when the frame cannot be decoded and the run must end.
+    bool decodeFrame();
+    void decodeBands();
+    int finish(int exitCode);
+    void post(uint32_t message, uintptr_t wParam = 0) {
+        if (control_.window) control_.window->post(message, wParam, 0);
+    }
+    PolyphaseFilter* filter1() { return filter1_ ? &*filter1_ : nullptr; }
+
+    DecoderControl& control_;
+    MpegStream& stream_;
+    FrameHeader& header_;
+    int channelSelect_;
+    // Samples per channel the sink's buffer was sized for (from the first frame).
+    int sinkCapacity_;
+    PolyphaseFilter filter0_;
+    std::optional<PolyphaseFilter> filter1_;
+    std::unique_ptr<SampleSink> sink_;
+    BandDecoderSet bands_;
+    // The first frame's header was read by the shell: its checksum is not compared.
+    FrameChecksum* checksum_ = nullptr;
+};
+
+float scaleOf(const DecoderControl& control) {
+    return control.useScale ? control.scaleFactor : kDefaultScale;
+}
+
+DecodeRun::DecodeRun(DecoderControl& control)
+    : control_(control),
+      stream_(*control.stream),
+      header_(*control.header),
+      channelSelect_(header_.mode() == FrameHeader::kSingleChannel ? 1 : control.channelSelect),
+      sinkCapacity_(header_.samplesPerFrame()),
+      filter0_(0, scaleOf(control)) {
+    bool single = header_.mode() == FrameHeader::kSingleChannel;
+    if (!single && channelSelect_ == 0) filter1_.emplace(1, scaleOf(control));
+    sink_ = makeSink(control, single || control.channelSelect != 0 ? 1 : 2);
+}
+
+int DecodeRun::run() {
+    if (!sink_) return kExitFailure;  // the shell is not told
+    for (;;) {
+        switch (checkRequests()) {
+        case Next::kStopped:
+            return kExitOk;
+        case Next::kEnded:
+            return finish(kExitOk);
+        case Next::kDecode:
+            break;
+        }
+        if (!decodeFrame()) return finish(kExitFailure);
+        if (!header_.readHeader(stream_, checksum_)) return finish(kExitOk);
+    }
+}
+
+DecodeRun::Next DecodeRun::checkRequests() {
+    platform::MutexLock lock(control_.mutex);
+    if (control_.stopRequest) {
+        sink_->setStopping();
+        sink_.reset();
+        return Next::kStopped;
+    }
+    // A seek that fails ends the stream as its natural end does, so that the shell
+    // hears of it instead of waiting for the seek to be done.
+    if (control_.seekRequest && !seek()) return Next::kEnded;
+    if ((stream_.currentFrame() & 15) == 0) post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
+    return Next::kDecode;
+}
+
+bool DecodeRun::seek() {
+    control_.seekRequest = false;
+    sink_->discard();
+    if (!header_.seek(stream_, control_.seekTarget)) return false;
+    filter0_.reset();
+    if (filter1_) filter1_->reset();
+    post(WM_PLAYER_SEEKDONE);
+    post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
+    return true;
+}
+
+bool DecodeRun::decodeFrame() {
+    // A change of layer in mid-stream to a frame longer than the first would overrun
+    // the sink's buffer: such a frame is dropped.
+    if (header_.samplesPerFrame() > sinkCapacity_) return true;
+    if (header_.layer() == 3) {
+        platform::showMessageBox(nullptr, kLayer3Unsupported,
+                                 decoder_messages::kUnknownFrequencyCaption,
+                                 platform::kBoxIconError);
+        return false;
+    }
+    decodeBands();
+    return true;
+}
+
+void DecodeRun::decodeBands() {
+    bands_.build(header_);
+    const int count = bands_.count();
+    for (int i = 0; i < count; ++i) bands_[i].readBitAllocation(stream_, header_, checksum_);
+    if (header_.layer() == 2) {
+        for (int i = 0; i < count; ++i) bands_[i].readScaleSelection(stream_, checksum_);
+    }
+    if (checksum_ && !header_.checksumOk()) return;  // damaged: the frame is dropped
+    for (int i = 0; i < count; ++i) bands_[i].readScaleIndices(stream_, header_);
+
+    // Every band of a frame ends its groups and samples together; the last one says when.
+    PolyphaseFilter* filter1 = this->filter1();
+    bool lastGroup = true;
+    do {
+        for (int i = 0; i < count; ++i) lastGroup = bands_[i].readSampleCodes(stream_);
+        bool lastSample = true;
+        do {
+            for (int i = 0; i < count; ++i)
+                lastSample = bands_[i].emitSample(channelSelect_, &filter0_, filter1);
+            filter0_.computeSamples(*sink_);
+            if (filter1) filter1->computeSamples(*sink_);
+        } while (!lastSample);
+    } while (!lastGroup);
+    sink_->flush(kRawTarget);
+}
+
+int DecodeRun::finish(int exitCode) {
+    platform::MutexLock lock(control_.mutex);
+    if (!control_.stopRequest) post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
+    sink_.reset();  // a wave sink plays out, a WAV sink completes its file
+    control_.finished = true;
+    if (!control_.stopRequest) post(WM_PLAYER_FINISHED);
+    return exitCode;
+}
+
+}  // namespace
+
+int DecodeThreadProc(void* control) {
+    auto& decoderControl = *static_cast<DecoderControl*>(control);
+    if (!decoderControl.stream || !decoderControl.header) return kExitFailure;
+    DecodeRun run(decoderControl);
+    return run.run();
+}

@@ -1,0 +1,75 @@
+# tarvoly-decode's decoding options: exit statuses, messages and what each output holds.
+# -DDECODE= -DFIXTURES= -DWORK=
+set(stereo "${FIXTURES}/encoded/ffmpeg-44100-2.mp2")  # Layer II, 44.1 kHz, stereo
+
+function(expect_run expected_code expected_stderr)
+  execute_process(COMMAND ${DECODE} ${ARGN} RESULT_VARIABLE code OUTPUT_QUIET
+                  ERROR_VARIABLE err)
+  if(NOT code EQUAL expected_code)
+    message(FATAL_ERROR "${ARGN}: exit ${code}, expected ${expected_code}\n${err}")
+  endif()
+  if(NOT err MATCHES "${expected_stderr}")
+    message(FATAL_ERROR "${ARGN}: standard error '${err}' lacks '${expected_stderr}'")
+  endif()
+endfunction()
+
+# Runs tarvoly-decode -s with the given options into the variable out_var (hex text).
+function(decode_raw out_var)
+  execute_process(COMMAND ${DECODE} -s ${ARGN} OUTPUT_FILE "${WORK}/cli.pcm"
+                  RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "-s ${ARGN}: exit ${code}")
+  endif()
+  file(READ "${WORK}/cli.pcm" hex HEX)
+  set(${out_var} "${hex}" PARENT_SCOPE)
+endfunction()
+
+string(REPEAT "n" 256 long_name)
+expect_run(2 "usage")
+expect_run(2 "usage" ${stereo})
+expect_run(2 "usage" -s)
+expect_run(2 "usage" -s -w x.wav ${stereo})
+expect_run(2 "usage" -w)
+expect_run(2 "too long.*usage" -w ${long_name} ${stereo})
+expect_run(2 "usage" -s --scale loud ${stereo})
+expect_run(2 "usage" -s --seek -1 ${stereo})
+expect_run(2 "usage" -s -x ${stereo})
+expect_run(2 "usage" -s ${stereo} ${stereo})
+expect_run(1 "Error opening file: /nonexistent/x.mp2" -s /nonexistent/x.mp2)
+expect_run(1 "No header found!" -s ${FIXTURES}/make-encoded.sh)
+expect_run(1 "Could not open file\\." -w /nonexistent/x.wav ${stereo})
+if(EXISTS /dev/full)
+  execute_process(COMMAND ${DECODE} -s ${stereo} OUTPUT_FILE /dev/full RESULT_VARIABLE code
+                  ERROR_VARIABLE err)
+  if(NOT code EQUAL 1 OR NOT err MATCHES "^write: No space left on device\n$")
+    message(FATAL_ERROR "-s into a full device: exit ${code}, '${err}'")
+  endif()
+endif()
+
+# The WAV file holds the raw samples after its 46-byte header, also with a name of
+# the longest length allowed (255 bytes).
+decode_raw(raw ${stereo})
+string(LENGTH "${WORK}/" prefix_length)
+math(EXPR fill "255 - ${prefix_length}")
+string(REPEAT "w" ${fill} wav_name)
+set(wav_name "${WORK}/${wav_name}")
+expect_run(0 "" -w ${wav_name} ${stereo})
+file(READ ${wav_name} wav HEX OFFSET 46)
+file(REMOVE ${wav_name})
+if(NOT wav STREQUAL raw OR raw STREQUAL "")
+  message(FATAL_ERROR "the WAV file's samples differ from the raw output")
+endif()
+
+# One channel is half the bytes; a seek to frame 3 of a 44.1 kHz file skips 3 frames.
+string(LENGTH "${raw}" raw_length)
+decode_raw(left -l ${stereo})
+string(LENGTH "${left}" left_length)
+decode_raw(sought --seek 3 ${stereo})
+string(LENGTH "${sought}" sought_length)
+math(EXPR half "${raw_length} / 2")
+math(EXPR skipped "${raw_length} - 3 * 4608 * 2")
+if(NOT left_length EQUAL half OR NOT sought_length EQUAL skipped)
+  message(FATAL_ERROR "-l: ${left_length} hex digits (expected ${half}), "
+                      "--seek 3: ${sought_length} (expected ${skipped})")
+endif()
+file(REMOVE "${WORK}/cli.pcm")

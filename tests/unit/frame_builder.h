@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "decoder/frame_header.h"
+#include "decoder/mpeg_stream.h"
+#include "platform/memory_file.h"
+#include "test_support.h"
+
+// An MPEG-1 frame without checksum whose body is all zeros: silence in Layers I and
+// II (every allocation 0). bytes is the whole frame's size.
+struct FrameSpec {
+    int layer;
+    int bitrateIndex;
+    int frequency;  // 0 44.1 kHz, 1 48 kHz, 2 32 kHz
+    int mode;       // 0 stereo ... 3 single channel
+    int bytes;
+};
+
+// Frames at 48 kHz (no padding), stereo and mono.
+constexpr FrameSpec kLayer1Stereo = {1, 12, 1, 0, 384};  // 384 kbit/s
+constexpr FrameSpec kLayer2Stereo = {2, 10, 1, 0, 576};  // 192 kbit/s
+constexpr FrameSpec kLayer1Mono = {1, 1, 2, 3, 48};      // 32 kbit/s at 32 kHz
+constexpr FrameSpec kLayer3Stereo = {3, 9, 1, 0, 384};   // 128 kbit/s
+
+inline void appendFrames(BitWriter& writer, const FrameSpec& spec, int count) {
+    for (int i = 0; i < count; ++i) {
+        size_t start = writer.bytes().size();
+        writer.put(0xFFF, 12);
+        writer.put(1, 1);  // MPEG-1
+        writer.put(uint32_t(4 - spec.layer), 2);
+        writer.put(1, 1);  // no checksum
+        writer.put(uint32_t(spec.bitrateIndex), 4);
+        writer.put(uint32_t(spec.frequency), 2);
+        writer.put(0, 2);  // padding, private
+        writer.put(uint32_t(spec.mode), 2);
+        writer.put(0, 6);  // mode extension, copyright, original, emphasis
+        writer.padTo(start + size_t(spec.bytes));
+    }
+}
+
+// A stream with its first header read, as the player opens a file.
+struct OpenedStream {
+    explicit OpenedStream(std::vector<uint8_t> bytes)
+        : stream(std::make_unique<platform::MemoryFile>(std::move(bytes))) {
+        FrameChecksum* checksum = nullptr;
+        opened = header.readHeader(stream, checksum);
+    }
+    MpegStream stream;
+    FrameHeader header;
+    bool opened = false;
+};

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decoder/band_decoder_set.h"
+#include "decoder/frame_header.h"
+#include "decoder/mpeg_stream.h"
+#include "decoder/polyphase_filter.h"
+#include "output/sample_sink.h"
+
+// Collects what the filters produce, channel by channel, and interleaves a frame's
+// samples when it is flushed.
+class RecordingSink : public SampleSink {
+public:
+    explicit RecordingSink(int channels) : pending_(channels) {}
+
+    void putSample(int channel, int16_t sample) override { pending_.at(channel).push_back(sample); }
+    void flush(int) override {
+        for (size_t i = 0; i < pending_[0].size(); ++i)
+            for (auto& channel : pending_) samples.push_back(i < channel.size() ? channel[i] : 0);
+        for (auto& channel : pending_) channel.clear();
+        ++flushes;
+    }
+    void discard() override {}
+    void setStopping() override {}
+
+    std::vector<int16_t> samples;
+    int flushes = 0;
+
+private:
+    std::vector<std::vector<int16_t>> pending_;
+};
+
+// Decodes the Layer I/II frame in the stream's buffer the way the decode thread does;
+// false when its checksum fails and it is dropped.
+inline bool decodeLayer12Frame(MpegStream& stream, FrameHeader& header, FrameChecksum* checksum,
+                               BandDecoderSet& bands, int channelSelect, PolyphaseFilter* filter0,
+                               PolyphaseFilter* filter1, SampleSink& sink) {
+    bands.build(header);
+    for (int sb = 0; sb < bands.count(); ++sb) bands[sb].readBitAllocation(stream, header, checksum);
+    if (header.layer() == 2)
+        for (int sb = 0; sb < bands.count(); ++sb) bands[sb].readScaleSelection(stream, checksum);
+    if (checksum && !header.checksumOk()) return false;
+    for (int sb = 0; sb < bands.count(); ++sb) bands[sb].readScaleIndices(stream, header);
+    bool lastGroup = false;
+    while (!lastGroup) {
+        for (int sb = 0; sb < bands.count(); ++sb) lastGroup = bands[sb].readSampleCodes(stream);
+        bool allPassed = false;
+        while (!allPassed) {
+            for (int sb = 0; sb < bands.count(); ++sb)
+                allPassed = bands[sb].emitSample(channelSelect, filter0, filter1);
+            filter0->computeSamples(sink);
+            if (filter1) filter1->computeSamples(sink);
+        }
+    }
+    sink.flush(1);
+    return true;
+}
+
+// Decodes a whole Layer I/II file into interleaved samples.
+inline std::vector<int16_t> decodeLayer12File(const std::string& path, int channelSelect = 0) {
+    MpegStream stream(path.c_str());
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    if (!header.readHeader(stream, checksum)) return {};
+    if (header.mode() == FrameHeader::kSingleChannel) channelSelect = 1;
+    bool both = channelSelect == 0;
+    PolyphaseFilter filter0(0, 32768.0f), filter1(1, 32768.0f);
+    RecordingSink sink(both ? 2 : 1);
+    BandDecoderSet bands;
+    do {
+        decodeLayer12Frame(stream, header, checksum, bands, channelSelect, &filter0,
+                           both ? &filter1 : nullptr, sink);
+    } while (header.readHeader(stream, checksum));
+    return sink.samples;
+}
+
+struct PcmDifference {
+    double rms = 0;
+    int maxAbs = 0;
+};
+
+// Compares over the decoded length (the references carry extra ring-down).
+inline PcmDifference comparePcm(const std::vector<int16_t>& decoded,
+                                const std::vector<uint8_t>& referenceBytes) {
+    size_t count = std::min(decoded.size(), referenceBytes.size() / 2);
+    PcmDifference result;
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        int reference = int16_t(referenceBytes[2 * i] | referenceBytes[2 * i + 1] << 8);
+        int diff = decoded[i] - reference;
+        sum += double(diff) * diff;
+        result.maxAbs = std::max(result.maxAbs, std::abs(diff));
+    }
+    result.rms = count ? std::sqrt(sum / double(count)) : 0;
+    return result;
+}

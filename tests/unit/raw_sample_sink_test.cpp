@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#include "output/raw_sample_sink.h"
+
+#include <cerrno>
+
+#include "test_support.h"
+
+namespace {
+
+// What the fake descriptor received, and how much it takes per call (0: all).
+std::vector<uint8_t> written;
+int writeCalls = 0;
+uint32_t acceptAtMost = 0;
+
+long fakeWrite(int descriptor, const void* bytes, uint32_t count) {
+    EXPECT_EQ(descriptor, 1);
+    ++writeCalls;
+    if (acceptAtMost && count > acceptAtMost) count = acceptAtMost;
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    written.insert(written.end(), first, first + count);
+    return long(count);
+}
+
+long failingWrite(int, const void*, uint32_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+class RawSampleSinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        written.clear();
+        writeCalls = 0;
+        acceptAtMost = 0;
+    }
+};
+
+// Sample i of channel c is c * 1000 + i, negated on odd i to show the byte order.
+int16_t sampleOf(int channel, int i) { return int16_t((i % 2 ? -1 : 1) * (channel * 1000 + i)); }
+
+void putBlock(SampleSink& sink, int channels, int perChannel) {
+    for (int i = 0; i < perChannel; ++i)
+        for (int c = 0; c < channels; ++c) sink.putSample(c, sampleOf(c, i));
+}
+
+TEST_F(RawSampleSinkTest, WritesOneInterleavedBlockPerFrame) {
+    struct Case {
+        int channels;
+        int perChannel;
+    } const cases[] = {{1, 1152}, {2, 1152}, {2, 384}, {1, 384}, {2, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        RawSampleSink sink(c.channels, fakeWrite);
+        putBlock(sink, c.channels, c.perChannel);
+        sink.flush(1);
+        ASSERT_EQ(written.size(), size_t(c.channels * c.perChannel * 2));
+        EXPECT_EQ(writeCalls, c.perChannel ? 1 : 0);
+        for (int i = 0; i < c.perChannel; ++i) {
+            for (int ch = 0; ch < c.channels; ++ch) {
+                size_t at = size_t((i * c.channels + ch) * 2);
+                int16_t value = int16_t(written[at] | written[at + 1] << 8);
+                ASSERT_EQ(value, sampleOf(ch, i)) << c.channels << " ch, sample " << i;
+            }
+        }
+    }
+}
+
+TEST_F(RawSampleSinkTest, EachFlushStartsAFreshBlock) {
+    RawSampleSink sink(2, fakeWrite);
+    for (int frame = 0; frame < 3; ++frame) {
+        putBlock(sink, 2, 1152);
+        sink.flush(1);
+    }
+    EXPECT_EQ(written.size(), 3u * 4608);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 4608),
+              std::vector<uint8_t>(written.begin() + 2 * 4608, written.end()));
+}
+
+TEST_F(RawSampleSinkTest, CompletesShortWrites) {
+    acceptAtMost = 1000;
+    RawSampleSink sink(2, fakeWrite);
+    putBlock(sink, 2, 1152);
+    sink.flush(1);
+    EXPECT_EQ(written.size(), 4608u);
+    EXPECT_EQ(writeCalls, 5);
+    EXPECT_EQ(written[4606], uint8_t(sampleOf(1, 1151)));
+}
+
+TEST_F(RawSampleSinkTest, MoreThanAFrameIsNeverStored) {
+    RawSampleSink sink(1, fakeWrite);
+    putBlock(sink, 1, RawSampleSink::kCapacity + 10);
+    sink.flush(1);
+    EXPECT_EQ(written.size(), size_t(RawSampleSink::kCapacity) * 2);
+}
+
+TEST(RawSampleSinkDeathTest, FailedWriteEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            RawSampleSink sink(1, failingWrite);
+            sink.putSample(0, 1);
+            sink.flush(1);
+        },
+        ::testing::ExitedWithCode(1), "^write: No space left on device\n$");
+}
+
+}  // namespace
