@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace layer3_test;
+
 std::vector<int16_t> readPcm(const std::string& path) {
     std::vector<uint8_t> bytes = readWholeFile(path);
     std::vector<int16_t> samples(bytes.size() / 2);

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace layer3_test;
+
 void putText(BitWriter& w, const std::string& bits) {
     for (char bit : bits) w.put(bit == '1', 1);
 }

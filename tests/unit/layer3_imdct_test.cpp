@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace layer3_test;
+
 constexpr double kPi = 3.14159265358979323846;
 
 double window(int blockType, int i) {

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace layer3_test;
+
 // A mono MPEG-1 44.1 kHz decoder with granule 0 ready for requantisation.
 struct RequantizeRig {
     RequantizeRig() : rig(makeFrame({1, 9, 0, FrameHeader::kSingleChannel, 0}, BitWriter())), probe(rig.probe()) {

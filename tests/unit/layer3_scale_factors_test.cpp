@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace layer3_test;
+
 const std::vector<uint8_t> kAllOnes(64, 0xFF);
 
 Layer3Rig monoRig(int version) {

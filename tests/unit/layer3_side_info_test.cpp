@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace layer3_test;
+
 void putGranule(BitWriter& w, const GranuleInfo& g, bool lsf) {
     w.put(g.part2_3_length, 12);
     w.put(g.big_values, 9);

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace layer3_test;
+
 constexpr int kLines = Layer3Decoder::kLines;
 
 // A joint-stereo decoder (44.1 kHz MPEG-1 or 22.05 kHz LSF) whose granule 0 has

@@ -50,6 +50,8 @@ private:
     Layer3Decoder& d_;
 };
 
+namespace layer3_test {
+
 // Keeps every sample per channel and counts the flushes.
 class RecordingSink : public SampleSink {
 public:
@@ -133,3 +135,5 @@ struct Layer3Rig {
 inline std::string isoTablePath(const std::string& name) {
     return std::string(TARVOLY_SHARED_DIR) + "/iso-tables/" + name;
 }
+
+}  // namespace layer3_test
