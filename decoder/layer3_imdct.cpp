@@ -13,19 +13,28 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kLongInputs = 18;
 constexpr int kShortInputs = 6;
 
-// The 36-point inverse MDCT of 18 values is a DCT-IV of 18 points unfolded:
-// out[i] = X[i + 9] for i < 9, -X[26 - i] for 9..26, -X[i - 27] for 27..35. The
+// The 36-point inverse MDCT of 18 values is an 18-point DCT-IV unfolded:
+// out[i] = X[i + 9] for i < 9, -X[26 - i] for 9..26, -X[i - 27] for 27..35; the
 // 12-point one of 6 values likewise: y[i] = Z[i + 3], -Z[8 - i], -Z[i - 9].
+//
+// A DCT-IV of N points, X[n] = sum x[k] cos(pi (2n+1)(2k+1) / 4N), equals
+// sum y[m] cos(pi (2n+1) m / 2N) / (2 cos(pi (2n+1) / 4N)) with y[m] = x[m] + x[m-1]:
+// a DCT-III. For N = 18 its even inputs form a 9-point DCT-III and its odd inputs a
+// 9-point DCT-IV (again a DCT-III by the same step); the halves give X[n] and
+// X[17 - n] from their sum and difference.
 struct TransformTables {
-    float dct18[kLongInputs][kLongInputs];  // [n][k] = cos(pi/72 (2n+1)(2k+1))
+    float dct9[5][9];           // [n][m] = cos(pi (2n+1) m / 18)
+    float oddScale[9];          // 1 / (2 cos(pi (2n+1) / 36))
+    float longScale[18];        // 1 / (2 cos(pi (2n+1) / 72))
     float dct6[kShortInputs][kShortInputs];  // [n][k] = cos(pi/24 (2n+1)(2k+1))
     float window[4][36];
     uint16_t reorder[6][Layer3Decoder::kLines];  // source line of each reordered line
 
     TransformTables() {
-        for (int n = 0; n < kLongInputs; ++n)
-            for (int k = 0; k < kLongInputs; ++k)
-                dct18[n][k] = static_cast<float>(std::cos(kPi / 72 * (2 * n + 1) * (2 * k + 1)));
+        for (int n = 0; n < 5; ++n)
+            for (int m = 0; m < 9; ++m) dct9[n][m] = static_cast<float>(std::cos(kPi * (2 * n + 1) * m / 18));
+        for (int n = 0; n < 9; ++n) oddScale[n] = static_cast<float>(0.5 / std::cos(kPi * (2 * n + 1) / 36));
+        for (int n = 0; n < 18; ++n) longScale[n] = static_cast<float>(0.5 / std::cos(kPi * (2 * n + 1) / 72));
         for (int n = 0; n < kShortInputs; ++n)
             for (int k = 0; k < kShortInputs; ++k)
                 dct6[n][k] = static_cast<float>(std::cos(kPi / 24 * (2 * n + 1) * (2 * k + 1)));
@@ -59,13 +68,43 @@ const TransformTables& tables() {
     return instance;
 }
 
-template <int N>
-void dct4(const float (&matrix)[N][N], const float* in, int stride, float* out) {
-    float x[N];
-    for (int k = 0; k < N; ++k) x[k] = in[k * stride];
-    for (int n = 0; n < N; ++n) {
+// out[n] = sum over m of in[m] cos(pi (2n+1) m / 18), n = 0..8. Lines n and 8 - n
+// share the terms: even m add the same, odd m the same with the sign turned.
+void dct3of9(const TransformTables& t, const float* in, float* out) {
+    for (int n = 0; n < 5; ++n) {
+        const float* c = t.dct9[n];
+        const float even = in[0] + in[2] * c[2] + in[4] * c[4] + in[6] * c[6] + in[8] * c[8];
+        const float odd = in[1] * c[1] + in[3] * c[3] + in[5] * c[5] + in[7] * c[7];
+        out[n] = even + odd;
+        out[8 - n] = n == 4 ? even : even - odd;
+    }
+}
+
+void dct4of18(const TransformTables& t, const float* x, float* out) {
+    float even[9], odd[9];
+    even[0] = x[0];
+    odd[0] = x[1] + x[0];
+    for (int j = 1; j < 9; ++j) {
+        even[j] = x[2 * j] + x[2 * j - 1];
+        odd[j] = (x[2 * j + 1] + x[2 * j]) + (x[2 * j - 1] + x[2 * j - 2]);
+    }
+    float evenOut[9], oddOut[9];
+    dct3of9(t, even, evenOut);
+    dct3of9(t, odd, oddOut);
+    for (int n = 0; n < 9; ++n) {
+        const float o = oddOut[n] * t.oddScale[n];
+        out[n] = (evenOut[n] + o) * t.longScale[n];
+        out[17 - n] = (evenOut[n] - o) * t.longScale[17 - n];
+    }
+}
+
+// The 6-point DCT-IV of every third input from first.
+void dct4of6(const TransformTables& t, const float* in, float* out) {
+    float x[kShortInputs];
+    for (int k = 0; k < kShortInputs; ++k) x[k] = in[3 * k];
+    for (int n = 0; n < kShortInputs; ++n) {
         float sum = 0.0f;
-        for (int k = 0; k < N; ++k) sum += matrix[n][k] * x[k];
+        for (int k = 0; k < kShortInputs; ++k) sum += t.dct6[n][k] * x[k];
         out[n] = sum;
     }
 }
@@ -76,7 +115,7 @@ void Layer3Decoder::imdct(const float* in, float* out, int blockType) {
     const TransformTables& t = tables();
     if (blockType != 2) {
         float x[kLongInputs];
-        dct4(t.dct18, in, 1, x);
+        dct4of18(t, in, x);
         const float* window = t.window[blockType & 3];
         for (int i = 0; i < 9; ++i) out[i] = window[i] * x[i + 9];
         for (int i = 9; i < 27; ++i) out[i] = -window[i] * x[26 - i];
@@ -87,7 +126,7 @@ void Layer3Decoder::imdct(const float* in, float* out, int blockType) {
     const float* window = t.window[2];
     for (int w = 0; w < 3; ++w) {
         float z[kShortInputs];
-        dct4(t.dct6, in + w, 3, z);
+        dct4of6(t, in + w, z);
         float* y = out + 6 + 6 * w;
         for (int i = 0; i < 3; ++i) y[i] += window[i] * z[i + 3];
         for (int i = 3; i < 9; ++i) y[i] -= window[i] * z[8 - i];

@@ -55,7 +55,7 @@ TEST(Layer3Imdct, EqualsTheFormulaForEveryBlockType) {
             float out[36];
             Layer3DecoderProbe::imdct(in, out, blockType);
             std::vector<double> expected = imdctByFormula(in, blockType);
-            for (int i = 0; i < 36; ++i) ASSERT_NEAR(out[i], expected[i], 2e-5) << "type " << blockType << " i " << i;
+            for (int i = 0; i < 36; ++i) ASSERT_NEAR(out[i], expected[i], 5e-6) << "type " << blockType << " i " << i;
         }
     }
 }
