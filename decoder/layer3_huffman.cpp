@@ -26,14 +26,10 @@ inline int decodeCode(BitReservoir& reservoir, const HuffmanTable& table) {
     }
 }
 
-inline int withSign(BitReservoir& reservoir, int value) {
-    return value != 0 && reservoir.getBit() ? -value : value;
-}
-
 // A pair's value with its escape extension and sign.
-inline int pairValue(BitReservoir& reservoir, const HuffmanTable& table, int value) {
-    if (table.linbits != 0 && value == table.xLength - 1) value += reservoir.getBits(table.linbits);
-    return withSign(reservoir, value);
+inline int escapedValue(BitReservoir& reservoir, const HuffmanTable& table, int value) {
+    if (value == table.xLength - 1) value += reservoir.getBits(table.linbits);
+    return value != 0 && reservoir.getBit() ? -value : value;
 }
 
 // Decodes the pairs of lines [from, to) with one table.
@@ -44,9 +40,34 @@ void decodePairs(BitReservoir& reservoir, const HuffmanTable& table, int* out, i
     }
     for (int i = from; i < to; i += 2) {
         const int code = decodeCode(reservoir, table);
-        out[i] = pairValue(reservoir, table, code >> 4);
-        out[i + 1] = pairValue(reservoir, table, code & 15);
+        int x = code >> 4;
+        int y = code & 15;
+        if (table.linbits) {
+            x = escapedValue(reservoir, table, x);
+            y = escapedValue(reservoir, table, y);
+        } else {
+            // The sign bits of the nonzero values, x's first, from one peek.
+            const uint32_t signs = reservoir.peekBits(2);
+            int used = 0;
+            if (x) x = (signs >> (1 - used++)) & 1 ? -x : x;
+            if (y) y = (signs >> (1 - used++)) & 1 ? -y : y;
+            reservoir.skipBits(used);
+        }
+        out[i] = x;
+        out[i + 1] = y;
     }
+}
+
+// Decodes one quadruple v, w, x, y of a count-1 table with its sign bits.
+inline void decodeQuadruple(BitReservoir& reservoir, const HuffmanTable& table, int* out) {
+    const int code = decodeCode(reservoir, table);
+    const uint32_t signs = reservoir.peekBits(4);
+    int used = 0;
+    for (int shift = 3; shift >= 0; --shift) {
+        const int value = (code >> shift) & 1;
+        *out++ = value && ((signs >> (3 - used++)) & 1) ? -1 : value;
+    }
+    reservoir.skipBits(used);
 }
 
 }  // namespace
@@ -75,8 +96,8 @@ void Layer3Decoder::decodeHuffman(int ch, int gr) {
     int i = bigValuesEnd;
     const HuffmanTable& quadTable = kHuffmanTables[kCount1TableA + info.count1table_select];
     while (reservoir_.bitsRead() < end && i < kLines) {
-        const int code = decodeCode(reservoir_, quadTable);
-        for (int shift = 3; shift >= 0; --shift) quantized_[i++] = withSign(reservoir_, (code >> shift) & 1);
+        decodeQuadruple(reservoir_, quadTable, quantized_ + i);
+        i += 4;
     }
     if (reservoir_.bitsRead() > end) {
         // The data ended inside the last code word: drop its values and step back.

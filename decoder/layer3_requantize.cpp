@@ -9,7 +9,7 @@
 
 namespace {
 
-// The largest magnitude a pair can carry: 15 plus 13 linbits.
+// The largest magnitude Huffman decoding yields: 15 plus 13 linbits.
 constexpr int kMaxQuantized = 15 + 8191;
 
 struct PowerTable {
@@ -29,10 +29,10 @@ float bandFactor(double gain, int k) { return static_cast<float>(gain * std::exp
 
 void scaleLines(const int* in, float* out, int from, int to, float factor) {
     const float* power = powerTable();
+    const float scale[2] = {factor, -factor};
     for (int i = from; i < to; ++i) {
         const int q = in[i];
-        const float magnitude = power[std::min(q < 0 ? -q : q, kMaxQuantized)] * factor;
-        out[i] = q < 0 ? -magnitude : magnitude;
+        out[i] = power[q < 0 ? -q : q] * scale[q < 0];
     }
 }
 

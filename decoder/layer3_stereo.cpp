@@ -74,18 +74,28 @@ void Layer3Decoder::processStereo(int gr) {
     const bool intensity = joint && (header_.modeExtension() & 1);
     const bool lsf = header_.version() == 0;
 
-    int position[kLines];
-    float ratio[kLines];
-    std::fill(position, position + kLines, kNotIntensity);
-    if (intensity) {
-        std::fill(ratio, ratio + kLines, 0.0f);
-        fillIntensityPositions(gr, position, ratio);
-    }
-
     const float* left = dequantized_[0];
     const float* right = dequantized_[1];
     float* outLeft = stereoOut_[0];
     float* outRight = stereoOut_[1];
+    if (!intensity) {
+        if (middleSide) {
+            for (int i = 0; i < kLines; ++i) {
+                outLeft[i] = (left[i] + right[i]) * kMiddleSide;
+                outRight[i] = (left[i] - right[i]) * kMiddleSide;
+            }
+        } else {
+            std::copy(left, left + kLines, outLeft);
+            std::copy(right, right + kLines, outRight);
+        }
+        return;
+    }
+
+    int position[kLines];
+    float ratio[kLines];
+    std::fill(position, position + kLines, kNotIntensity);
+    std::fill(ratio, ratio + kLines, 0.0f);
+    fillIntensityPositions(gr, position, ratio);
     for (int i = 0; i < kLines; ++i) {
         const float l = left[i];
         const float r = right[i];
