@@ -26,6 +26,12 @@ inline int decodeCode(BitReservoir& reservoir, const HuffmanTable& table) {
     }
 }
 
+// value, negated when negative is 1, without a branch (signs are random).
+inline int withSign(int value, uint32_t negative) {
+    const int mask = -static_cast<int>(negative);
+    return (value ^ mask) - mask;
+}
+
 // A pair's value with its escape extension and sign.
 inline int escapedValue(BitReservoir& reservoir, const HuffmanTable& table, int value) {
     if (value == table.xLength - 1) value += reservoir.getBits(table.linbits);
@@ -48,10 +54,11 @@ void decodePairs(BitReservoir& reservoir, const HuffmanTable& table, int* out, i
         } else {
             // The sign bits of the nonzero values, x's first, from one peek.
             const uint32_t signs = reservoir.peekBits(2);
-            int used = 0;
-            if (x) x = (signs >> (1 - used++)) & 1 ? -x : x;
-            if (y) y = (signs >> (1 - used++)) & 1 ? -y : y;
-            reservoir.skipBits(used);
+            const int xCoded = x != 0;
+            const int yCoded = y != 0;
+            x = withSign(x, (signs >> 1) & xCoded);
+            y = withSign(y, (signs >> (1 - xCoded)) & yCoded);
+            reservoir.skipBits(xCoded + yCoded);
         }
         out[i] = x;
         out[i + 1] = y;
@@ -65,7 +72,8 @@ inline void decodeQuadruple(BitReservoir& reservoir, const HuffmanTable& table, 
     int used = 0;
     for (int shift = 3; shift >= 0; --shift) {
         const int value = (code >> shift) & 1;
-        *out++ = value && ((signs >> (3 - used++)) & 1) ? -1 : value;
+        out[3 - shift] = withSign(value, (signs >> (3 - used)) & value);
+        used += value;
     }
     reservoir.skipBits(used);
 }

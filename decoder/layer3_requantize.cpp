@@ -3,6 +3,8 @@
 // in short blocks, the sub-block gains.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "decoder/layer3_decoder.h"
 #include "decoder/layer3_tables.h"
@@ -27,12 +29,16 @@ const float* powerTable() {
 // 2^(-k/2) times the granule's gain.
 float bandFactor(double gain, int k) { return static_cast<float>(gain * std::exp2(-0.5 * k)); }
 
+// Signs are random in real data: the value's sign bit is moved in without a branch.
 void scaleLines(const int* in, float* out, int from, int to, float factor) {
     const float* power = powerTable();
-    const float scale[2] = {factor, -factor};
     for (int i = from; i < to; ++i) {
         const int q = in[i];
-        out[i] = power[q < 0 ? -q : q] * scale[q < 0];
+        const float magnitude = power[std::abs(q)] * factor;
+        uint32_t bits;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        bits |= static_cast<uint32_t>(q) & 0x80000000u;
+        std::memcpy(&out[i], &bits, sizeof bits);
     }
 }
 
