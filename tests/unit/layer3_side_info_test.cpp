@@ -97,6 +97,27 @@ TEST(Layer3SideInfo, FrameIsSkippedWhenItsMainDataBeginBeforeTheReservoir) {
     }
 }
 
+// A granule that claims more bits than the frame brings reads on into bytes not yet
+// received; the frames whose main data would begin before that point are skipped
+// until the stream has caught up with it.
+TEST(Layer3SideInfo, Part23LengthPastTheFramesDataSkipsTheFramesItOverlaps) {
+    GranuleInfo overlong;
+    overlong.part2_3_length = 4095;  // two granules: 1024 bytes, a frame carries 396
+    std::vector<uint8_t> bytes = monoFrame(0, overlong, overlong);
+    for (int frame = 1; frame < 5; ++frame) {
+        std::vector<uint8_t> next = monoFrame(0, GranuleInfo(), GranuleInfo());
+        bytes.insert(bytes.end(), next.begin(), next.end());
+    }
+    Layer3Rig rig(bytes);
+    FrameChecksum* checksum = nullptr;
+    std::vector<int> flushesAfter;
+    do {
+        rig.decoder->decodeFrame();
+        flushesAfter.push_back(rig.sink.flushes);
+    } while (rig.header.readHeader(rig.stream, checksum));
+    EXPECT_EQ(flushesAfter, (std::vector<int>{1, 1, 1, 2, 3}));
+}
+
 // Every frame of l3-sin1k0db reaches 461 bytes back: the first two frames of the file,
 // and the first two after a seek, cannot be decoded.
 TEST(Layer3SideInfo, SeekNotifySkipsFramesUntilTheReservoirHoldsTheirData) {
