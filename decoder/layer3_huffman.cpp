@@ -11,7 +11,7 @@ namespace {
 constexpr int kCount1TableA = 32;
 
 // One code word of the table's lookup; the value as the table stores it.
-inline int decodeCode(BitReservoir& reservoir, const HuffmanTable& table) {
+inline int decodeCode(BitReservoir::Reader& reservoir, const HuffmanTable& table) {
     const uint16_t* level = table.lookup;
     int bits = table.rootBits;
     for (;;) {
@@ -33,13 +33,13 @@ inline int withSign(int value, uint32_t negative) {
 }
 
 // A pair's value with its escape extension and sign.
-inline int escapedValue(BitReservoir& reservoir, const HuffmanTable& table, int value) {
+inline int escapedValue(BitReservoir::Reader& reservoir, const HuffmanTable& table, int value) {
     if (value == table.xLength - 1) value += reservoir.getBits(table.linbits);
     return value != 0 && reservoir.getBit() ? -value : value;
 }
 
 // Decodes the pairs of lines [from, to) with one table.
-void decodePairs(BitReservoir& reservoir, const HuffmanTable& table, int* out, int from, int to) {
+void decodePairs(BitReservoir::Reader& reservoir, const HuffmanTable& table, int* out, int from, int to) {
     if (!table.lookup) {
         std::fill(out + from, out + to, 0);
         return;
@@ -66,7 +66,7 @@ void decodePairs(BitReservoir& reservoir, const HuffmanTable& table, int* out, i
 }
 
 // Decodes one quadruple v, w, x, y of a count-1 table with its sign bits.
-inline void decodeQuadruple(BitReservoir& reservoir, const HuffmanTable& table, int* out) {
+inline void decodeQuadruple(BitReservoir::Reader& reservoir, const HuffmanTable& table, int* out) {
     const int code = decodeCode(reservoir, table);
     const uint32_t signs = reservoir.peekBits(4);
     int used = 0;
@@ -97,23 +97,22 @@ void Layer3Decoder::decodeHuffman(int ch, int gr) {
     const int bigValuesEnd = std::min(2 * static_cast<int>(info.big_values), kLines);
     region1 = std::min(region1, bigValuesEnd);
     region2 = std::max(region1, std::min(region2, bigValuesEnd));
-    decodePairs(reservoir_, kHuffmanTables[info.table_select[0]], quantized_, 0, region1);
-    decodePairs(reservoir_, kHuffmanTables[info.table_select[1]], quantized_, region1, region2);
-    decodePairs(reservoir_, kHuffmanTables[info.table_select[2]], quantized_, region2, bigValuesEnd);
+    BitReservoir::Reader reader(reservoir_);
+    decodePairs(reader, kHuffmanTables[info.table_select[0]], quantized_, 0, region1);
+    decodePairs(reader, kHuffmanTables[info.table_select[1]], quantized_, region1, region2);
+    decodePairs(reader, kHuffmanTables[info.table_select[2]], quantized_, region2, bigValuesEnd);
 
     int i = bigValuesEnd;
     const HuffmanTable& quadTable = kHuffmanTables[kCount1TableA + info.count1table_select];
-    while (reservoir_.bitsRead() < end && i < kLines) {
-        decodeQuadruple(reservoir_, quadTable, quantized_ + i);
+    while (reader.bitsRead() < end && i < kLines) {
+        decodeQuadruple(reader, quadTable, quantized_ + i);
         i += 4;
     }
-    if (reservoir_.bitsRead() > end) {
-        // The data ended inside the last code word: drop its values and step back.
-        reservoir_.rewindBits(reservoir_.bitsRead() - end);
-        i = std::max(i - 4, 0);
-    } else {
-        reservoir_.skipBits(end - reservoir_.bitsRead());
-    }
+    // The data ended inside the last code word: its values are dropped.
+    if (reader.bitsRead() > end) i = std::max(i - 4, 0);
+    // The granule's data end where part2_3_length says, whatever the codes took.
+    reader.moveTo(end);
+    reader.commit(reservoir_);
     nonzeroCount_[ch] = std::min(i, kLines);
     std::fill(quantized_ + nonzeroCount_[ch], quantized_ + kLines, 0);
 }
