@@ -13,7 +13,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kLongInputs = 18;
 constexpr int kShortInputs = 6;
 
-// The 36-point inverse MDCT of 18 values is an 18-point DCT-IV unfolded:
+// The DCT-IV line that output i of the 36-point inverse MDCT unfolds from.
+constexpr int unfoldedLine(int i) { return i < 9 ? i + 9 : i < 27 ? 26 - i : i - 27; }
+
+// The 36-point inverse MDCT of 18 values is an 18-point DCT-IV X unfolded:
 // out[i] = X[i + 9] for i < 9, -X[26 - i] for 9..26, -X[i - 27] for 27..35; the
 // 12-point one of 6 values likewise: y[i] = Z[i + 3], -Z[8 - i], -Z[i - 9].
 //
@@ -25,20 +28,27 @@ constexpr int kShortInputs = 6;
 struct TransformTables {
     float dct9[5][9];           // [n][m] = cos(pi (2n+1) m / 18)
     float oddScale[9];          // 1 / (2 cos(pi (2n+1) / 36))
-    float longScale[18];        // 1 / (2 cos(pi (2n+1) / 72))
     float dct6[kShortInputs][kShortInputs];  // [n][k] = cos(pi/24 (2n+1)(2k+1))
     float window[4][36];
+    // The long windows with the unfolding's sign and the DCT-IV's last scale
+    // 1 / (2 cos(pi (2n+1) / 72)) of the line each output comes from.
+    float longWindow[4][36];
     uint16_t reorder[6][Layer3Decoder::kLines];  // source line of each reordered line
 
     TransformTables() {
         for (int n = 0; n < 5; ++n)
             for (int m = 0; m < 9; ++m) dct9[n][m] = static_cast<float>(std::cos(kPi * (2 * n + 1) * m / 18));
         for (int n = 0; n < 9; ++n) oddScale[n] = static_cast<float>(0.5 / std::cos(kPi * (2 * n + 1) / 36));
-        for (int n = 0; n < 18; ++n) longScale[n] = static_cast<float>(0.5 / std::cos(kPi * (2 * n + 1) / 72));
         for (int n = 0; n < kShortInputs; ++n)
             for (int k = 0; k < kShortInputs; ++k)
                 dct6[n][k] = static_cast<float>(std::cos(kPi / 24 * (2 * n + 1) * (2 * k + 1)));
         fillWindows();
+        for (int type = 0; type < 4; ++type)
+            for (int i = 0; i < 36; ++i) {
+                const int n = unfoldedLine(i);
+                const double scale = 0.5 / std::cos(kPi * (2 * n + 1) / 72);
+                longWindow[type][i] = static_cast<float>((i < 9 ? scale : -scale) * window[type][i]);
+            }
         for (int f = 0; f < 6; ++f) fillReorder(kBandTables[f], reorder[f]);
     }
 
@@ -80,6 +90,7 @@ void dct3of9(const TransformTables& t, const float* in, float* out) {
     }
 }
 
+// The 18-point DCT-IV but for its last scale, which the long windows carry.
 void dct4of18(const TransformTables& t, const float* x, float* out) {
     float even[9], odd[9];
     even[0] = x[0];
@@ -93,8 +104,8 @@ void dct4of18(const TransformTables& t, const float* x, float* out) {
     dct3of9(t, odd, oddOut);
     for (int n = 0; n < 9; ++n) {
         const float o = oddOut[n] * t.oddScale[n];
-        out[n] = (evenOut[n] + o) * t.longScale[n];
-        out[17 - n] = (evenOut[n] - o) * t.longScale[17 - n];
+        out[n] = evenOut[n] + o;
+        out[17 - n] = evenOut[n] - o;
     }
 }
 
@@ -116,10 +127,10 @@ void Layer3Decoder::imdct(const float* in, float* out, int blockType) {
     if (blockType != 2) {
         float x[kLongInputs];
         dct4of18(t, in, x);
-        const float* window = t.window[blockType & 3];
+        const float* window = t.longWindow[blockType & 3];
         for (int i = 0; i < 9; ++i) out[i] = window[i] * x[i + 9];
-        for (int i = 9; i < 27; ++i) out[i] = -window[i] * x[26 - i];
-        for (int i = 27; i < 36; ++i) out[i] = -window[i] * x[i - 27];
+        for (int i = 9; i < 27; ++i) out[i] = window[i] * x[26 - i];
+        for (int i = 27; i < 36; ++i) out[i] = window[i] * x[i - 27];
         return;
     }
     std::fill(out, out + 36, 0.0f);
