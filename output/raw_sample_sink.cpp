@@ -12,8 +12,16 @@
 RawSampleSink::RawSampleSink(int channels, WriteFunction write)
     : write_(write ? write : platform::writeDescriptor), channels_(channels) {}
 
+void RawSampleSink::putSamples(int channel, const int16_t* samples, int count) {
+    int position = position_[channel];
+    int room = (kCapacity - position + channels_ - 1) / channels_;
+    if (count > room) count = room;
+    for (int i = 0; i < count; ++i) samples_[position + i * channels_] = samples[i];
+    position_[channel] = position + count * channels_;
+}
+
 void RawSampleSink::flush(int target) {
-    const uint8_t* next = bytes_;
+    const auto* next = reinterpret_cast<const uint8_t*>(samples_);
     uint32_t remaining = uint32_t(position_[0]) * 2;
     while (remaining > 0) {
         long written = write_(target, next, remaining);

@@ -5,6 +5,9 @@
 
 #include "output/sample_sink.h"
 
+// Samples are written as they lie in memory, which is low byte first on every target.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian target");
+
 // Writes each frame's samples, interleaved and low byte first, to a file descriptor
 // with one system call per frame.
 class RawSampleSink : public SampleSink {
@@ -18,10 +21,10 @@ public:
     void putSample(int channel, int16_t sample) override {
         int& position = position_[channel];
         if (position >= kCapacity) return;
-        bytes_[2 * position] = uint8_t(sample);
-        bytes_[2 * position + 1] = uint8_t(uint16_t(sample) >> 8);
+        samples_[position] = sample;
         position += channels_;
     }
+    void putSamples(int channel, const int16_t* samples, int count) override;
     // Writes everything put since the last flush; a failed write ends the process.
     void flush(int target) override;
     void discard() override {}
@@ -31,5 +34,5 @@ private:
     WriteFunction write_;
     int channels_;
     int position_[2] = {0, 1};
-    uint8_t bytes_[kCapacity * 2];
+    int16_t samples_[kCapacity];
 };

@@ -15,4 +15,9 @@ public:
     virtual void discard() = 0;
     // Playback is being stopped: the destructor must not wait for buffered output.
     virtual void setStopping() = 0;
+    // A run of one channel's samples (a synthesis filter's time slot); sinks that can
+    // store them faster than one putSample at a time override it.
+    virtual void putSamples(int channel, const int16_t* samples, int count) {
+        for (int i = 0; i < count; ++i) putSample(channel, samples[i]);
+    }
 };

@@ -11,6 +11,9 @@ constexpr uint32_t kDataSizeOffset = 42;
 constexpr uint32_t kRiffSizeOffset = 4;
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kBitsPerSample = 16;
+// The largest data size whose RIFF size still fits in 32 bits; a longer file says
+// this much, and readers go on to its end.
+constexpr uint32_t kMaxDataBytes = UINT32_MAX - (WaveFileSink::kHeaderBytes - 8) - 1;
 
 void showWarning(const char* text) {
     platform::showMessageBox(nullptr, text, output_messages::kWaveFileCaption,
@@ -89,11 +92,24 @@ void WaveFileSink::writeHeader(unsigned frequency) {
     if (!file_->write(data, sizeof data)) fail(output_messages::kWaveFileDataFailed);
 }
 
+void WaveFileSink::putSamples(int channel, const int16_t* samples, int count) {
+    uint32_t step = channels_ * 2;
+    uint32_t& position = position_[channel];
+    uint32_t room = position < frame_.size() ? (uint32_t(frame_.size()) - position + step - 1) / step : 0;
+    if (uint32_t(count) > room) count = int(room);
+    uint8_t* next = frame_.data() + position;
+    for (int i = 0; i < count; ++i, next += step) {
+        next[0] = uint8_t(samples[i]);
+        next[1] = uint8_t(uint16_t(samples[i]) >> 8);
+    }
+    position += uint32_t(count) * step;
+}
+
 void WaveFileSink::flush(int) {
     // Only what was put: a frame shorter than the first leaves no stale samples.
     uint32_t bytes = position_[0];
     if (!file_->write(frame_.data(), bytes)) fail(output_messages::kWaveFileWriteFailed);
-    dataBytes_ += bytes;
+    dataBytes_ = bytes > kMaxDataBytes - dataBytes_ ? kMaxDataBytes : dataBytes_ + bytes;
     position_[0] = 0;
     position_[1] = 2;
 }

@@ -32,6 +32,7 @@ public:
         frame_[position + 1] = uint8_t(uint16_t(sample) >> 8);
         position += channels_ * 2;
     }
+    void putSamples(int channel, const int16_t* samples, int count) override;
     void flush(int target) override;
     // Everything decoded stays in the file, across seeks and when stopped.
     void discard() override {}

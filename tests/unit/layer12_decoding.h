@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "decoder/mpeg_stream.h"
 #include "decoder/polyphase_filter.h"
 #include "output/sample_sink.h"
+#include "platform/memory_file.h"
 
 // Collects what the filters produce, channel by channel, and interleaves a frame's
 // samples when it is flushed.
@@ -27,6 +30,10 @@ public:
     }
     void discard() override {}
     void setStopping() override {}
+
+    // Samples put since the last flush, by channel.
+    const std::vector<int16_t>& pending(int channel) const { return pending_.at(channel); }
+    size_t pendingSamples(int channel) const { return pending_.at(channel).size(); }
 
     std::vector<int16_t> samples;
     int flushes = 0;
@@ -61,9 +68,9 @@ inline bool decodeLayer12Frame(MpegStream& stream, FrameHeader& header, FrameChe
     return true;
 }
 
-// Decodes a whole Layer I/II file into interleaved samples.
-inline std::vector<int16_t> decodeLayer12File(const std::string& path, int channelSelect = 0) {
-    MpegStream stream(path.c_str());
+// Decodes the Layer I/II frames of a stream into interleaved samples (Layer III frames
+// are skipped).
+inline std::vector<int16_t> decodeLayer12Stream(MpegStream& stream, int channelSelect = 0) {
     FrameHeader header;
     FrameChecksum* checksum = nullptr;
     if (!header.readHeader(stream, checksum)) return {};
@@ -73,10 +80,21 @@ inline std::vector<int16_t> decodeLayer12File(const std::string& path, int chann
     RecordingSink sink(both ? 2 : 1);
     BandDecoderSet bands;
     do {
-        decodeLayer12Frame(stream, header, checksum, bands, channelSelect, &filter0,
-                           both ? &filter1 : nullptr, sink);
+        if (header.layer() != 3)
+            decodeLayer12Frame(stream, header, checksum, bands, channelSelect, &filter0,
+                               both ? &filter1 : nullptr, sink);
     } while (header.readHeader(stream, checksum));
     return sink.samples;
+}
+
+inline std::vector<int16_t> decodeLayer12File(const std::string& path, int channelSelect = 0) {
+    MpegStream stream(path.c_str());
+    return decodeLayer12Stream(stream, channelSelect);
+}
+
+inline std::vector<int16_t> decodeLayer12Bytes(std::vector<uint8_t> bytes) {
+    MpegStream stream(std::make_unique<platform::MemoryFile>(std::move(bytes)));
+    return decodeLayer12Stream(stream);
 }
 
 struct PcmDifference {

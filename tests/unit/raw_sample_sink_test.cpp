@@ -86,11 +86,34 @@ TEST_F(RawSampleSinkTest, CompletesShortWrites) {
     EXPECT_EQ(written[4606], uint8_t(sampleOf(1, 1151)));
 }
 
+TEST_F(RawSampleSinkTest, RunsOfSamplesInterleaveAsSingleOnesDo) {
+    RawSampleSink single(2, fakeWrite);
+    putBlock(single, 2, 1152);
+    single.flush(1);
+    std::vector<uint8_t> expected = written;
+    written.clear();
+    RawSampleSink runs(2, fakeWrite);
+    for (int slot = 0; slot < 1152 / 32; ++slot) {
+        for (int c = 0; c < 2; ++c) {
+            int16_t run[32];
+            for (int i = 0; i < 32; ++i) run[i] = sampleOf(c, slot * 32 + i);
+            runs.putSamples(c, run, 32);
+        }
+    }
+    runs.flush(1);
+    EXPECT_EQ(written, expected);
+}
+
 TEST_F(RawSampleSinkTest, MoreThanAFrameIsNeverStored) {
-    RawSampleSink sink(1, fakeWrite);
-    putBlock(sink, 1, RawSampleSink::kCapacity + 10);
-    sink.flush(1);
-    EXPECT_EQ(written.size(), size_t(RawSampleSink::kCapacity) * 2);
+    const int16_t run[40] = {};
+    for (int channels : {1, 2}) {
+        SetUp();
+        RawSampleSink sink(channels, fakeWrite);
+        putBlock(sink, channels, RawSampleSink::kCapacity / channels + 10);
+        for (int c = 0; c < channels; ++c) sink.putSamples(c, run, 40);
+        sink.flush(1);
+        EXPECT_EQ(written.size(), size_t(RawSampleSink::kCapacity) * 2) << channels;
+    }
 }
 
 TEST(RawSampleSinkDeathTest, FailedWriteEndsTheProcess) {

@@ -110,19 +110,26 @@ TEST(WaveFileSink, WritesTheHeaderAndFillsInTheSizes) {
     }
 }
 
-TEST(WaveFileSink, FramesLongerThanTheFirstAreCut) {
+TEST(WaveFileSink, RunsOfSamplesAndFramesLongerThanTheFirstAreCut) {
     OpenedStream opened = openFrame(kLayer1Stereo);
     FileState state;
     {
         WaveFileSink sink(2, opened.header, fileOf(state));
-        for (int i = 0; i < 1152; ++i) {
-            sink.putSample(0, 1);
-            sink.putSample(1, 2);
+        int16_t run[32];
+        for (int i = 0; i < 32; ++i) run[i] = int16_t(-300 - i);
+        for (int slot = 0; slot < 1152 / 32; ++slot) {
+            sink.putSamples(0, run, 32);
+            for (int i = 0; i < 32; ++i) sink.putSample(1, int16_t(i));
         }
         sink.flush(1);
     }
     EXPECT_EQ(le32(state.bytes, 42), 384u * 4);
-    EXPECT_EQ(state.bytes.size(), 46u + 384 * 4);
+    ASSERT_EQ(state.bytes.size(), 46u + 384 * 4);
+    for (size_t i = 0; i < 384; ++i) {
+        size_t at = 46 + 4 * i;
+        ASSERT_EQ(int16_t(state.bytes[at] | state.bytes[at + 1] << 8), -300 - int(i % 32)) << i;
+        ASSERT_EQ(int16_t(state.bytes[at + 2] | state.bytes[at + 3] << 8), int(i % 32)) << i;
+    }
 }
 
 struct FailureCase {
