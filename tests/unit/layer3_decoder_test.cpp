@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "layer3_test_support.h"
+#include "player/decode_thread.h"
+#include "player/decoder_control.h"
 
 namespace {
 
@@ -84,6 +86,58 @@ TEST(Layer3Decoder, DecodingFromAFrameInsideTheReservoir) {
     }
     EXPECT_LT(std::sqrt(squares / reference.size()), 0.2887);
     EXPECT_LE(worst, 2);
+}
+
+// Where each frame of a file begins, then the file's end.
+std::vector<size_t> frameOffsets(const std::vector<uint8_t>& bytes) {
+    MpegStream stream(std::make_unique<platform::MemoryFile>(bytes));
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    std::vector<size_t> offsets;
+    while (header.readHeader(stream, checksum)) offsets.push_back(stream.headerOffset());
+    offsets.push_back(bytes.size());
+    return offsets;
+}
+
+// Counts the samples the decode thread puts, in a counter that outlives the sink.
+class CountingSink : public SampleSink {
+public:
+    explicit CountingSink(long& count) : count_(count) {}
+    void putSample(int, int16_t) override { ++count_; }
+    void flush(int) override {}
+    void discard() override {}
+    void setStopping() override {}
+
+private:
+    long& count_;
+};
+
+long samplesCounted = 0;
+SampleSink* makeCountingSink(const FrameHeader&, int, DecoderControl&) { return new CountingSink(samplesCounted); }
+
+// Layer III, then Layer II, then Layer III again in one stream: the Layer III decoder is
+// made on the first Layer III frame, dropped on the Layer II frames and made anew.
+TEST(Layer3Decoder, DecodeThreadFollowsLayerChanges) {
+    REQUIRE_VECTORS();
+    std::vector<uint8_t> si = readWholeFile(vectorPath("l3-si.bit"));
+    std::vector<uint8_t> layer3(si.begin(), si.begin() + frameOffsets(si)[10]);
+    std::vector<uint8_t> layer2 = readWholeFile(fixturePath("encoded/twolame-44100-m.mp2"));
+    const long layer2Frames = long(frameOffsets(layer2).size()) - 1;
+    std::vector<uint8_t> bytes = layer3;
+    bytes.insert(bytes.end(), layer2.begin(), layer2.end());
+    bytes.insert(bytes.end(), layer3.begin(), layer3.end());
+
+    MpegStream stream(std::make_unique<platform::MemoryFile>(bytes));
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    DecoderControl control;
+    control.stream = &stream;
+    control.header = &header;
+    control.waveSinkFactory = makeCountingSink;
+    samplesCounted = 0;
+    EXPECT_EQ(DecodeThreadProc(&control), 0);
+    EXPECT_EQ(samplesCounted, (10 + layer2Frames + 10) * 1152L);
 }
 
 }  // namespace
