@@ -13,6 +13,7 @@ namespace {
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
 constexpr int kMixed = 3;
+constexpr int kFlushTarget = 1;  // standard output, where a raw sink writes
 
 }  // namespace
 
@@ -47,7 +48,7 @@ void Layer3Decoder::seekNotify() {
 void Layer3Decoder::decodeFrame() {
     if (!loadMainData()) return;
     for (int gr = 0; gr < granules_; ++gr) decodeGranule(gr);
-    sink_.flush(1);
+    sink_.flush(kFlushTarget);
 }
 
 void Layer3Decoder::decodeGranule(int gr) {

@@ -29,12 +29,11 @@ const LsfIntensityTable& lsfIntensityTable() {
     return table;
 }
 
-bool nonzero(float value) { return value != 0.0f; }
-
-// The highest line of [from, to) whose value is nonzero, or from - 1.
+// The highest line of [from, to) whose value is nonzero (-0.0 counts as zero), or
+// from - 1.
 int highestNonzero(const float* values, int from, int to) {
     for (int i = to - 1; i >= from; --i)
-        if (nonzero(values[i])) return i;
+        if (values[i] != 0.0f) return i;
     return from - 1;
 }
 
@@ -129,6 +128,7 @@ void Layer3Decoder::fillIntensityPositions(int gr, int* position, float* ratio) 
     };
     auto copy = [&](int to, int from) {
         position[to] = position[from];
+        if (position[from] == kNotIntensity) return;
         intensityFactors_[0][to] = intensityFactors_[0][from];
         intensityFactors_[1][to] = intensityFactors_[1][from];
         ratio[to] = ratio[from];
@@ -169,11 +169,11 @@ void Layer3Decoder::fillIntensityPositions(int gr, int* position, float* ratio) 
         }
         return;
     }
-    const int top = highestNonzero(right, 0, kLines);
-    int line = longBands[longBandAbove(longBands, top)];
-    for (int band = longBandAbove(longBands, top); band < 21; ++band)
+    const int startBand = longBandAbove(longBands, highestNonzero(right, 0, kLines));
+    int line = longBands[startBand];
+    for (int band = startBand; band < 21; ++band)
         for (line = longBands[band]; line < longBands[band + 1]; ++line) set(line, factors.longBands[band]);
-    for (; line < kLines; ++line) copy(line, longBands[20]);
+    for (; line < kLines; ++line) copy(line, longBands[20]);  // band 21 takes band 20's position
 }
 
 void Layer3Decoder::downmix() {
