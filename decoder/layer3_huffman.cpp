@@ -65,17 +65,47 @@ void decodePairs(BitReservoir::Reader& reservoir, const HuffmanTable& table, int
     }
 }
 
-// Decodes one quadruple v, w, x, y of a count-1 table with its sign bits.
-inline void decodeQuadruple(BitReservoir::Reader& reservoir, const HuffmanTable& table, int* out) {
-    const int code = decodeCode(reservoir, table);
-    const uint32_t signs = reservoir.peekBits(4);
-    int used = 0;
-    for (int shift = 3; shift >= 0; --shift) {
-        const int value = (code >> shift) & 1;
-        out[3 - shift] = withSign(value, (signs >> (3 - used)) & value);
-        used += value;
+// A count-1 code word (at most 6 bits) and its sign bits (at most 4) decoded at once
+// from the next 10 bits: each entry holds the four values v, w, x, y, two bits each
+// (0, 1, or 3 for -1), and from bit 8 on the number of bits they take.
+constexpr int kQuadrupleBits = 10;
+
+struct QuadrupleTables {
+    uint16_t entries[2][1 << kQuadrupleBits];
+
+    QuadrupleTables() {
+        for (int table = 0; table < 2; ++table) {
+            const HuffmanTable& codes = kHuffmanTables[kCount1TableA + table];
+            for (uint32_t bits = 0; bits < (1u << kQuadrupleBits); ++bits) {
+                // A count-1 table's root level holds every code word.
+                const uint16_t leaf = codes.lookup[bits >> (kQuadrupleBits - codes.rootBits)];
+                int used = (leaf >> 8) & 15;
+                uint16_t entry = 0;
+                for (int shift = 3; shift >= 0; --shift) {
+                    if (!((leaf >> shift) & 1)) continue;
+                    const bool negative = (bits >> (kQuadrupleBits - 1 - used++)) & 1;
+                    entry |= (negative ? 3 : 1) << (2 * shift);
+                }
+                entries[table][bits] = static_cast<uint16_t>(entry | used << 8);
+            }
+        }
     }
-    reservoir.skipBits(used);
+};
+
+const QuadrupleTables& quadrupleTables() {
+    static const QuadrupleTables instance;
+    return instance;
+}
+
+// Decodes one quadruple v, w, x, y of a count-1 table with its sign bits.
+inline void decodeQuadruple(BitReservoir::Reader& reader, const uint16_t* entries, int* out) {
+    static const int kValue[4] = {0, 1, 0, -1};
+    const uint16_t entry = entries[reader.peekBits(kQuadrupleBits)];
+    reader.skipBits(entry >> 8);
+    out[0] = kValue[(entry >> 6) & 3];
+    out[1] = kValue[(entry >> 4) & 3];
+    out[2] = kValue[(entry >> 2) & 3];
+    out[3] = kValue[entry & 3];
 }
 
 }  // namespace
@@ -103,9 +133,9 @@ void Layer3Decoder::decodeHuffman(int ch, int gr) {
     decodePairs(reader, kHuffmanTables[info.table_select[2]], quantized_, region2, bigValuesEnd);
 
     int i = bigValuesEnd;
-    const HuffmanTable& quadTable = kHuffmanTables[kCount1TableA + info.count1table_select];
+    const uint16_t* quadruples = quadrupleTables().entries[info.count1table_select];
     while (reader.bitsRead() < end && i < kLines) {
-        decodeQuadruple(reader, quadTable, quantized_ + i);
+        decodeQuadruple(reader, quadruples, quantized_ + i);
         i += 4;
     }
     // The data ended inside the last code word: its values are dropped.
