@@ -26,12 +26,10 @@ public:
     int& nonzeroCount(int ch) { return d_.nonzeroCount_[ch]; }
     int& part2Start() { return d_.part2Start_; }
     int& activeSubbands() { return d_.activeSubbands_; }
-    int channels() const { return d_.channels_; }
     int firstChannel() const { return d_.firstChannel_; }
     int lastChannel() const { return d_.lastChannel_; }
 
     bool readSideInfo() { return d_.readSideInfo(); }
-    bool loadMainData() { return d_.loadMainData(); }
     void readScaleFactors(int ch, int gr) { d_.readScaleFactors(ch, gr); }
     void readLsfScaleFactors(int ch, int gr) { d_.readLsfScaleFactors(ch, gr); }
     void decodeHuffman(int ch, int gr) { d_.decodeHuffman(ch, gr); }
