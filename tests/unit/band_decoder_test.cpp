@@ -30,6 +30,13 @@ struct Frame {
         EXPECT_TRUE(header.readHeader(stream, checksum));
     }
 
+    // Everything a band reads before its samples (a Layer I band has no scfsi).
+    void readSideInformation(BandDecoder& band) {
+        band.readBitAllocation(stream, header, nullptr);
+        band.readScaleSelection(stream, nullptr);
+        band.readScaleIndices(stream, header);
+    }
+
     static std::vector<uint8_t> bytesOf(uint32_t word, const BitWriter& body) {
         BitWriter bytes;
         bytes.put(word, 32);
@@ -60,6 +67,7 @@ TEST(BandDecoderSet, ReadsTheAllocationTableOfRateAndFrequency) {
         {"LSF B.1: 24 kHz mono", headerWord(2, 0, 1, 8, kSingle), 75},
         {"B.2b stereo: two fields a sub-band", headerWord(2, 1, 0, 10, kStereo), 188},
         {"B.2b joint, bound 4", headerWord(2, 1, 0, 10, kJoint, 0), 2 * 16 + 78},
+        {"B.2c joint, bound 16 cut to sblimit 8", headerWord(2, 1, 0, 6, kJoint, 3), 2 * 26},
         {"LSF B.1 stereo, 22.05 kHz", headerWord(2, 0, 0, 8, kStereo), 150},
         {"Layer I stereo", headerWord(1, 1, 0, 14, kStereo), 256},
         {"Layer I joint, bound 8", headerWord(1, 1, 0, 14, kJoint, 1), 8 * 8 + 24 * 4},
@@ -109,7 +117,7 @@ public:
 private:
     PolyphaseFilter filters_[2] = {{0, 32768.0f}, {1, 32768.0f}};
     PolyphaseFilter references_[2] = {{0, 32768.0f}, {1, 32768.0f}};
-    RecordingSink bandSink_{2}, referenceSink_{2};
+    MemorySink bandSink_{2}, referenceSink_{2};
 };
 
 float level(int code, int steps) { return float(2 * code - (steps - 1)) / float(steps); }
@@ -142,9 +150,7 @@ TEST(Layer2Band, RequantisesEachClassOfQuantisation) {
         }
         Frame frame(headerWord(2, 1, 0, 9, kSingle), body);
         Layer2Band band(3);
-        band.readBitAllocation(frame.stream, frame.header, nullptr);
-        band.readScaleSelection(frame.stream, nullptr);
-        band.readScaleIndices(frame.stream, frame.header);
+        frame.readSideInformation(band);
         BandProbe probe;
         probe.run(band, frame.stream, 3, 36, 1, false, [&](int slot, int channel) {
             return channel == 0 ? level(digit(slot / 3, slot % 3), c.steps) * scalefactor : 0.0f;
@@ -166,9 +172,7 @@ TEST(Layer2Band, ScaleSelectionAndIllegalCodes) {
     for (uint32_t codeword : codewords) body.put(codeword, 10);
     Frame frame(headerWord(2, 1, 0, 9, kSingle), body);
     Layer2Band band(3);
-    band.readBitAllocation(frame.stream, frame.header, nullptr);
-    band.readScaleSelection(frame.stream, nullptr);
-    band.readScaleIndices(frame.stream, frame.header);
+    frame.readSideInformation(band);
     BandProbe probe;
     probe.run(band, frame.stream, 3, 36, 1, false, [](int slot, int channel) {
         int granule = slot / 3;
@@ -185,8 +189,7 @@ TEST(Layer1Band, FifteenBitSamplesAndTheForbiddenAllocation) {
     for (int s = 0; s < 12; ++s) body.put(s % 2 ? 32766 : 0, 15);
     Frame frame(headerWord(1, 1, 0, 14, kSingle), body);
     Layer1Band band(0);
-    band.readBitAllocation(frame.stream, frame.header, nullptr);
-    band.readScaleIndices(frame.stream, frame.header);
+    frame.readSideInformation(band);
     BandProbe probe;
     probe.run(band, frame.stream, 0, 12, 1, false, [](int slot, int channel) {
         return channel == 0 ? (slot % 2 ? 32766.0f : -32766.0f) / 32767.0f : 0.0f;
@@ -198,8 +201,7 @@ TEST(Layer1Band, FifteenBitSamplesAndTheForbiddenAllocation) {
     forbidden.put(0x3F, 6);
     Frame bad(headerWord(1, 1, 0, 14, kSingle), forbidden);
     Layer1Band silent(0);
-    silent.readBitAllocation(bad.stream, bad.header, nullptr);
-    silent.readScaleIndices(bad.stream, bad.header);
+    bad.readSideInformation(silent);
     BandProbe quiet;
     quiet.run(silent, bad.stream, 0, 12, 1, false, [](int, int) { return 0.0f; });
     EXPECT_EQ(quiet.maxDifference(0), 0);
@@ -234,8 +236,7 @@ TEST(BandRouting, ChannelSelectionSendsEachChannelToItsFilter) {
                 band = std::make_unique<Layer1IntensityBand>(0);
             else
                 band = std::make_unique<Layer1StereoBand>(0);
-            band->readBitAllocation(frame.stream, frame.header, nullptr);
-            band->readScaleIndices(frame.stream, frame.header);
+            frame.readSideInformation(*band);
             float values[2] = {14.0f / 15.0f, (intensity ? 14.0f : -14.0f) / 15.0f * 0.5f};
             int sources[2] = {c.filter0Source, c.filter1Source};
             BandProbe probe;
@@ -253,8 +254,9 @@ class Layer12Vector : public testing::TestWithParam<const char*> {};
 TEST_P(Layer12Vector, DecodesToFullAccuracy) {
     REQUIRE_VECTORS();
     std::string name = GetParam();
-    std::vector<int16_t> decoded = decodeLayer12File(vectorPath(name + ".bit"));
-    PcmDifference difference = comparePcm(decoded, readWholeFile(vectorPath(name + ".pcm")));
+    Layer12Decoding decoded = decodeLayer12File(vectorPath(name + ".bit"));
+    EXPECT_EQ(decoded.droppedFrames, 0) << name;  // the protected bits reach the checksum
+    PcmDifference difference = comparePcm(decoded.samples, readWholeFile(vectorPath(name + ".pcm")));
     EXPECT_LT(difference.rms, 0.2887) << name;
     EXPECT_LE(difference.maxAbs, 2) << name;
 }

@@ -17,9 +17,9 @@
 
 // Collects what the filters produce, channel by channel, and interleaves a frame's
 // samples when it is flushed.
-class RecordingSink : public SampleSink {
+class MemorySink : public SampleSink {
 public:
-    explicit RecordingSink(int channels) : pending_(channels) {}
+    explicit MemorySink(int channels) : pending_(channels) {}
 
     void putSample(int channel, int16_t sample) override { pending_.at(channel).push_back(sample); }
     void flush(int) override {
@@ -68,31 +68,38 @@ inline bool decodeLayer12Frame(MpegStream& stream, FrameHeader& header, FrameChe
     return true;
 }
 
-// Decodes the Layer I/II frames of a stream into interleaved samples (Layer III frames
-// are skipped).
-inline std::vector<int16_t> decodeLayer12Stream(MpegStream& stream, int channelSelect = 0) {
+struct Layer12Decoding {
+    std::vector<int16_t> samples;  // interleaved
+    int droppedFrames = 0;         // by their checksum
+};
+
+// Decodes the Layer I/II frames of a stream (Layer III frames are skipped).
+inline Layer12Decoding decodeLayer12Stream(MpegStream& stream, int channelSelect = 0) {
+    Layer12Decoding result;
     FrameHeader header;
     FrameChecksum* checksum = nullptr;
-    if (!header.readHeader(stream, checksum)) return {};
+    if (!header.readHeader(stream, checksum)) return result;
     if (header.mode() == FrameHeader::kSingleChannel) channelSelect = 1;
     bool both = channelSelect == 0;
     PolyphaseFilter filter0(0, 32768.0f), filter1(1, 32768.0f);
-    RecordingSink sink(both ? 2 : 1);
+    MemorySink sink(both ? 2 : 1);
     BandDecoderSet bands;
     do {
-        if (header.layer() != 3)
-            decodeLayer12Frame(stream, header, checksum, bands, channelSelect, &filter0,
-                               both ? &filter1 : nullptr, sink);
+        if (header.layer() != 3 &&
+            !decodeLayer12Frame(stream, header, checksum, bands, channelSelect, &filter0,
+                                both ? &filter1 : nullptr, sink))
+            ++result.droppedFrames;
     } while (header.readHeader(stream, checksum));
-    return sink.samples;
+    result.samples = std::move(sink.samples);
+    return result;
 }
 
-inline std::vector<int16_t> decodeLayer12File(const std::string& path, int channelSelect = 0) {
+inline Layer12Decoding decodeLayer12File(const std::string& path, int channelSelect = 0) {
     MpegStream stream(path.c_str());
     return decodeLayer12Stream(stream, channelSelect);
 }
 
-inline std::vector<int16_t> decodeLayer12Bytes(std::vector<uint8_t> bytes) {
+inline Layer12Decoding decodeLayer12Bytes(std::vector<uint8_t> bytes) {
     MpegStream stream(std::make_unique<platform::MemoryFile>(std::move(bytes)));
     return decodeLayer12Stream(stream);
 }
