@@ -21,4 +21,9 @@ public:
                             PolyphaseFilter* filter1) = 0;
     // Layer II only (the Layer I classes do nothing).
     virtual void readScaleSelection(MpegStream& stream, FrameChecksum* checksum) = 0;
+    // The fast path of the two before: reads the next granule (Layer I: one time slot,
+    // Layer II: three) and writes the value of time slot t at [32 t + sub-band], channel
+    // 0's into out0 and channel 1's into out1; a channel without bits writes nothing.
+    // True after the last granule of the frame.
+    virtual bool decodeGranule(MpegStream& stream, float* out0, float* out1) = 0;
 };

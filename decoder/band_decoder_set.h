@@ -18,6 +18,13 @@ public:
     void build(const FrameHeader& header);
     int count() const { return count_; }
     BandDecoder& operator[](int subband) { return *bands_[subband]; }
+    // Every band's decodeGranule; true after the last granule of the frame.
+    bool decodeGranule(MpegStream& stream, float* out0, float* out1) {
+        bool last = true;
+        for (int subband = 0; subband < count_; ++subband)
+            last = bands_[subband]->decodeGranule(stream, out0, out1);
+        return last;
+    }
 
 private:
     void clear();

@@ -56,6 +56,12 @@ bool Layer1Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return true;
 }
 
+bool Layer1Band::decodeGranule(MpegStream& stream, float* out0, float*) {
+    bool last = Layer1Band::readSampleCodes(stream);
+    channel0_.write(out0 + subband_);
+    return last;
+}
+
 void Layer1StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                          FrameChecksum* checksum) {
     Layer1Band::readBitAllocation(stream, header, checksum);
@@ -79,6 +85,13 @@ bool Layer1StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return true;
 }
 
+bool Layer1StereoBand::decodeGranule(MpegStream& stream, float* out0, float* out1) {
+    bool last = Layer1StereoBand::readSampleCodes(stream);
+    channel0_.write(out0 + subband_);
+    channel1_.write(out1 + subband_);
+    return last;
+}
+
 void Layer1IntensityBand::readScaleIndices(MpegStream& stream, const FrameHeader& header) {
     Layer1Band::readScaleIndices(stream, header);
     if (channel0_.allocation) scalefactor1_ = kScaleFactors[stream.getBits(6)];
@@ -90,4 +103,13 @@ bool Layer1IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor,
                 sample * scalefactor1_);
     return true;
+}
+
+bool Layer1IntensityBand::decodeGranule(MpegStream& stream, float* out0, float* out1) {
+    bool last = Layer1Band::readSampleCodes(stream);
+    if (channel0_.allocation) {
+        out0[subband_] = channel0_.sample * channel0_.scalefactor;
+        out1[subband_] = channel0_.sample * scalefactor1_;
+    }
+    return last;
 }

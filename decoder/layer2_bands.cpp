@@ -147,6 +147,12 @@ bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return nextPosition();
 }
 
+bool Layer2Band::decodeGranule(MpegStream& stream, float* out0, float*) {
+    bool last = Layer2Band::readSampleCodes(stream);
+    channel0_.write(out0 + subband_, part_);
+    return last;
+}
+
 void Layer2StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                          FrameChecksum* checksum) {
     const AllocationRow& row = allocationRow(header);
@@ -177,6 +183,13 @@ bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return nextPosition();
 }
 
+bool Layer2StereoBand::decodeGranule(MpegStream& stream, float* out0, float* out1) {
+    bool last = Layer2StereoBand::readSampleCodes(stream);
+    channel0_.write(out0 + subband_, part_);
+    channel1_.write(out1 + subband_, part_);
+    return last;
+}
+
 void Layer2IntensityBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                             FrameChecksum* checksum) {
     Layer2Band::readBitAllocation(stream, header, checksum);
@@ -193,4 +206,16 @@ bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor[part_],
                 sample * channel1_.scalefactor[part_]);
     return nextPosition();
+}
+
+bool Layer2IntensityBand::decodeGranule(MpegStream& stream, float* out0, float* out1) {
+    bool last = Layer2Band::readSampleCodes(stream);
+    if (channel0_.allocation) {
+        for (int position = 0; position < kSamplesPerGranule; ++position) {
+            float sample = channel0_.samples[position];
+            out0[subband_ + 32 * position] = sample * channel0_.scalefactor[part_];
+            out1[subband_ + 32 * position] = sample * channel1_.scalefactor[part_];
+        }
+    }
+    return last;
 }

@@ -147,24 +147,24 @@ inline void matrix(const float* samples, float* a, float* b) {
     }
 }
 
+// The products of one column of 16 V values and its window column, added to four sums.
+inline void accumulate(const float* column, const float* d, Float4* sums) {
+    for (int q = 0; q < 4; ++q) sums[q] += loadAligned4(column + 4 * q) * loadAligned4(d + 4 * q);
+}
+
 // Column (p - i) mod 16 holds the V vector of i slots ago: its first half when i is
-// even, its second half when odd, as the two buffers swap roles every slot. Each half
-// of the outputs is summed in four vector accumulators.
-inline void window(const float* v, int p, float* sums) {
+// even, its second half when odd, as the two buffers swap roles every slot. The
+// columns are walked back from p in two straight runs, for i up to p and beyond it,
+// each half of the outputs being summed in four vector accumulators and converted.
+inline void window(const float* v, int p, float scale, int16_t* out) {
     for (int half = 0; half < kRows; half += 16) {
-        Float4 sum0 = {}, sum1 = {}, sum2 = {}, sum3 = {};
-        for (int i = 0; i < kColumns; ++i) {
-            const float* column = v + kRows * ((p - i) & (kColumns - 1)) + half;
-            const float* d = kSynthesisWindow + kRows * i + half;
-            sum0 += load4(column) * load4(d);
-            sum1 += load4(column + 4) * load4(d + 4);
-            sum2 += load4(column + 8) * load4(d + 8);
-            sum3 += load4(column + 12) * load4(d + 12);
-        }
-        store4(sums + half, sum0);
-        store4(sums + half + 4, sum1);
-        store4(sums + half + 8, sum2);
-        store4(sums + half + 12, sum3);
+        Float4 sums[4] = {};
+        const float* d = kSynthesisWindow + half;
+        for (int c = p; c >= 0; --c, d += kRows) accumulate(v + kRows * c + half, d, sums);
+        for (int c = kColumns - 1; c > p; --c, d += kRows) accumulate(v + kRows * c + half, d, sums);
+        auto* samples = reinterpret_cast<__m128i*>(out + half);
+        _mm_storeu_si128(samples, toSamples8(sums[0] * scale, sums[1] * scale));
+        _mm_storeu_si128(samples + 1, toSamples8(sums[2] * scale, sums[3] * scale));
     }
 }
 
@@ -182,18 +182,18 @@ void PolyphaseFilter::reset() {
     writePosition_ = kColumns - 1;
 }
 
-void PolyphaseFilter::computeSamples(SampleSink& sink) {
+void PolyphaseFilter::computeSlot(const float* subbandSamples, int16_t* out) {
     const int p = writePosition_;
     float* other = currentV_ == vBuffer1_ ? vBuffer2_ : vBuffer1_;
-    matrix(samples_, currentV_ + kRows * p, other + kRows * p);
-
-    float sums[kRows];
-    window(currentV_, p, sums);
-    int16_t out[kRows];
-    toSamples(sums, scale_, out, kRows);
-    sink.putSamples(channel_, out, kRows);
-
+    matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
+    window(currentV_, p, scale_, out);
     writePosition_ = (p + 1) & (kColumns - 1);
     currentV_ = other;
+}
+
+void PolyphaseFilter::computeSamples(SampleSink& sink) {
+    int16_t out[kRows];
+    computeSlot(samples_, out);
+    sink.putSamples(channel_, out, kRows);
     std::memset(samples_, 0, sizeof samples_);
 }

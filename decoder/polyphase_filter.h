@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+
 #include "output/sample_sink.h"
 
 // One channel's synthesis filter: 32 sub-band values of a time slot in, 32 rounded
@@ -12,10 +14,13 @@ public:
     void inputSample(float value, int subband) { samples_[subband] = value; }
     void computeSamples(SampleSink& sink);
     void reset();
+    // The same for a whole time slot at once: the 32 sub-band values in, 32 samples
+    // out; the inputs of inputSample are left alone.
+    void computeSlot(const float* subbandSamples, int16_t* out);
 
 private:
-    float vBuffer1_[512];
-    float vBuffer2_[512];
+    alignas(16) float vBuffer1_[512];
+    alignas(16) float vBuffer2_[512];
     float* currentV_;
     int writePosition_;
     float samples_[32];
