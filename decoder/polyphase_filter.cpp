@@ -9,12 +9,15 @@
 #include "decoder/synthesis_window.h"
 
 // A V buffer holds 16 columns of 32 values, one column per time slot; (r, c) is at
-// 32 * c + r. Windowing then walks each column and the window D[32 i + j] in step, four
-// values at a time.
+// 32 * c + r. Each column is stored twice, as column c and c + 16, so that the 16
+// columns of a windowing lie in one straight run whatever the write position.
+// Windowing then walks the columns and the window D[32 i + j] in step, four values at
+// a time.
 namespace {
 
 constexpr int kColumns = 16;
 constexpr int kRows = 32;
+constexpr int kCopy = kColumns * kRows;  // from a column to its copy
 
 const double kPi = std::acos(-1.0);
 
@@ -139,11 +142,15 @@ inline void matrix(const float* samples, float* a, float* b) {
     Float4 x[9];
     dct32(samples, x);
     x[8] = Float4{};
+    auto storeTwice = [](float* values, Float4 vector) {
+        store4(values, vector);
+        store4(values + kCopy, vector);
+    };
     for (int q = 0; q < 4; ++q) {
-        store4(a + 4 * q, x[4 + q]);
-        store4(a + 16 + 4 * q, -reversedAcross(x[7 - q], x[8 - q]));
-        store4(b + 4 * q, -reversedAcross(x[3 - q], x[4 - q]));
-        store4(b + 16 + 4 * q, -x[q]);
+        storeTwice(a + 4 * q, x[4 + q]);
+        storeTwice(a + 16 + 4 * q, -reversedAcross(x[7 - q], x[8 - q]));
+        storeTwice(b + 4 * q, -reversedAcross(x[3 - q], x[4 - q]));
+        storeTwice(b + 16 + 4 * q, -x[q]);
     }
 }
 
@@ -152,16 +159,17 @@ inline void accumulate(const float* column, const float* d, Float4* sums) {
     for (int q = 0; q < 4; ++q) sums[q] += loadAligned4(column + 4 * q) * loadAligned4(d + 4 * q);
 }
 
-// Column (p - i) mod 16 holds the V vector of i slots ago: its first half when i is
-// even, its second half when odd, as the two buffers swap roles every slot. The
-// columns are walked back from p in two straight runs, for i up to p and beyond it,
-// each half of the outputs being summed in four vector accumulators and converted.
+// Column (p - i) mod 16, stored also at p + 16 - i, holds the V vector of i slots ago:
+// its first half when i is even, its second half when odd, as the two buffers swap
+// roles every slot. Each half of the outputs is summed in four vector accumulators and
+// converted.
 inline void window(const float* v, int p, float scale, int16_t* out) {
     for (int half = 0; half < kRows; half += 16) {
         Float4 sums[4] = {};
-        const float* d = kSynthesisWindow + half;
-        for (int c = p; c >= 0; --c, d += kRows) accumulate(v + kRows * c + half, d, sums);
-        for (int c = kColumns - 1; c > p; --c, d += kRows) accumulate(v + kRows * c + half, d, sums);
+        const float* column = v + kRows * (p + kColumns) + half;
+#pragma GCC unroll 16
+        for (int i = 0; i < kColumns; ++i, column -= kRows)
+            accumulate(column, kSynthesisWindow + kRows * i + half, sums);
         auto* samples = reinterpret_cast<__m128i*>(out + half);
         _mm_storeu_si128(samples, toSamples8(sums[0] * scale, sums[1] * scale));
         _mm_storeu_si128(samples + 1, toSamples8(sums[2] * scale, sums[3] * scale));

@@ -19,8 +19,8 @@ public:
     void computeSlot(const float* subbandSamples, int16_t* out);
 
 private:
-    alignas(16) float vBuffer1_[512];
-    alignas(16) float vBuffer2_[512];
+    alignas(16) float vBuffer1_[1024];  // 16 columns of 32 values, each stored twice
+    alignas(16) float vBuffer2_[1024];
     float* currentV_;
     int writePosition_;
     float samples_[32];
