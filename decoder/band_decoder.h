@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "decoder/band_code_runs.h"
 #include "decoder/frame_checksum.h"
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
@@ -21,9 +22,8 @@ public:
                             PolyphaseFilter* filter1) = 0;
     // Layer II only (the Layer I classes do nothing).
     virtual void readScaleSelection(MpegStream& stream, FrameChecksum* checksum) = 0;
-    // The fast path of the two before: reads the next granule (Layer I: one time slot,
-    // Layer II: three) and writes the value of time slot t at [32 t + sub-band], channel
-    // 0's into out0 and channel 1's into out1; a channel without bits writes nothing.
-    // True after the last granule of the frame.
-    virtual bool decodeGranule(MpegStream& stream, float* out0, float* out1) = 0;
+    // The fast path of readSampleCodes and emitSample, after readScaleIndices: adds a
+    // run for each channel with bits, writing channel 0's values from out0 and channel
+    // 1's from out1 on (time slot t of the granule at [32 t + sub-band]).
+    virtual void addCodeRuns(CodeRuns& runs, float* out0, float* out1) const = 0;
 };

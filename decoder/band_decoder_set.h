@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "decoder/band_code_reader.h"
+#include "decoder/band_code_runs.h"
 #include "decoder/band_decoder.h"
 #include "decoder/frame_header.h"
 
@@ -18,13 +20,13 @@ public:
     void build(const FrameHeader& header);
     int count() const { return count_; }
     BandDecoder& operator[](int subband) { return *bands_[subband]; }
-    // Every band's decodeGranule; true after the last granule of the frame.
-    bool decodeGranule(MpegStream& stream, float* out0, float* out1) {
-        bool last = true;
-        for (int subband = 0; subband < count_; ++subband)
-            last = bands_[subband]->decodeGranule(stream, out0, out1);
-        return last;
-    }
+
+    // The fast path, after readScaleIndices: the bands' code runs (see
+    // BandDecoder::addCodeRuns) are gathered once, then read granule by granule.
+    static constexpr int kGranules = 12;  // a frame's granules in either layer
+    void planGranules(float* out0, float* out1);
+    // Reads granule 0..11 of the frame and writes its values.
+    void decodeGranule(MpegStream& stream, int granule);
 
 private:
     void clear();
@@ -34,4 +36,6 @@ private:
     Storage* storage_;
     BandDecoder* bands_[32] = {};
     int count_ = 0;
+    CodeRuns runs_;
+    BandCodeReader reader_;
 };

@@ -26,8 +26,19 @@ void Layer1Band::Channel::readScalefactor(MpegStream& stream) {
 void Layer1Band::Channel::readSample(MpegStream& stream) {
     if (!allocation) return;
     const Layer1Requantization& requantization = kLayer1Requantization[allocation];
-    float code = float(stream.getBits(unsigned(allocation) + 1));
-    sample = code * requantization.factor + requantization.offset;
+    sample = layer1Sample(stream.getBits(unsigned(allocation) + 1), requantization.factor,
+                          requantization.offset);
+}
+
+CodeRun Layer1Band::Channel::codeRun(float* out) const {
+    CodeRun run;
+    run.kind = CodeRun::kLayer1;
+    run.bits = uint8_t(allocation + 1);
+    run.factor = kLayer1Requantization[allocation].factor;
+    run.offset = kLayer1Requantization[allocation].offset;
+    run.scalefactors = &scalefactor;
+    run.out = out;
+    return run;
 }
 
 bool Layer1Band::nextSample() {
@@ -56,10 +67,8 @@ bool Layer1Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return true;
 }
 
-bool Layer1Band::decodeGranule(MpegStream& stream, float* out0, float*) {
-    bool last = Layer1Band::readSampleCodes(stream);
-    channel0_.write(out0 + subband_);
-    return last;
+void Layer1Band::addCodeRuns(CodeRuns& runs, float* out0, float*) const {
+    if (channel0_.allocation) runs.add(channel0_.codeRun(out0 + subband_));
 }
 
 void Layer1StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
@@ -85,11 +94,9 @@ bool Layer1StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return true;
 }
 
-bool Layer1StereoBand::decodeGranule(MpegStream& stream, float* out0, float* out1) {
-    bool last = Layer1StereoBand::readSampleCodes(stream);
-    channel0_.write(out0 + subband_);
-    channel1_.write(out1 + subband_);
-    return last;
+void Layer1StereoBand::addCodeRuns(CodeRuns& runs, float* out0, float* out1) const {
+    Layer1Band::addCodeRuns(runs, out0, out1);
+    if (channel1_.allocation) runs.add(channel1_.codeRun(out1 + subband_));
 }
 
 void Layer1IntensityBand::readScaleIndices(MpegStream& stream, const FrameHeader& header) {
@@ -105,11 +112,10 @@ bool Layer1IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     return true;
 }
 
-bool Layer1IntensityBand::decodeGranule(MpegStream& stream, float* out0, float* out1) {
-    bool last = Layer1Band::readSampleCodes(stream);
-    if (channel0_.allocation) {
-        out0[subband_] = channel0_.sample * channel0_.scalefactor;
-        out1[subband_] = channel0_.sample * scalefactor1_;
-    }
-    return last;
+void Layer1IntensityBand::addCodeRuns(CodeRuns& runs, float* out0, float* out1) const {
+    if (!channel0_.allocation) return;
+    CodeRun run = channel0_.codeRun(out0 + subband_);
+    run.otherScalefactors = &scalefactor1_;
+    run.otherOut = out1 + subband_;
+    runs.add(run);
 }

@@ -16,7 +16,7 @@ public:
     bool emitSample(int channelSelect, PolyphaseFilter* filter0,
                     PolyphaseFilter* filter1) override;
     void readScaleSelection(MpegStream& stream, FrameChecksum* checksum) override;
-    bool decodeGranule(MpegStream& stream, float* out0, float* out1) override;
+    void addCodeRuns(CodeRuns& runs, float* out0, float* out1) const override;
 
 protected:
     // One channel's allocation, scale factors, class of quantisation and the three
@@ -40,11 +40,7 @@ protected:
         float value(int position, int part) const {
             return samples[position] * scalefactor[part];
         }
-        // The granule's three values at out[0], out[32] and out[64].
-        void write(float* out, int part) const {
-            if (!allocation) return;
-            for (int position = 0; position < 3; ++position) out[32 * position] = value(position, part);
-        }
+        CodeRun codeRun(float* out) const;
     };
 
     // The allocation row of this sub-band in the frame's table.

@@ -102,7 +102,21 @@ void Layer2Band::Channel::readSamples(MpegStream& stream) {
         return;
     }
     const float C = quantization->C, D = quantization->D;
-    for (float& sample : samples) sample = (float(stream.getBits(bits)) * factor - 1.0f + D) * C;
+    for (float& sample : samples) sample = layer2Sample(stream.getBits(bits), factor, C, D);
+}
+
+CodeRun Layer2Band::Channel::codeRun(float* out) const {
+    CodeRun run;
+    run.kind = groups ? CodeRun::kGrouped : CodeRun::kLayer2;
+    run.bits = quantization->bits;
+    run.groupCount = uint16_t(groupCount);
+    run.groups = groups;
+    run.factor = factor;
+    run.offset = quantization->D;
+    run.C = quantization->C;
+    run.scalefactors = scalefactor;
+    run.out = out;
+    return run;
 }
 
 const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const {
@@ -147,10 +161,8 @@ bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return nextPosition();
 }
 
-bool Layer2Band::decodeGranule(MpegStream& stream, float* out0, float*) {
-    bool last = Layer2Band::readSampleCodes(stream);
-    channel0_.write(out0 + subband_, part_);
-    return last;
+void Layer2Band::addCodeRuns(CodeRuns& runs, float* out0, float*) const {
+    if (channel0_.allocation) runs.add(channel0_.codeRun(out0 + subband_));
 }
 
 void Layer2StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
@@ -183,11 +195,9 @@ bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return nextPosition();
 }
 
-bool Layer2StereoBand::decodeGranule(MpegStream& stream, float* out0, float* out1) {
-    bool last = Layer2StereoBand::readSampleCodes(stream);
-    channel0_.write(out0 + subband_, part_);
-    channel1_.write(out1 + subband_, part_);
-    return last;
+void Layer2StereoBand::addCodeRuns(CodeRuns& runs, float* out0, float* out1) const {
+    Layer2Band::addCodeRuns(runs, out0, out1);
+    if (channel1_.allocation) runs.add(channel1_.codeRun(out1 + subband_));
 }
 
 void Layer2IntensityBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
@@ -208,14 +218,10 @@ bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     return nextPosition();
 }
 
-bool Layer2IntensityBand::decodeGranule(MpegStream& stream, float* out0, float* out1) {
-    bool last = Layer2Band::readSampleCodes(stream);
-    if (channel0_.allocation) {
-        for (int position = 0; position < kSamplesPerGranule; ++position) {
-            float sample = channel0_.samples[position];
-            out0[subband_ + 32 * position] = sample * channel0_.scalefactor[part_];
-            out1[subband_ + 32 * position] = sample * channel1_.scalefactor[part_];
-        }
-    }
-    return last;
+void Layer2IntensityBand::addCodeRuns(CodeRuns& runs, float* out0, float* out1) const {
+    if (!channel0_.allocation) return;
+    CodeRun run = channel0_.codeRun(out0 + subband_);
+    run.otherScalefactors = channel1_.scalefactor;
+    run.otherOut = out1 + subband_;
+    runs.add(run);
 }

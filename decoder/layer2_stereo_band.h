@@ -15,7 +15,7 @@ public:
     bool readSampleCodes(MpegStream& stream) override;
     bool emitSample(int channelSelect, PolyphaseFilter* filter0,
                     PolyphaseFilter* filter1) override;
-    bool decodeGranule(MpegStream& stream, float* out0, float* out1) override;
+    void addCodeRuns(CodeRuns& runs, float* out0, float* out1) const override;
 
 protected:
     Channel channel1_;

@@ -175,9 +175,9 @@ void DecodeRun::decodeBands() {
     const int slots = header_.layer() == 1 ? 1 : 3;
     const int channels = both ? 2 : 1;
     int16_t* out = frameSamples_;
-    bool last = false;
-    while (!last) {
-        last = bands_.decodeGranule(stream_, routing.channel0, routing.channel1);
+    bands_.planGranules(routing.channel0, routing.channel1);
+    for (int granule = 0; granule < BandDecoderSet::kGranules; ++granule) {
+        bands_.decodeGranule(stream_, granule);
         for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
             if (!both) {
                 filter0_.computeSlot(filterInput_[0] + kSubbands * slot, out);
