@@ -6,8 +6,8 @@
 #include "decoder/mpeg_stream.h"
 
 // Reads the sample codes of a Layer I or II frame for the band decoders' fast path: it
-// takes the stream's bits 16 at a time into a cache, so that most codes cost a shift.
-// It runs up to 63 bits ahead of the codes it hands out, which is harmless as the codes
+// takes the stream's bits 32 at a time into a cache, so that most codes cost a shift.
+// It runs up to 47 bits ahead of the codes it hands out, which is harmless as the codes
 // end the frame's audio data; bits past the body read as zeros, as from the stream.
 class BandCodeReader {
 public:
@@ -22,7 +22,8 @@ public:
 
 private:
     void refill(MpegStream& stream) {
-        for (; count_ <= 48; count_ += 16) cache_ |= uint64_t(stream.getBits(16)) << (48 - count_);
+        cache_ |= uint64_t(stream.getWord()) << (32 - count_);
+        count_ += 32;
     }
 
     uint64_t cache_ = 0;  // the next bits, first on top
