@@ -176,7 +176,40 @@ inline void window(const float* v, int p, float scale, int16_t* out) {
     }
 }
 
+// The same windowing eight outputs at a time, for processors with AVX: the same
+// products summed in the same order, so the same samples at twice the pace.
+typedef float Float8 __attribute__((vector_size(32)));
+
+[[gnu::target("avx")]] void windowAvx(const float* v, int p, float scale, int16_t* out) {
+    Float8 sums[4] = {};
+    const float* column = v + kRows * (p + kColumns);
+#pragma GCC unroll 16
+    for (int i = 0; i < kColumns; ++i, column -= kRows) {
+        const float* d = kSynthesisWindow + kRows * i;
+        for (int q = 0; q < 4; ++q) {
+            Float8 values, coefficients;
+            std::memcpy(&values, column + 8 * q, sizeof values);
+            std::memcpy(&coefficients, d + 8 * q, sizeof coefficients);
+            sums[q] += values * coefficients;
+        }
+    }
+    auto* samples = reinterpret_cast<__m128i*>(out);
+    for (int q = 0; q < 4; ++q) {
+        Float8 x = sums[q] * scale;
+        Float4 low = __builtin_shufflevector(x, x, 0, 1, 2, 3);
+        Float4 high = __builtin_shufflevector(x, x, 4, 5, 6, 7);
+        _mm_storeu_si128(samples + q, toSamples8(low, high));
+    }
+}
+
+bool processorHasAvx() {
+    __builtin_cpu_init();  // this may run before the constructor that would do it
+    return __builtin_cpu_supports("avx");
+}
+
 }  // namespace
+
+bool PolyphaseFilter::useAvx = processorHasAvx();
 
 PolyphaseFilter::PolyphaseFilter(int channel, float scale) : channel_(channel), scale_(scale) {
     reset();
@@ -194,7 +227,8 @@ void PolyphaseFilter::computeSlot(const float* subbandSamples, int16_t* out) {
     const int p = writePosition_;
     float* other = currentV_ == vBuffer1_ ? vBuffer2_ : vBuffer1_;
     matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
-    window(currentV_, p, scale_, out);
+    if (useAvx) windowAvx(currentV_, p, scale_, out);
+    else window(currentV_, p, scale_, out);
     writePosition_ = (p + 1) & (kColumns - 1);
     currentV_ = other;
 }

@@ -18,9 +18,13 @@ public:
     // out; the inputs of inputSample are left alone.
     void computeSlot(const float* subbandSamples, int16_t* out);
 
+    // Windowing in AVX's eight lanes, where the processor has them (same results);
+    // tests turn it off to check the SSE2 path.
+    static bool useAvx;
+
 private:
-    alignas(16) float vBuffer1_[1024];  // 16 columns of 32 values, each stored twice
-    alignas(16) float vBuffer2_[1024];
+    alignas(32) float vBuffer1_[1024];  // 16 columns of 32 values, each stored twice
+    alignas(32) float vBuffer2_[1024];
     float* currentV_;
     int writePosition_;
     float samples_[32];
