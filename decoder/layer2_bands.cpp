@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <iterator>
+
 #include "decoder/band_routing.h"
 #include "decoder/layer2_band.h"
 #include "decoder/layer2_intensity_band.h"
@@ -33,6 +35,30 @@ constexpr Ungrouping<9> kUngroup9;
 
 constexpr float kSilentGroup[3] = {};
 
+// What reading the codes of each class of quantisation takes, found once: its
+// ungrouping table (none for an ungrouped class) and the factor 2^(1 - bits).
+struct ClassReading {
+    const float (*groups)[3];
+    int groupCount;
+    float factor;
+};
+
+struct ClassReadings {
+    ClassReading of[std::size(kQuantizationClasses)];
+    ClassReadings() : of() {
+        for (size_t i = 0; i < std::size(kQuantizationClasses); ++i) {
+            const QuantizationClass& quantization = kQuantizationClasses[i];
+            ClassReading& reading = of[i];
+            reading.factor = 2.0f / float(1 << quantization.bits);
+            if (quantization.steps == 3) reading.groups = kUngroup3.samples, reading.groupCount = kUngroup3.kCodes;
+            if (quantization.steps == 5) reading.groups = kUngroup5.samples, reading.groupCount = kUngroup5.kCodes;
+            if (quantization.steps == 9) reading.groups = kUngroup9.samples, reading.groupCount = kUngroup9.kCodes;
+        }
+    }
+};
+
+const ClassReadings kClassReadings;
+
 // Sub-bands beyond a table's sblimit carry no allocation field.
 constexpr AllocationRow kNoAllocation = {};
 
@@ -52,14 +78,12 @@ void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow
     allocation = int(stream.getBits(row.nbal));
     if (checksum) checksum->addBits(uint32_t(allocation), row.nbal);
     if (!allocation) return;
-    quantization = &kQuantizationClasses[row.quantizationClass[allocation - 1]];
-    factor = 2.0f / float(1 << quantization->bits);
-    switch (quantization->steps) {
-    case 3: groups = kUngroup3.samples, groupCount = kUngroup3.kCodes; break;
-    case 5: groups = kUngroup5.samples, groupCount = kUngroup5.kCodes; break;
-    case 9: groups = kUngroup9.samples, groupCount = kUngroup9.kCodes; break;
-    default: groups = nullptr, groupCount = 0; break;
-    }
+    const int quantizationClass = row.quantizationClass[allocation - 1];
+    quantization = &kQuantizationClasses[quantizationClass];
+    const ClassReading& reading = kClassReadings.of[quantizationClass];
+    groups = reading.groups;
+    groupCount = reading.groupCount;
+    factor = reading.factor;
 }
 
 void Layer2Band::Channel::readScfsi(MpegStream& stream, FrameChecksum* checksum) {
