@@ -26,9 +26,12 @@ const double kPi = std::acos(-1.0);
 template <int N>
 struct HalfSecants {
     float value[N / 2];
+    Float4 splat[N / 2];  // each value in every lane, for the transforms run across lanes
     HalfSecants() {
-        for (int k = 0; k < N / 2; ++k)
+        for (int k = 0; k < N / 2; ++k) {
             value[k] = float(1.0 / (2.0 * std::cos((2 * k + 1) * kPi / (2.0 * N))));
+            splat[k] = Float4{} + value[k];
+        }
     }
 };
 
@@ -74,12 +77,12 @@ inline void split(const Float4* x, const HalfSecants<N>& secants, Float4* sums,
 // k of block b, and so is lane b of the result.
 inline void dct4(const Float4* x, Float4* out) {
     Float4 sum0 = x[0] + x[3], sum1 = x[1] + x[2];
-    Float4 difference0 = (x[0] - x[3]) * c8.value[0];
-    Float4 difference1 = (x[1] - x[2]) * c8.value[1];
-    Float4 odd1 = (difference0 - difference1) * c4.value[0];
+    Float4 difference0 = (x[0] - x[3]) * c8.splat[0];
+    Float4 difference1 = (x[1] - x[2]) * c8.splat[1];
+    Float4 odd1 = (difference0 - difference1) * c4.splat[0];
     out[0] = sum0 + sum1;
     out[1] = difference0 + difference1 + odd1;
-    out[2] = (sum0 - sum1) * c4.value[0];
+    out[2] = (sum0 - sum1) * c4.splat[0];
     out[3] = odd1;
 }
 
@@ -87,7 +90,7 @@ inline void dct8(const Float4* x, Float4* out) {
     Float4 sums[4], differences[4], even[4], odd[4];
     for (int k = 0; k < 4; ++k) {
         sums[k] = x[k] + x[7 - k];
-        differences[k] = (x[k] - x[7 - k]) * c16.value[k];
+        differences[k] = (x[k] - x[7 - k]) * c16.splat[k];
     }
     dct4(sums, even);
     dct4(differences, odd);
