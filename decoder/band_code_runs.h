@@ -18,7 +18,7 @@ inline float layer2Sample(uint32_t code, float factor, float C, float D) {
 // codes are read and requantised, its scale factors and where its values go (time slot
 // t at out[32 t]). An intensity-stereo band also writes its values, scaled for the
 // other channel, to otherOut.
-struct CodeRun {
+struct BandCodeRun {
     enum Kind : uint8_t { kLayer1, kGrouped, kLayer2 };
 
     Kind kind = kLayer1;
@@ -35,13 +35,13 @@ struct CodeRun {
 };
 
 // The runs of a frame's channels that carry bits, in the order of their codes.
-struct CodeRuns {
+struct BandCodeRuns {
     static constexpr int kCapacity = 64;  // 32 sub-bands of two channels
 
-    void add(const CodeRun& run) {
+    void add(const BandCodeRun& run) {
         if (count < kCapacity) runs[count++] = run;
     }
 
-    CodeRun runs[kCapacity];
+    BandCodeRun runs[kCapacity];
     int count = 0;
 };

@@ -25,5 +25,5 @@ public:
     // The fast path of readSampleCodes and emitSample, after readScaleIndices: adds a
     // run for each channel with bits, writing channel 0's values from out0 and channel
     // 1's from out1 on (time slot t of the granule at [32 t + sub-band]).
-    virtual void addCodeRuns(CodeRuns& runs, float* out0, float* out1) const = 0;
+    virtual void addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const = 0;
 };

@@ -38,13 +38,13 @@ struct LayerBands {
 using Layer1Bands = LayerBands<Layer1Band, Layer1StereoBand, Layer1IntensityBand>;
 using Layer2Bands = LayerBands<Layer2Band, Layer2StereoBand, Layer2IntensityBand>;
 
-constexpr int kSubbands = 32;
-constexpr int kSlotsPerGranule = 3;
+constexpr int kSubbands = BandDecoderSet::kSubbands;
+constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
 constexpr int kGranulesPerPart = 4;  // Layer II granules served by each scale factor
 constexpr float kSilentGroup[kSlotsPerGranule] = {};
 
 // A Layer I run's value for its one time slot.
-inline void decodeLayer1(const CodeRun& run, BandCodeReader& reader, MpegStream& stream) {
+inline void decodeLayer1(const BandCodeRun& run, BandCodeReader& reader, MpegStream& stream) {
     float sample = layer1Sample(reader.getBits(stream, run.bits), run.factor, run.offset);
     run.out[0] = sample * run.scalefactors[0];
     if (run.otherOut) run.otherOut[0] = sample * run.otherScalefactors[0];
@@ -52,9 +52,9 @@ inline void decodeLayer1(const CodeRun& run, BandCodeReader& reader, MpegStream&
 
 // A Layer II run's values for the three time slots of a granule, scaled by the scale
 // factor of its part.
-inline void decodeLayer2(const CodeRun& run, BandCodeReader& reader, MpegStream& stream, int part) {
+inline void decodeLayer2(const BandCodeRun& run, BandCodeReader& reader, MpegStream& stream, int part) {
     float samples[kSlotsPerGranule];
-    if (run.kind == CodeRun::kGrouped) {
+    if (run.kind == BandCodeRun::kGrouped) {
         uint32_t code = reader.getBits(stream, run.bits);
         // Codes beyond the last group are illegal: that group is silent.
         const float* values = code < run.groupCount ? run.groups[code] : kSilentGroup;
@@ -104,8 +104,8 @@ void BandDecoderSet::decodeGranule(MpegStream& stream, int granule) {
     BandCodeReader reader = reader_;  // a local, so that it lives in registers
     const int part = granule / kGranulesPerPart;
     for (int i = 0; i < runs_.count; ++i) {
-        const CodeRun& run = runs_.runs[i];
-        if (run.kind == CodeRun::kLayer1) decodeLayer1(run, reader, stream);
+        const BandCodeRun& run = runs_.runs[i];
+        if (run.kind == BandCodeRun::kLayer1) decodeLayer1(run, reader, stream);
         else decodeLayer2(run, reader, stream, part);
     }
     reader_ = reader;

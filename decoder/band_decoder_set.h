@@ -23,7 +23,9 @@ public:
 
     // The fast path, after readScaleIndices: the bands' code runs (see
     // BandDecoder::addCodeRuns) are gathered once, then read granule by granule.
-    static constexpr int kGranules = 12;  // a frame's granules in either layer
+    static constexpr int kGranules = 12;         // a frame's granules in either layer
+    static constexpr int kSlotsPerGranule = 3;   // Layer II; Layer I has one
+    static constexpr int kSubbands = 32;
     void planGranules(float* out0, float* out1);
     // Reads granule 0..11 of the frame and writes its values.
     void decodeGranule(MpegStream& stream, int granule);
@@ -36,6 +38,6 @@ private:
     Storage* storage_;
     BandDecoder* bands_[32] = {};
     int count_ = 0;
-    CodeRuns runs_;
+    BandCodeRuns runs_;
     BandCodeReader reader_;
 };

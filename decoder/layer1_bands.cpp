@@ -30,9 +30,9 @@ void Layer1Band::Channel::readSample(MpegStream& stream) {
                           requantization.offset);
 }
 
-CodeRun Layer1Band::Channel::codeRun(float* out) const {
-    CodeRun run;
-    run.kind = CodeRun::kLayer1;
+BandCodeRun Layer1Band::Channel::codeRun(float* out) const {
+    BandCodeRun run;
+    run.kind = BandCodeRun::kLayer1;
     run.bits = uint8_t(allocation + 1);
     run.factor = kLayer1Requantization[allocation].factor;
     run.offset = kLayer1Requantization[allocation].offset;
@@ -67,7 +67,7 @@ bool Layer1Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return true;
 }
 
-void Layer1Band::addCodeRuns(CodeRuns& runs, float* out0, float*) const {
+void Layer1Band::addCodeRuns(BandCodeRuns& runs, float* out0, float*) const {
     if (channel0_.allocation) runs.add(channel0_.codeRun(out0 + subband_));
 }
 
@@ -94,7 +94,7 @@ bool Layer1StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return true;
 }
 
-void Layer1StereoBand::addCodeRuns(CodeRuns& runs, float* out0, float* out1) const {
+void Layer1StereoBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
     Layer1Band::addCodeRuns(runs, out0, out1);
     if (channel1_.allocation) runs.add(channel1_.codeRun(out1 + subband_));
 }
@@ -112,9 +112,9 @@ bool Layer1IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     return true;
 }
 
-void Layer1IntensityBand::addCodeRuns(CodeRuns& runs, float* out0, float* out1) const {
+void Layer1IntensityBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
     if (!channel0_.allocation) return;
-    CodeRun run = channel0_.codeRun(out0 + subband_);
+    BandCodeRun run = channel0_.codeRun(out0 + subband_);
     run.otherScalefactors = &scalefactor1_;
     run.otherOut = out1 + subband_;
     runs.add(run);

@@ -50,9 +50,11 @@ struct ClassReadings {
             const QuantizationClass& quantization = kQuantizationClasses[i];
             ClassReading& reading = of[i];
             reading.factor = 2.0f / float(1 << quantization.bits);
-            if (quantization.steps == 3) reading.groups = kUngroup3.samples, reading.groupCount = kUngroup3.kCodes;
-            if (quantization.steps == 5) reading.groups = kUngroup5.samples, reading.groupCount = kUngroup5.kCodes;
-            if (quantization.steps == 9) reading.groups = kUngroup9.samples, reading.groupCount = kUngroup9.kCodes;
+            switch (quantization.steps) {
+            case 3: reading.groups = kUngroup3.samples, reading.groupCount = kUngroup3.kCodes; break;
+            case 5: reading.groups = kUngroup5.samples, reading.groupCount = kUngroup5.kCodes; break;
+            case 9: reading.groups = kUngroup9.samples, reading.groupCount = kUngroup9.kCodes; break;
+            }
         }
     }
 };
@@ -129,9 +131,9 @@ void Layer2Band::Channel::readSamples(MpegStream& stream) {
     for (float& sample : samples) sample = layer2Sample(stream.getBits(bits), factor, C, D);
 }
 
-CodeRun Layer2Band::Channel::codeRun(float* out) const {
-    CodeRun run;
-    run.kind = groups ? CodeRun::kGrouped : CodeRun::kLayer2;
+BandCodeRun Layer2Band::Channel::codeRun(float* out) const {
+    BandCodeRun run;
+    run.kind = groups ? BandCodeRun::kGrouped : BandCodeRun::kLayer2;
     run.bits = quantization->bits;
     run.groupCount = uint16_t(groupCount);
     run.groups = groups;
@@ -185,7 +187,7 @@ bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return nextPosition();
 }
 
-void Layer2Band::addCodeRuns(CodeRuns& runs, float* out0, float*) const {
+void Layer2Band::addCodeRuns(BandCodeRuns& runs, float* out0, float*) const {
     if (channel0_.allocation) runs.add(channel0_.codeRun(out0 + subband_));
 }
 
@@ -219,7 +221,7 @@ bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return nextPosition();
 }
 
-void Layer2StereoBand::addCodeRuns(CodeRuns& runs, float* out0, float* out1) const {
+void Layer2StereoBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
     Layer2Band::addCodeRuns(runs, out0, out1);
     if (channel1_.allocation) runs.add(channel1_.codeRun(out1 + subband_));
 }
@@ -242,9 +244,9 @@ bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     return nextPosition();
 }
 
-void Layer2IntensityBand::addCodeRuns(CodeRuns& runs, float* out0, float* out1) const {
+void Layer2IntensityBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
     if (!channel0_.allocation) return;
-    CodeRun run = channel0_.codeRun(out0 + subband_);
+    BandCodeRun run = channel0_.codeRun(out0 + subband_);
     run.otherScalefactors = channel1_.scalefactor;
     run.otherOut = out1 + subband_;
     runs.add(run);

@@ -25,12 +25,7 @@ inline __m128i toSamples8(Float4 low, Float4 high) {
 
 // The conversion of a run of outputs (count a multiple of 4), each times scale.
 inline void toSamples(const float* values, float scale, int16_t* out, int count) {
-    int j = 0;
-    for (; j + 8 <= count; j += 8) {
-        __m128i samples = toSamples8(load4(values + j) * scale, load4(values + j + 4) * scale);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), samples);
-    }
-    if (j < count) {
+    for (int j = 0; j < count; j += 4) {
         __m128i integers = roundedIntegers(load4(values + j) * scale);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packs_epi32(integers, integers));
     }

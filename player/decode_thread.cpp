@@ -22,8 +22,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kRawTarget = 1;  // standard output
 constexpr float kDefaultScale = 32768.0f;
-constexpr int kSubbands = 32;
-constexpr int kSlotsPerGranule = 3;  // Layer II; Layer I has one
+constexpr int kSubbands = BandDecoderSet::kSubbands;
+constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
 constexpr int kMaxSamplesPerFrame = 1152;
 
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
