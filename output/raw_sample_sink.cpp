@@ -22,7 +22,10 @@ void RawSampleSink::putSamples(int channel, const int16_t* samples, int count) {
 }
 
 void RawSampleSink::putInterleaved(const int16_t* samples, int channels, int count) {
-    if (channels != channels_) return SampleSink::putInterleaved(samples, channels, count);
+    if (channels != channels_) {
+        SampleSink::putInterleaved(samples, channels, count);
+        return;
+    }
     int values = std::min(count * channels, kCapacity - position_[0]);
     values -= values % channels;
     std::memcpy(samples_ + position_[0], samples, size_t(values) * sizeof *samples);
