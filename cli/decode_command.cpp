@@ -12,7 +12,6 @@
 #include "player/decode_thread.h"
 #include "player/decoder_control.h"
 #include "player/message_queue.h"
-#include "player/player_messages.h"
 #include "player/stream_properties.h"
 
 namespace {
@@ -42,14 +41,14 @@ void configure(DecoderControl& control, const DecodeOptions& options) {
     control.seekTarget = options.seekFrame;
 }
 
-// Waits for the thread's end, reading the queue as the player's window would: the
-// natural end is announced; other ends are noticed by polling.
+// Waits for the thread's end, reading the queue between waits as the player's window
+// would: the thread's own end is the signal, so the posts of the run never wake this
+// thread one by one.
 int waitForEnd(platform::Thread& thread, MessageQueue& queue) {
     PostedMessage message{};
-    do {
-        if (queue.take(message, kPollMs) && message.message == WM_PLAYER_FINISHED) break;
-    } while (!thread.waitFor(0));
-    thread.waitFor(platform::kWaitForever);
+    while (!thread.waitFor(kPollMs)) {
+        while (queue.take(message, 0)) {}
+    }
     return thread.exitCode() == 0 ? kExitOk : kExitFailure;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "decoder/band_code_runs.h"
 #include "decoder/frame_checksum.h"
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
@@ -21,4 +22,8 @@ public:
                             PolyphaseFilter* filter1) = 0;
     // Layer II only (the Layer I classes do nothing).
     virtual void readScaleSelection(MpegStream& stream, FrameChecksum* checksum) = 0;
+    // The fast path of readSampleCodes and emitSample, after readScaleIndices: adds a
+    // run for each channel with bits, writing channel 0's values from out0 and channel
+    // 1's from out1 on (time slot t of the granule at [32 t + sub-band]).
+    virtual void addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const = 0;
 };

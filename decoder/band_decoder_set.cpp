@@ -38,6 +38,38 @@ struct LayerBands {
 using Layer1Bands = LayerBands<Layer1Band, Layer1StereoBand, Layer1IntensityBand>;
 using Layer2Bands = LayerBands<Layer2Band, Layer2StereoBand, Layer2IntensityBand>;
 
+constexpr int kSubbands = BandDecoderSet::kSubbands;
+constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
+constexpr int kGranulesPerPart = 4;  // Layer II granules served by each scale factor
+constexpr float kSilentGroup[kSlotsPerGranule] = {};
+
+// A Layer I run's value for its one time slot.
+inline void decodeLayer1(const BandCodeRun& run, BandCodeReader& reader, MpegStream& stream) {
+    float sample = layer1Sample(reader.getBits(stream, run.bits), run.factor, run.offset);
+    run.out[0] = sample * run.scalefactors[0];
+    if (run.otherOut) run.otherOut[0] = sample * run.otherScalefactors[0];
+}
+
+// A Layer II run's values for the three time slots of a granule, scaled by the scale
+// factor of its part.
+inline void decodeLayer2(const BandCodeRun& run, BandCodeReader& reader, MpegStream& stream, int part) {
+    float samples[kSlotsPerGranule];
+    if (run.kind == BandCodeRun::kGrouped) {
+        uint32_t code = reader.getBits(stream, run.bits);
+        // Codes beyond the last group are illegal: that group is silent.
+        const float* values = code < run.groupCount ? run.groups[code] : kSilentGroup;
+        for (int k = 0; k < kSlotsPerGranule; ++k) samples[k] = values[k];
+    } else {
+        for (float& sample : samples)
+            sample = layer2Sample(reader.getBits(stream, run.bits), run.factor, run.C, run.offset);
+    }
+    const float scalefactor = run.scalefactors[part];
+    for (int k = 0; k < kSlotsPerGranule; ++k) run.out[kSubbands * k] = samples[k] * scalefactor;
+    if (!run.otherOut) return;
+    const float otherScalefactor = run.otherScalefactors[part];
+    for (int k = 0; k < kSlotsPerGranule; ++k) run.otherOut[kSubbands * k] = samples[k] * otherScalefactor;
+}
+
 }  // namespace
 
 struct BandDecoderSet::Storage {
@@ -60,6 +92,23 @@ void BandDecoderSet::build(const FrameHeader& header) {
                                               : Layer2Bands::make(slot, subband, header);
     }
     count_ = count;
+}
+
+void BandDecoderSet::planGranules(float* out0, float* out1) {
+    runs_.count = 0;
+    for (int subband = 0; subband < count_; ++subband) bands_[subband]->addCodeRuns(runs_, out0, out1);
+    reader_ = BandCodeReader();
+}
+
+void BandDecoderSet::decodeGranule(MpegStream& stream, int granule) {
+    BandCodeReader reader = reader_;  // a local, so that it lives in registers
+    const int part = granule / kGranulesPerPart;
+    for (int i = 0; i < runs_.count; ++i) {
+        const BandCodeRun& run = runs_.runs[i];
+        if (run.kind == BandCodeRun::kLayer1) decodeLayer1(run, reader, stream);
+        else decodeLayer2(run, reader, stream, part);
+    }
+    reader_ = reader;
 }
 
 void BandDecoderSet::clear() {

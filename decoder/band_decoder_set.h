@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "decoder/band_code_reader.h"
+#include "decoder/band_code_runs.h"
 #include "decoder/band_decoder.h"
 #include "decoder/frame_header.h"
 
@@ -19,6 +21,15 @@ public:
     int count() const { return count_; }
     BandDecoder& operator[](int subband) { return *bands_[subband]; }
 
+    // The fast path, after readScaleIndices: the bands' code runs (see
+    // BandDecoder::addCodeRuns) are gathered once, then read granule by granule.
+    static constexpr int kGranules = 12;         // a frame's granules in either layer
+    static constexpr int kSlotsPerGranule = 3;   // Layer II; Layer I has one
+    static constexpr int kSubbands = 32;
+    void planGranules(float* out0, float* out1);
+    // Reads granule 0..11 of the frame and writes its values.
+    void decodeGranule(MpegStream& stream, int granule);
+
 private:
     void clear();
 
@@ -27,4 +38,6 @@ private:
     Storage* storage_;
     BandDecoder* bands_[32] = {};
     int count_ = 0;
+    BandCodeRuns runs_;
+    BandCodeReader reader_;
 };

@@ -19,3 +19,18 @@ inline void routeStereo(int channelSelect, PolyphaseFilter* filter0, PolyphaseFi
         filter0->inputSample(leftOnly ? value0 : value1, subband);
     }
 }
+
+// The same choice for a whole granule of the fast path: given the input buffers of
+// the two filters and one that no filter reads, where channel 0 and channel 1 of
+// every band write.
+struct GranuleRouting {
+    float* channel0;
+    float* channel1;
+};
+
+inline GranuleRouting routeGranule(int channelSelect, bool twoFilters, float* filterInput0,
+                                   float* filterInput1, float* unused) {
+    if (channelSelect == 0 && twoFilters) return {filterInput0, filterInput1};
+    if (channelSelect == 0 || channelSelect == 1) return {filterInput0, unused};
+    return {unused, filterInput0};
+}

@@ -16,3 +16,9 @@ inline Float4 load4(const float* values) {
 }
 
 inline void store4(float* values, Float4 vector) { std::memcpy(values, &vector, sizeof vector); }
+
+// The same for 16-byte aligned values, which lets a load become an operand of the
+// arithmetic that uses it.
+inline Float4 loadAligned4(const float* values) {
+    return load4(static_cast<const float*>(__builtin_assume_aligned(values, 16)));
+}

@@ -15,6 +15,7 @@ public:
     bool emitSample(int channelSelect, PolyphaseFilter* filter0,
                     PolyphaseFilter* filter1) override;
     void readScaleSelection(MpegStream&, FrameChecksum*) override {}
+    void addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const override;
 
 protected:
     // One channel's allocation, scale factor and latest requantised (unscaled) sample;
@@ -28,6 +29,7 @@ protected:
         void readScalefactor(MpegStream& stream);
         void readSample(MpegStream& stream);
         float value() const { return sample * scalefactor; }
+        BandCodeRun codeRun(float* out) const;
     };
 
     // Counts the samples of the frame; true after the twelfth.

@@ -26,8 +26,19 @@ void Layer1Band::Channel::readScalefactor(MpegStream& stream) {
 void Layer1Band::Channel::readSample(MpegStream& stream) {
     if (!allocation) return;
     const Layer1Requantization& requantization = kLayer1Requantization[allocation];
-    float code = float(stream.getBits(unsigned(allocation) + 1));
-    sample = code * requantization.factor + requantization.offset;
+    sample = layer1Sample(stream.getBits(unsigned(allocation) + 1), requantization.factor,
+                          requantization.offset);
+}
+
+BandCodeRun Layer1Band::Channel::codeRun(float* out) const {
+    BandCodeRun run;
+    run.kind = BandCodeRun::kLayer1;
+    run.bits = uint8_t(allocation + 1);
+    run.factor = kLayer1Requantization[allocation].factor;
+    run.offset = kLayer1Requantization[allocation].offset;
+    run.scalefactors = &scalefactor;
+    run.out = out;
+    return run;
 }
 
 bool Layer1Band::nextSample() {
@@ -56,6 +67,10 @@ bool Layer1Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return true;
 }
 
+void Layer1Band::addCodeRuns(BandCodeRuns& runs, float* out0, float*) const {
+    if (channel0_.allocation) runs.add(channel0_.codeRun(out0 + subband_));
+}
+
 void Layer1StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                          FrameChecksum* checksum) {
     Layer1Band::readBitAllocation(stream, header, checksum);
@@ -79,6 +94,11 @@ bool Layer1StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return true;
 }
 
+void Layer1StereoBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
+    Layer1Band::addCodeRuns(runs, out0, out1);
+    if (channel1_.allocation) runs.add(channel1_.codeRun(out1 + subband_));
+}
+
 void Layer1IntensityBand::readScaleIndices(MpegStream& stream, const FrameHeader& header) {
     Layer1Band::readScaleIndices(stream, header);
     if (channel0_.allocation) scalefactor1_ = kScaleFactors[stream.getBits(6)];
@@ -90,4 +110,12 @@ bool Layer1IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor,
                 sample * scalefactor1_);
     return true;
+}
+
+void Layer1IntensityBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
+    if (!channel0_.allocation) return;
+    BandCodeRun run = channel0_.codeRun(out0 + subband_);
+    run.otherScalefactors = &scalefactor1_;
+    run.otherOut = out1 + subband_;
+    runs.add(run);
 }

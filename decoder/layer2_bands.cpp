@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <iterator>
+
 #include "decoder/band_routing.h"
 #include "decoder/layer2_band.h"
 #include "decoder/layer2_intensity_band.h"
@@ -33,6 +35,32 @@ constexpr Ungrouping<9> kUngroup9;
 
 constexpr float kSilentGroup[3] = {};
 
+// What reading the codes of each class of quantisation takes, found once: its
+// ungrouping table (none for an ungrouped class) and the factor 2^(1 - bits).
+struct ClassReading {
+    const float (*groups)[3];
+    int groupCount;
+    float factor;
+};
+
+struct ClassReadings {
+    ClassReading of[std::size(kQuantizationClasses)];
+    ClassReadings() : of() {
+        for (size_t i = 0; i < std::size(kQuantizationClasses); ++i) {
+            const QuantizationClass& quantization = kQuantizationClasses[i];
+            ClassReading& reading = of[i];
+            reading.factor = 2.0f / float(1 << quantization.bits);
+            switch (quantization.steps) {
+            case 3: reading.groups = kUngroup3.samples, reading.groupCount = kUngroup3.kCodes; break;
+            case 5: reading.groups = kUngroup5.samples, reading.groupCount = kUngroup5.kCodes; break;
+            case 9: reading.groups = kUngroup9.samples, reading.groupCount = kUngroup9.kCodes; break;
+            }
+        }
+    }
+};
+
+const ClassReadings kClassReadings;
+
 // Sub-bands beyond a table's sblimit carry no allocation field.
 constexpr AllocationRow kNoAllocation = {};
 
@@ -52,14 +80,12 @@ void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow
     allocation = int(stream.getBits(row.nbal));
     if (checksum) checksum->addBits(uint32_t(allocation), row.nbal);
     if (!allocation) return;
-    quantization = &kQuantizationClasses[row.quantizationClass[allocation - 1]];
-    factor = 2.0f / float(1 << quantization->bits);
-    switch (quantization->steps) {
-    case 3: groups = kUngroup3.samples, groupCount = kUngroup3.kCodes; break;
-    case 5: groups = kUngroup5.samples, groupCount = kUngroup5.kCodes; break;
-    case 9: groups = kUngroup9.samples, groupCount = kUngroup9.kCodes; break;
-    default: groups = nullptr, groupCount = 0; break;
-    }
+    const int quantizationClass = row.quantizationClass[allocation - 1];
+    quantization = &kQuantizationClasses[quantizationClass];
+    const ClassReading& reading = kClassReadings.of[quantizationClass];
+    groups = reading.groups;
+    groupCount = reading.groupCount;
+    factor = reading.factor;
 }
 
 void Layer2Band::Channel::readScfsi(MpegStream& stream, FrameChecksum* checksum) {
@@ -102,7 +128,21 @@ void Layer2Band::Channel::readSamples(MpegStream& stream) {
         return;
     }
     const float C = quantization->C, D = quantization->D;
-    for (float& sample : samples) sample = (float(stream.getBits(bits)) * factor - 1.0f + D) * C;
+    for (float& sample : samples) sample = layer2Sample(stream.getBits(bits), factor, C, D);
+}
+
+BandCodeRun Layer2Band::Channel::codeRun(float* out) const {
+    BandCodeRun run;
+    run.kind = groups ? BandCodeRun::kGrouped : BandCodeRun::kLayer2;
+    run.bits = quantization->bits;
+    run.groupCount = uint16_t(groupCount);
+    run.groups = groups;
+    run.factor = factor;
+    run.offset = quantization->D;
+    run.C = quantization->C;
+    run.scalefactors = scalefactor;
+    run.out = out;
+    return run;
 }
 
 const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const {
@@ -147,6 +187,10 @@ bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return nextPosition();
 }
 
+void Layer2Band::addCodeRuns(BandCodeRuns& runs, float* out0, float*) const {
+    if (channel0_.allocation) runs.add(channel0_.codeRun(out0 + subband_));
+}
+
 void Layer2StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                          FrameChecksum* checksum) {
     const AllocationRow& row = allocationRow(header);
@@ -177,6 +221,11 @@ bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return nextPosition();
 }
 
+void Layer2StereoBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
+    Layer2Band::addCodeRuns(runs, out0, out1);
+    if (channel1_.allocation) runs.add(channel1_.codeRun(out1 + subband_));
+}
+
 void Layer2IntensityBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                             FrameChecksum* checksum) {
     Layer2Band::readBitAllocation(stream, header, checksum);
@@ -193,4 +242,12 @@ bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor[part_],
                 sample * channel1_.scalefactor[part_]);
     return nextPosition();
+}
+
+void Layer2IntensityBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
+    if (!channel0_.allocation) return;
+    BandCodeRun run = channel0_.codeRun(out0 + subband_);
+    run.otherScalefactors = channel1_.scalefactor;
+    run.otherOut = out1 + subband_;
+    runs.add(run);
 }

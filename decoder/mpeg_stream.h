@@ -53,6 +53,14 @@ public:
         return ((current << bitIndex_) | (next >> (32 - bitIndex_))) & mask;
     }
 
+    // The next 32 bits at once, for readers that keep their own cache of bits.
+    uint32_t getWord() {
+        uint32_t current = bodyWord(wordIndex_);
+        if (bitIndex_ != 0) current = (current << bitIndex_) | (bodyWord(wordIndex_ + 1) >> (32 - bitIndex_));
+        ++wordIndex_;
+        return current;
+    }
+
     uint32_t fileSize() const;
     // Bytes from the first frame's header to the end of the file.
     uint32_t audioBytes() const;

@@ -9,12 +9,15 @@
 #include "decoder/synthesis_window.h"
 
 // A V buffer holds 16 columns of 32 values, one column per time slot; (r, c) is at
-// 32 * c + r. Windowing then walks each column and the window D[32 i + j] in step, four
-// values at a time.
+// 32 * c + r. Each column is stored twice, as column c and c + 16, so that the 16
+// columns of a windowing lie in one straight run whatever the write position.
+// Windowing then walks the columns and the window D[32 i + j] in step, four values at
+// a time.
 namespace {
 
 constexpr int kColumns = 16;
 constexpr int kRows = 32;
+constexpr int kCopy = kColumns * kRows;  // from a column to its copy
 
 const double kPi = std::acos(-1.0);
 
@@ -23,9 +26,12 @@ const double kPi = std::acos(-1.0);
 template <int N>
 struct HalfSecants {
     float value[N / 2];
+    Float4 splat[N / 2];  // each value in every lane, for the transforms run across lanes
     HalfSecants() {
-        for (int k = 0; k < N / 2; ++k)
+        for (int k = 0; k < N / 2; ++k) {
             value[k] = float(1.0 / (2.0 * std::cos((2 * k + 1) * kPi / (2.0 * N))));
+            splat[k] = Float4{} + value[k];
+        }
     }
 };
 
@@ -71,12 +77,12 @@ inline void split(const Float4* x, const HalfSecants<N>& secants, Float4* sums,
 // k of block b, and so is lane b of the result.
 inline void dct4(const Float4* x, Float4* out) {
     Float4 sum0 = x[0] + x[3], sum1 = x[1] + x[2];
-    Float4 difference0 = (x[0] - x[3]) * c8.value[0];
-    Float4 difference1 = (x[1] - x[2]) * c8.value[1];
-    Float4 odd1 = (difference0 - difference1) * c4.value[0];
+    Float4 difference0 = (x[0] - x[3]) * c8.splat[0];
+    Float4 difference1 = (x[1] - x[2]) * c8.splat[1];
+    Float4 odd1 = (difference0 - difference1) * c4.splat[0];
     out[0] = sum0 + sum1;
     out[1] = difference0 + difference1 + odd1;
-    out[2] = (sum0 - sum1) * c4.value[0];
+    out[2] = (sum0 - sum1) * c4.splat[0];
     out[3] = odd1;
 }
 
@@ -84,7 +90,7 @@ inline void dct8(const Float4* x, Float4* out) {
     Float4 sums[4], differences[4], even[4], odd[4];
     for (int k = 0; k < 4; ++k) {
         sums[k] = x[k] + x[7 - k];
-        differences[k] = (x[k] - x[7 - k]) * c16.value[k];
+        differences[k] = (x[k] - x[7 - k]) * c16.splat[k];
     }
     dct4(sums, even);
     dct4(differences, odd);
@@ -139,36 +145,74 @@ inline void matrix(const float* samples, float* a, float* b) {
     Float4 x[9];
     dct32(samples, x);
     x[8] = Float4{};
+    auto storeTwice = [](float* values, Float4 vector) {
+        store4(values, vector);
+        store4(values + kCopy, vector);
+    };
     for (int q = 0; q < 4; ++q) {
-        store4(a + 4 * q, x[4 + q]);
-        store4(a + 16 + 4 * q, -reversedAcross(x[7 - q], x[8 - q]));
-        store4(b + 4 * q, -reversedAcross(x[3 - q], x[4 - q]));
-        store4(b + 16 + 4 * q, -x[q]);
+        storeTwice(a + 4 * q, x[4 + q]);
+        storeTwice(a + 16 + 4 * q, -reversedAcross(x[7 - q], x[8 - q]));
+        storeTwice(b + 4 * q, -reversedAcross(x[3 - q], x[4 - q]));
+        storeTwice(b + 16 + 4 * q, -x[q]);
     }
 }
 
-// Column (p - i) mod 16 holds the V vector of i slots ago: its first half when i is
-// even, its second half when odd, as the two buffers swap roles every slot. Each half
-// of the outputs is summed in four vector accumulators.
-inline void window(const float* v, int p, float* sums) {
+// The products of one column of 16 V values and its window column, added to four sums.
+inline void accumulate(const float* column, const float* d, Float4* sums) {
+    for (int q = 0; q < 4; ++q) sums[q] += loadAligned4(column + 4 * q) * loadAligned4(d + 4 * q);
+}
+
+// Column (p - i) mod 16, stored also at p + 16 - i, holds the V vector of i slots ago:
+// its first half when i is even, its second half when odd, as the two buffers swap
+// roles every slot. Each half of the outputs is summed in four vector accumulators and
+// converted.
+inline void window(const float* v, int p, float scale, int16_t* out) {
     for (int half = 0; half < kRows; half += 16) {
-        Float4 sum0 = {}, sum1 = {}, sum2 = {}, sum3 = {};
-        for (int i = 0; i < kColumns; ++i) {
-            const float* column = v + kRows * ((p - i) & (kColumns - 1)) + half;
-            const float* d = kSynthesisWindow + kRows * i + half;
-            sum0 += load4(column) * load4(d);
-            sum1 += load4(column + 4) * load4(d + 4);
-            sum2 += load4(column + 8) * load4(d + 8);
-            sum3 += load4(column + 12) * load4(d + 12);
-        }
-        store4(sums + half, sum0);
-        store4(sums + half + 4, sum1);
-        store4(sums + half + 8, sum2);
-        store4(sums + half + 12, sum3);
+        Float4 sums[4] = {};
+        const float* column = v + kRows * (p + kColumns) + half;
+#pragma GCC unroll 16
+        for (int i = 0; i < kColumns; ++i, column -= kRows)
+            accumulate(column, kSynthesisWindow + kRows * i + half, sums);
+        auto* samples = reinterpret_cast<__m128i*>(out + half);
+        _mm_storeu_si128(samples, toSamples8(sums[0] * scale, sums[1] * scale));
+        _mm_storeu_si128(samples + 1, toSamples8(sums[2] * scale, sums[3] * scale));
     }
+}
+
+// The same windowing eight outputs at a time, for processors with AVX: the same
+// products summed in the same order, so the same samples at twice the pace.
+typedef float Float8 __attribute__((vector_size(32)));
+
+[[gnu::target("avx")]] void windowAvx(const float* v, int p, float scale, int16_t* out) {
+    Float8 sums[4] = {};
+    const float* column = v + kRows * (p + kColumns);
+#pragma GCC unroll 16
+    for (int i = 0; i < kColumns; ++i, column -= kRows) {
+        const float* d = kSynthesisWindow + kRows * i;
+        for (int q = 0; q < 4; ++q) {
+            Float8 values, coefficients;
+            std::memcpy(&values, column + 8 * q, sizeof values);
+            std::memcpy(&coefficients, d + 8 * q, sizeof coefficients);
+            sums[q] += values * coefficients;
+        }
+    }
+    auto* samples = reinterpret_cast<__m128i*>(out);
+    for (int q = 0; q < 4; ++q) {
+        Float8 x = sums[q] * scale;
+        Float4 low = __builtin_shufflevector(x, x, 0, 1, 2, 3);
+        Float4 high = __builtin_shufflevector(x, x, 4, 5, 6, 7);
+        _mm_storeu_si128(samples + q, toSamples8(low, high));
+    }
+}
+
+bool processorHasAvx() {
+    __builtin_cpu_init();  // this may run before the constructor that would do it
+    return __builtin_cpu_supports("avx");
 }
 
 }  // namespace
+
+bool PolyphaseFilter::useAvx = processorHasAvx();
 
 PolyphaseFilter::PolyphaseFilter(int channel, float scale) : channel_(channel), scale_(scale) {
     reset();
@@ -182,18 +226,19 @@ void PolyphaseFilter::reset() {
     writePosition_ = kColumns - 1;
 }
 
-void PolyphaseFilter::computeSamples(SampleSink& sink) {
+void PolyphaseFilter::computeSlot(const float* subbandSamples, int16_t* out) {
     const int p = writePosition_;
     float* other = currentV_ == vBuffer1_ ? vBuffer2_ : vBuffer1_;
-    matrix(samples_, currentV_ + kRows * p, other + kRows * p);
-
-    float sums[kRows];
-    window(currentV_, p, sums);
-    int16_t out[kRows];
-    toSamples(sums, scale_, out, kRows);
-    sink.putSamples(channel_, out, kRows);
-
+    matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
+    if (useAvx) windowAvx(currentV_, p, scale_, out);
+    else window(currentV_, p, scale_, out);
     writePosition_ = (p + 1) & (kColumns - 1);
     currentV_ = other;
+}
+
+void PolyphaseFilter::computeSamples(SampleSink& sink) {
+    int16_t out[kRows];
+    computeSlot(samples_, out);
+    sink.putSamples(channel_, out, kRows);
     std::memset(samples_, 0, sizeof samples_);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+
 #include "output/sample_sink.h"
 
 // One channel's synthesis filter: 32 sub-band values of a time slot in, 32 rounded
@@ -12,10 +14,17 @@ public:
     void inputSample(float value, int subband) { samples_[subband] = value; }
     void computeSamples(SampleSink& sink);
     void reset();
+    // The same for a whole time slot at once: the 32 sub-band values in, 32 samples
+    // out; the inputs of inputSample are left alone.
+    void computeSlot(const float* subbandSamples, int16_t* out);
+
+    // Windowing in AVX's eight lanes, where the processor has them (same results);
+    // tests turn it off to check the SSE2 path.
+    static bool useAvx;
 
 private:
-    float vBuffer1_[512];
-    float vBuffer2_[512];
+    alignas(32) float vBuffer1_[1024];  // 16 columns of 32 values, each stored twice
+    alignas(32) float vBuffer2_[1024];
     float* currentV_;
     int writePosition_;
     float samples_[32];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output/raw_sample_sink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,18 @@ void RawSampleSink::putSamples(int channel, const int16_t* samples, int count) {
     if (count > room) count = room;
     for (int i = 0; i < count; ++i) samples_[position + i * channels_] = samples[i];
     position_[channel] = position + count * channels_;
+}
+
+void RawSampleSink::putInterleaved(const int16_t* samples, int channels, int count) {
+    if (channels != channels_) {
+        SampleSink::putInterleaved(samples, channels, count);
+        return;
+    }
+    int values = std::min(count * channels, kCapacity - position_[0]);
+    values -= values % channels;
+    std::memcpy(samples_ + position_[0], samples, size_t(values) * sizeof *samples);
+    position_[0] += values;
+    position_[1] += values;
 }
 
 void RawSampleSink::flush(int target) {

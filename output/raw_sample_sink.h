@@ -25,6 +25,7 @@ public:
         position += channels_;
     }
     void putSamples(int channel, const int16_t* samples, int count) override;
+    void putInterleaved(const int16_t* samples, int channels, int count) override;
     // Writes everything put since the last flush; a failed write ends the process.
     void flush(int target) override;
     void discard() override {}

@@ -20,4 +20,10 @@ public:
     virtual void putSamples(int channel, const int16_t* samples, int count) {
         for (int i = 0; i < count; ++i) putSample(channel, samples[i]);
     }
+    // count samples of each of channels channels, interleaved (a decoder's whole frame);
+    // sinks that store them as they are override it.
+    virtual void putInterleaved(const int16_t* samples, int channels, int count) {
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < channels; ++c) putSample(c, samples[channels * i + c]);
+    }
 };

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "decoder/band_decoder_set.h"
+#include "decoder/band_routing.h"
 #include "decoder/layer3_decoder.h"
 #include "decoder/polyphase_filter.h"
+#include "decoder/sample_conversion.h"
 #include "output/raw_sample_sink.h"
 #include "output/wave_file_sink.h"
 #include "player/decoder_control.h"
@@ -20,6 +22,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kRawTarget = 1;  // standard output
 constexpr float kDefaultScale = 32768.0f;
+constexpr int kSubbands = BandDecoderSet::kSubbands;
+constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
+constexpr int kMaxSamplesPerFrame = 1152;
 
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
@@ -70,6 +75,11 @@ private:
     std::optional<PolyphaseFilter> filter1_;
     std::unique_ptr<SampleSink> sink_;
     BandDecoderSet bands_;
+    // The fast path's buffers: the values of a granule's time slots for each filter
+    // and for none, and the frame's interleaved samples.
+    alignas(16) float filterInput_[2][kSlotsPerGranule * kSubbands];
+    alignas(16) float unusedInput_[kSlotsPerGranule * kSubbands];
+    int16_t frameSamples_[kMaxSamplesPerFrame * 2];
     int currentLayer_;
     // Made on the first Layer III frame, destroyed on the first frame of another layer.
     std::unique_ptr<Layer3Decoder> layer3_;
@@ -164,19 +174,30 @@ void DecodeRun::decodeBands() {
     if (checksum_ && !header_.checksumOk()) return;  // damaged: the frame is dropped
     for (int i = 0; i < count; ++i) bands_[i].readScaleIndices(stream_, header_);
 
-    // Every band of a frame ends its groups and samples together; the last one says when.
-    PolyphaseFilter* filter1 = this->filter1();
-    bool lastGroup = true;
-    do {
-        for (int i = 0; i < count; ++i) lastGroup = bands_[i].readSampleCodes(stream_);
-        bool lastSample = true;
-        do {
-            for (int i = 0; i < count; ++i)
-                lastSample = bands_[i].emitSample(channelSelect_, &filter0_, filter1);
-            filter0_.computeSamples(*sink_);
-            if (filter1) filter1->computeSamples(*sink_);
-        } while (!lastSample);
-    } while (!lastGroup);
+    // Granule by granule: the bands write the values of its time slots, which the
+    // filters turn into the frame's samples. Sub-bands without bits stay 0.
+    std::memset(filterInput_, 0, sizeof filterInput_);
+    const bool both = filter1_.has_value();
+    GranuleRouting routing =
+        routeGranule(channelSelect_, both, filterInput_[0], filterInput_[1], unusedInput_);
+    const int slots = header_.layer() == 1 ? 1 : 3;
+    const int channels = both ? 2 : 1;
+    int16_t* out = frameSamples_;
+    bands_.planGranules(routing.channel0, routing.channel1);
+    for (int granule = 0; granule < BandDecoderSet::kGranules; ++granule) {
+        bands_.decodeGranule(stream_, granule);
+        for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
+            if (!both) {
+                filter0_.computeSlot(filterInput_[0] + kSubbands * slot, out);
+                continue;
+            }
+            int16_t left[kSubbands], right[kSubbands];
+            filter0_.computeSlot(filterInput_[0] + kSubbands * slot, left);
+            filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
+            interleave(left, right, out, kSubbands);
+        }
+    }
+    sink_->putInterleaved(frameSamples_, channels, int(out - frameSamples_) / channels);
     sink_->flush(kRawTarget);
 }
 

@@ -6,6 +6,7 @@
 
 #include "allocation_counter.h"
 #include "frame_builder.h"
+#include "layer12_decoding.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
 #include "player/decoder_control.h"
@@ -280,6 +281,42 @@ TEST(DecodeThread, RandomBytesDecodeOrEndCleanly) {
     platform::setMessageBoxHandler(nullptr);
 }
 
+std::vector<int16_t> decodeAll(std::vector<uint8_t> bytes, int channelSelect = 0);
+
+// The thread reads whole granules through the bands' code runs; the result is that of
+// the bands driven sample by sample, in every layer, mode (intensity stereo with each
+// bound included) and channel selection. Random bodies give every kind of allocation.
+TEST(DecodeThread, DecodesAsTheBandsDoSampleBySample) {
+    const FrameSpec kLayer2Mono = {2, 4, 2, 3, 288};  // 64 kbit/s at 32 kHz
+    struct Case {
+        FrameSpec spec;
+        int modeExtension;
+    } const cases[] = {
+        {kLayer1Stereo, 0}, {kLayer1Mono, 0}, {kLayer2Stereo, 0}, {kLayer2Mono, 0},
+        {{1, 12, 1, 1, 384}, 0}, {{1, 12, 1, 1, 384}, 3},
+        {{2, 10, 1, 1, 576}, 0}, {{2, 10, 1, 1, 576}, 1}, {{2, 10, 1, 1, 576}, 2},
+    };
+    std::mt19937 random(99);
+    for (const Case& c : cases) {
+        BitWriter writer;
+        appendFrames(writer, c.spec, 6);
+        std::vector<uint8_t> bytes = writer.bytes();
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            size_t inFrame = i % size_t(c.spec.bytes);
+            if (inFrame == 3) bytes[i] = uint8_t(bytes[i] | c.modeExtension << 4);
+            if (inFrame >= 4) bytes[i] = uint8_t(random());
+        }
+        for (int channelSelect : {0, 1, 2}) {
+            MpegStream stream(std::make_unique<platform::MemoryFile>(bytes));
+            std::vector<int16_t> expected = decodeLayer12Stream(stream, channelSelect).samples;
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(decodeAll(bytes, channelSelect), expected)
+                << "layer " << c.spec.layer << " mode " << c.spec.mode << " extension "
+                << c.modeExtension << " selection " << channelSelect;
+        }
+    }
+}
+
 // ---- Decoding real streams ----
 
 // Offsets of the frames' headers, found as the decoder finds them.
@@ -294,7 +331,7 @@ std::vector<size_t> frameOffsets(const std::vector<uint8_t>& bytes) {
     return offsets;
 }
 
-std::vector<int16_t> decodeAll(std::vector<uint8_t> bytes, int channelSelect = 0) {
+std::vector<int16_t> decodeAll(std::vector<uint8_t> bytes, int channelSelect) {
     ThreadRun run(std::move(bytes));
     run.control.channelSelect = channelSelect;
     run.go();

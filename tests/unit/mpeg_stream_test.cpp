@@ -39,6 +39,16 @@ TEST(MpegStreamBits, BitsPastTheBodyAreZero) {
     for (int i = 0; i < 2000; ++i) EXPECT_EQ(stream.getBits(16), 0u) << i;
 }
 
+TEST(MpegStreamBits, WordsAlignedOrNotAndPastTheBody) {
+    MpegStream stream = bodyOf({0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x11});
+    EXPECT_EQ(stream.getWord(), 0x12345678u);
+    EXPECT_EQ(stream.getBits(4), 0x9u);
+    EXPECT_EQ(stream.getWord(), 0xABCDEF01u);
+    EXPECT_EQ(stream.bitPosition(), 68u);
+    EXPECT_EQ(stream.getWord(), 0x10000000u);
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(stream.getWord(), 0u) << i;
+}
+
 TEST(MpegStreamBody, RefusesSizesThatDoNotFit) {
     MpegStream stream = streamOf(std::vector<uint8_t>(4000, 0x55));
     EXPECT_FALSE(stream.readBody(-4));

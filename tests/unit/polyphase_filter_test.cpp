@@ -90,6 +90,29 @@ TEST(PolyphaseFilter, MatchesTheDirectMatrixingAndWindowing) {
     EXPECT_EQ(sink.pendingSamples(0), 0u);  // every sample is reported on the filter's channel
 }
 
+// The AVX windowing sums the same products in the same order as the SSE2 one, so the
+// two give the same samples, clipped ones included.
+TEST(PolyphaseFilter, AvxWindowingGivesTheSamplesOfTheSse2One) {
+    const bool hasAvx = PolyphaseFilter::useAvx;
+    if (!hasAvx) GTEST_SKIP() << "the processor has no AVX";
+    std::vector<int16_t> samples[2];
+    for (bool avx : {false, true}) {
+        PolyphaseFilter::useAvx = avx;
+        PolyphaseFilter filter(0, 32768.0f);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> value(-1.5f, 1.5f);
+        for (int slot = 0; slot < 100; ++slot) {
+            float input[32];
+            for (float& x : input) x = value(random);
+            int16_t out[32];
+            filter.computeSlot(input, out);
+            samples[avx].insert(samples[avx].end(), out, out + 32);
+        }
+    }
+    PolyphaseFilter::useAvx = hasAvx;
+    EXPECT_EQ(samples[0], samples[1]);
+}
+
 TEST(PolyphaseFilter, ResetGivesSilenceAndAFreshStart) {
     MemorySink first(1), second(1);
     PolyphaseFilter used(0, 32768.0f), fresh(0, 32768.0f);

@@ -102,6 +102,15 @@ TEST_F(RawSampleSinkTest, RunsOfSamplesInterleaveAsSingleOnesDo) {
     }
     runs.flush(1);
     EXPECT_EQ(written, expected);
+
+    written.clear();
+    RawSampleSink frame(2, fakeWrite);
+    std::vector<int16_t> interleaved;
+    for (int i = 0; i < 1152; ++i)
+        for (int c = 0; c < 2; ++c) interleaved.push_back(sampleOf(c, i));
+    frame.putInterleaved(interleaved.data(), 2, 1152);
+    frame.flush(1);
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(RawSampleSinkTest, MoreThanAFrameIsNeverStored) {
@@ -111,6 +120,7 @@ TEST_F(RawSampleSinkTest, MoreThanAFrameIsNeverStored) {
         RawSampleSink sink(channels, fakeWrite);
         putBlock(sink, channels, RawSampleSink::kCapacity / channels + 10);
         for (int c = 0; c < channels; ++c) sink.putSamples(c, run, 40);
+        sink.putInterleaved(run, channels, 40 / channels);
         sink.flush(1);
         EXPECT_EQ(written.size(), size_t(RawSampleSink::kCapacity) * 2) << channels;
     }

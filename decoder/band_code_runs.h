@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+// Layer I requantisation of a code: one multiplication and one addition.
+inline float layer1Sample(uint32_t code, float factor, float offset) {
+    return float(code) * factor + offset;
+}
+
+// Layer II requantisation of an ungrouped code: code times 2^(1 - bits) is the fraction
+// in [-1, 1), then (fraction + D) C.
+inline float layer2Sample(uint32_t code, float factor, float C, float D) {
+    return (float(code) * factor - 1.0f + D) * C;
+}
+
+// One channel of a sub-band as the fast path reads it, granule after granule: how its
+// codes are read and requantised, its scale factors and where its values go (time slot
+// t at out[32 t]). An intensity-stereo band also writes its values, scaled for the
+// other channel, to otherOut.
+struct BandCodeRun {
+    enum Kind : uint8_t { kLayer1, kGrouped, kLayer2 };
+
+    Kind kind = kLayer1;
+    uint8_t bits = 0;          // of a code, or of a codeword of three samples
+    uint16_t groupCount = 0;   // codewords of the grouping table
+    const float (*groups)[3] = nullptr;
+    float factor = 0.0f;
+    float offset = 0.0f;       // Layer I: the offset; Layer II: D
+    float C = 0.0f;
+    const float* scalefactors = nullptr;  // Layer I: one; Layer II: three, by part
+    float* out = nullptr;
+    const float* otherScalefactors = nullptr;
+    float* otherOut = nullptr;
+};
+
+// The runs of a frame's channels that carry bits, in the order of their codes.
+struct BandCodeRuns {
+    static constexpr int kCapacity = 64;  // 32 sub-bands of two channels
+
+    void add(const BandCodeRun& run) {
+        if (count < kCapacity) runs[count++] = run;
+    }
+
+    BandCodeRun runs[kCapacity];
+    int count = 0;
+};
