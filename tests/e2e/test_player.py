@@ -4,7 +4,6 @@ commands by id, real keys through X, the second-instance hand-over, position-bar
 requests, the setup dialog and message boxes; what it plays is captured by ALSA."""
 
 import os
-import shutil
 import subprocess
 import time
 
@@ -17,28 +16,26 @@ TB_LINEDOWN, TB_THUMBPOSITION, TB_THUMBTRACK, TB_TOP = 1, 4, 5, 6
 IDOK, IDCANCEL = 1, 2
 DEFAULT_SETTINGS = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=0",
                     "Priority=1", "UseScale=0", "ScaleFactor=32768"]
-SOURCE_DIR = os.path.dirname(os.path.abspath(__file__))
-DEMO = os.path.join(SOURCE_DIR, "..", "..", "demo", "demo.mp3")
 
 
-# Files the tests play, made in the work folder.
-def demo_copy(h, name):
+# Files the tests play, made in the work folder from an ISO Layer II vector (44.1 kHz
+# stereo, 38 frames): MPEG frames simply follow each other, so copies of it joined
+# make a longer stream.
+def media(h, name, copies=4):
+    """About one second of sound per copy; four copies end in a partly filled
+    buffer of the wave sink."""
+    with open(os.path.join(h.shared, "vectors", "l2-fl11.bit"), "rb") as f:
+        frames = f.read()
     path = os.path.join(h.work, "media", name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    shutil.copyfile(DEMO, path)
+    with open(path, "wb") as out:
+        out.write(frames * copies)
     return path
 
 
 def long_file(h):
-    """The demo sixteen times over (MPEG frames simply follow each other): some
-    two minutes, long enough to work the transport while it plays."""
-    path = os.path.join(h.work, "media", "long.mp3")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(DEMO, "rb") as f:
-        demo = f.read()
-    with open(path, "wb") as out:
-        out.write(demo * 16)
-    return path
+    """Two minutes: long enough to work the transport while it plays."""
+    return media(h, "long.mp2", 120)
 
 
 def reference_sound(h, path):
@@ -91,11 +88,11 @@ def close_player(h, driver, process):
 # The tests.
 def play_to_end(h):
     """ExitAfterPlay=1 and a file on the command line: it plays it through and ends."""
-    path = demo_copy(h, "demo.mp3")
+    path = media(h, "play.mp2")
     process, driver = start_player(h, [h.windows_path(path)],
                                    {"ExitAfterPlay": 1})
     state = driver.state()
-    check(state["title"] == "demo.mp3", f"title {state['title']!r}")
+    check(state["title"] == "play.mp2", f"title {state['title']!r}")
     check(status(state) in ("Playing...", "Stopped"), f"status {status(state)!r}")
     check(h.wait_exit(process, 60) == 0, "exit code after play")
     check_sound(h.captured(), reference_sound(h, path))
@@ -106,19 +103,19 @@ def play_to_end(h):
 def hand_over(h):
     """A second instance hands its file to the first and ends; without a file it only
     brings the first forward."""
-    first, second = long_file(h), demo_copy(h, "second.mp3")
+    first, second = long_file(h), media(h, "second.mp2")
     process, driver = start_player(h, [h.windows_path(first)])
     wait_status(driver, "Playing...")
     other = h.start(h.player_exe, [h.windows_path(second)])
     check(h.wait_exit(other, START_SECONDS) == 0, "second instance exit code")
-    state = driver.wait_state(lambda s: s["title"] == "second.mp3", "the handed-over file")
+    state = driver.wait_state(lambda s: s["title"] == "second.mp2", "the handed-over file")
     check(status(state) in ("Playing...", "Stopped"), f"status {status(state)!r}")
     driver.ask(f"post {IDC_PAUSE}")
     paused = wait_status(driver, "Paused")
     bare = h.start(h.player_exe, [])
     check(h.wait_exit(bare, START_SECONDS) == 0, "second instance without a file: exit code")
     state = driver.state()
-    check(state["title"] == "second.mp3" and status(state) == "Paused",
+    check(state["title"] == "second.mp2" and status(state) == "Paused",
           f"the first instance changed: {state}")
     check(state["bar"]["pos"] == paused["bar"]["pos"], "the position moved while paused")
     close_player(h, driver, process)
@@ -152,12 +149,12 @@ def transport(h):
     length = playing["bar"]["max"]
     check(playing["bar"]["enabled"] and length > 4000, f"bar {playing['bar']}")
     check(buttons(playing) == (False, True, True, True, True), f"buttons {buttons(playing)}")
-    h.screenshot(h.x_window("long.mp3"), "playing")
+    h.screenshot(h.x_window("long.mp2"), "playing")
 
     driver.ask(f"post {IDC_PAUSE}")
     paused = wait_status(driver, "Paused")
     check(buttons(paused) == (True, False, True, True, True), f"buttons {buttons(paused)}")
-    h.screenshot(h.x_window("long.mp3"), "paused")
+    h.screenshot(h.x_window("long.mp2"), "paused")
     size = len(h.captured())
     time.sleep(0.5)
     check(driver.state()["status"][2] == paused["status"][2], "the time runs on while paused")
@@ -188,11 +185,11 @@ def transport(h):
 
 def keys(h):
     """Real key input: P pauses, Space plays, S stops, the arrows step; also after a
-    button has taken the focus. Q ends the program."""
+    click on a button has taken the keyboard focus. Q ends the program."""
     path = long_file(h)
     process, driver = start_player(h, [h.windows_path(path)])
     wait_status(driver, "Playing...")
-    window = h.x_window("long.mp3")
+    window = h.x_window("long.mp2")
     h.key(window, "p")
     wait_status(driver, "Paused")
     h.key(window, "space")
@@ -206,6 +203,11 @@ def keys(h):
                       "a step back by key")
     h.key(window, "s")
     wait_status(driver, "Ready")
+    left, top, right, bottom = driver.ask(f"place {IDC_PLAY}")
+    h.click((left + right) // 2, (top + bottom) // 2)
+    wait_status(driver, "Playing...")
+    h.key(window, "p")
+    wait_status(driver, "Paused")
     h.key(window, "q")
     check(h.wait_exit(process, 20) == 0, "Q did not end the program with 0")
 
@@ -213,14 +215,14 @@ def keys(h):
 def repeat(h):
     """Repeat plays the file again from its start without any action; status part 3
     shows R while it is on."""
-    path = demo_copy(h, "repeat.mp3")
+    path = media(h, "repeat.mp2")
     process, driver = start_player(h, [h.windows_path(path)], {"ExitAfterPlay": 1})
     driver.ask(f"post {IDM_REPEAT}")
     driver.wait_state(lambda s: status(s, 3) == "R", "the repeat mark")
-    reference = reference_sound(h, path)
-    wait_until(lambda: len(h.captured()) > 2 * len(reference), 60, "a second play-through")
+    # Each play-through opens the device anew and so fills a capture of its own.
+    wait_until(lambda: len(h.captures()) >= 2, 60, "a second play-through")
     check(process.poll() is None, "the program ended although repeat is on")
-    check(h.captured()[:len(reference)] == reference, "the first play-through differs")
+    check_sound(h.captures()[0], reference_sound(h, path))
     driver.ask(f"post {IDM_REPEAT}")
     driver.wait_state(lambda s: status(s, 3) == "", "the repeat mark gone")
     # Toggling repeat disarmed exit-after-play: the end leaves the window open.
@@ -267,8 +269,9 @@ def recent_files(h):
     last four are kept, most recent first."""
     process, driver = start_player(h)
     for kind in (0, 1):
-        check(driver.ask(f"recent {kind}") == ["", "", "", ""], f"first run, kind {kind}")
-    names = [h.windows_path(demo_copy(h, f"recent{i}.mp3")) for i in range(5)]
+        wait_until(lambda k=kind: driver.ask(f"recent {k}") == ["", "", "", ""], 10,
+                   f"four empty values of kind {kind}")
+    names = [h.windows_path(media(h, f"recent{i}.mp2", 1)) for i in range(5)]
     for name in names:
         driver.ask(f"copydata {name}")
         driver.wait_state(lambda s, n=name: s["title"] == n.rsplit("\\", 1)[-1], name)
@@ -279,7 +282,7 @@ def recent_files(h):
 def no_header(h):
     """A file without a frame header: the box, then no file, and the name leaves the
     recent files."""
-    path = demo_copy(h, "broken.mp3")
+    path = media(h, "broken.mp2")
     process, driver = start_player(h, [h.windows_path(path)])
     wait_status(driver, "Playing...")
     with open(path, "wb") as f:
@@ -298,7 +301,7 @@ def no_header(h):
 def no_wave_device(h):
     """The wave device cannot be opened: the box, then exit code -1."""
     h.use_missing_device()
-    process, driver = start_player(h, [h.windows_path(demo_copy(h, "silent.mp3"))])
+    process, driver = start_player(h, [h.windows_path(media(h, "silent.mp2"))])
     text = driver.ask("box 15000 Audio playback error")
     check(text == "Could not open wave device.", f"box text {text!r}")
     driver.ask(f"answer {IDOK} Audio playback error")
