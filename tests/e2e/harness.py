@@ -14,6 +14,7 @@ import time
 from wine_session import CAPTURE_CONF, MISSING_DEVICE_CONF, WINE64, base_environment
 
 ANSWER_SECONDS = 15
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 
 class TestFailure(Exception):
@@ -234,6 +235,11 @@ def main(tests):
         raise SystemExit(f"usage: {sys.argv[0]} {'|'.join(tests)}")
     name = sys.argv[1]
     harness = Harness(name)
+    if not os.path.exists(os.path.join(harness.shared, "vectors", "MANIFEST.md")):
+        if os.environ.get("CI") == "true":
+            raise SystemExit(f"FAILED {name}: ../shared/vectors missing")
+        print(f"skipped {name}: ../shared/vectors not found beside the checkout")
+        sys.exit(SKIPPED)
     try:
         tests[name](harness)
     except TestFailure as failure:

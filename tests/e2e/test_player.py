@@ -12,7 +12,7 @@ from harness import Driver, TestFailure, check, main, wait_until
 START_SECONDS = 20
 IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK, IDC_FORWARD, IDC_EXIT, IDC_SETUP = range(500, 507)
 IDM_REPEAT = 205
-TB_LINEDOWN, TB_THUMBPOSITION, TB_THUMBTRACK, TB_TOP = 1, 4, 5, 6
+TB_THUMBPOSITION, TB_THUMBTRACK, TB_TOP = 4, 5, 6
 IDOK, IDCANCEL = 1, 2
 DEFAULT_SETTINGS = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=0",
                     "Priority=1", "UseScale=0", "ScaleFactor=32768"]
@@ -44,17 +44,22 @@ def reference_sound(h, path):
     return result.stdout
 
 
-def check_sound(captured, reference):
-    """The capture is the reference sample for sample, then only silence."""
-    check(len(captured) >= len(reference),
-          f"captured {len(captured)} bytes, less than the {len(reference)} decoded")
-    head = captured[:len(reference)]
-    if head != reference:
-        first = next(i for i in range(len(reference)) if head[i] != reference[i])
-        raise TestFailure(f"capture differs from the decoded samples at byte {first} "
-                          f"of {len(reference)}")
-    check(captured[len(reference):].count(0) == len(captured) - len(reference),
-          "the capture goes on with something other than silence")
+def check_sound(captured, reference, pauses=0):
+    """The capture is the reference sample for sample, then only silence. Each pause
+    may add one stretch of silence (wine's device plays a period of it when paused)."""
+    for cut in range(pauses + 1):
+        head = captured[:len(reference)]
+        if head == reference:
+            break
+        first = next((i for i in range(len(head)) if head[i] != reference[i]), len(head))
+        check(first < len(head),
+              f"captured {len(captured)} bytes, less than the {len(reference)} decoded")
+        gap = len(captured) - first - len(captured[first:].lstrip(b"\0"))
+        check(cut < pauses and gap and gap % 4 == 0,
+              f"capture differs from the decoded samples at byte {first} of {len(reference)}")
+        captured = captured[:first] + captured[first + gap:]
+    rest = captured[len(reference):]
+    check(rest.count(0) == len(rest), "the capture goes on with something other than silence")
 
 
 # Starting the player with a fresh settings file and registry key.
@@ -74,6 +79,19 @@ def status(state, part=0):
 def buttons(state):
     return tuple(state["buttons"][str(i)] for i in (IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK,
                                                       IDC_FORWARD))
+
+
+def seconds_shown(state):
+    minutes, seconds = state["status"][2].split(":")
+    return int(minutes) * 60 + int(seconds)
+
+
+def check_time_matches_bar(state):
+    """Status part 2 shows the bar's frame as time (1152 samples at 44.1 kHz a frame);
+    a report may come between reading the two."""
+    expected = state["bar"]["pos"] * 1152 // 44100
+    check(abs(seconds_shown(state) - expected) <= 1,
+          f"time {state['status'][2]} for frame {state['bar']['pos']}")
 
 
 def wait_status(driver, text, seconds=15):
@@ -160,8 +178,20 @@ def transport(h):
     check(driver.state()["status"][2] == paused["status"][2], "the time runs on while paused")
     check(len(h.captured()) == size, "sound still flows while paused")
 
+    # A drag while paused: the time follows the thumb; the seek waits for Play.
+    track = length // 4
+    driver.ask(f"scroll {TB_THUMBTRACK} {track}")
+    tracked = driver.wait_state(lambda s: s["bar"]["pos"] == track, "the thumb dragged")
+    check(seconds_shown(tracked) == track * 1152 // 44100, f"time under the thumb {tracked}")
+    driver.ask(f"scroll {TB_THUMBPOSITION} {track}")
+    driver.ask(f"scroll {TB_TOP}")
+    time.sleep(0.3)
+    still = driver.state()
+    check(status(still) == "Paused" and still["bar"]["pos"] == track, f"while paused {still}")
+
     driver.ask(f"post {IDC_PLAY}")
-    wait_status(driver, "Playing...")
+    check_time_matches_bar(driver.wait_state(
+        lambda s: status(s) == "Playing..." and s["bar"]["pos"] > track, "playing from the thumb"))
     position = driver.state()["bar"]["pos"]
     driver.ask(f"post {IDC_FORWARD}")
     forward = driver.wait_state(lambda s: s["bar"]["pos"] >= position + length // 8,
@@ -171,8 +201,9 @@ def transport(h):
 
     target = length // 2
     driver.ask(f"scroll {TB_THUMBPOSITION} {target}")
-    driver.wait_state(lambda s: target <= s["bar"]["pos"] < target + length // 8
-                      and status(s) == "Playing...", "playing on from the bar's position")
+    check_time_matches_bar(driver.wait_state(
+        lambda s: target < s["bar"]["pos"] < target + length // 8 and status(s) == "Playing...",
+        "playing on from the bar's position"))
     driver.ask(f"post {IDC_BACK}")
     driver.wait_state(lambda s: s["bar"]["pos"] < target, "a step back")
 
@@ -180,6 +211,21 @@ def transport(h):
     stopped = driver.wait_state(lambda s: status(s) == "Ready" and s["status"][2] == "000:00"
                                 and s["bar"]["pos"] == 0, "stopped and reopened")
     check(buttons(stopped) == (True, False, False, True, True), f"buttons {buttons(stopped)}")
+    close_player(h, driver, process)
+
+
+def long_pause(h):
+    """A pause longer than the sink's ten-second wait: the sound is still exact
+    afterwards and the play-through ends (the buffer logic itself is pinned down
+    against a fake device in the unit tests)."""
+    path = media(h, "pause.mp2", 12)
+    process, driver = start_player(h, [h.windows_path(path)])
+    driver.ask(f"send {IDC_PAUSE}")
+    wait_status(driver, "Paused")
+    time.sleep(11)
+    driver.ask(f"post {IDC_PLAY}")
+    wait_status(driver, "Stopped", 60)
+    check_sound(h.captured(), reference_sound(h, path), pauses=1)
     close_player(h, driver, process)
 
 
@@ -325,6 +371,6 @@ def pause_play_responsive(h):
 
 
 if __name__ == "__main__":
-    main({f.__name__: f for f in (play_to_end, hand_over, no_file_commands, transport, keys,
-                                  repeat, setup_dialog, recent_files, no_header, no_wave_device,
+    main({f.__name__: f for f in (play_to_end, hand_over, no_file_commands, transport, long_pause,
+                                  keys, repeat, setup_dialog, recent_files, no_header, no_wave_device,
                                   pause_play_responsive)})
