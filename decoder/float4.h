@@ -8,7 +8,6 @@
 // are vector code at any optimisation level).
 typedef float Float4 __attribute__((vector_size(16)));
 typedef int32_t Int4 __attribute__((vector_size(16)));
-typedef int16_t Short4 __attribute__((vector_size(8)));
 
 inline Float4 load4(const float* values) {
     Float4 vector;

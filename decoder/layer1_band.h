@@ -17,7 +17,8 @@ public:
     void readScaleSelection(MpegStream&, FrameChecksum*) override {}
 
 protected:
-    // One channel's allocation, scale factor and latest requantised (unscaled) sample.
+    // One channel's allocation, scale factor and latest requantised (unscaled) sample;
+    // a channel without bits keeps the value 0.
     struct Channel {
         int allocation = 0;
         float scalefactor = 0.0f;

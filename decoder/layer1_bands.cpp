@@ -31,8 +31,9 @@ void Layer1Band::Channel::readSample(MpegStream& stream) {
 }
 
 bool Layer1Band::nextSample() {
-    sampleCounter_ = (sampleCounter_ + 1) % kSamplesPerFrame;
-    return sampleCounter_ == 0;
+    if (++sampleCounter_ < kSamplesPerFrame) return false;
+    sampleCounter_ = 0;
+    return true;
 }
 
 void Layer1Band::readBitAllocation(MpegStream& stream, const FrameHeader&,
@@ -51,7 +52,7 @@ bool Layer1Band::readSampleCodes(MpegStream& stream) {
 
 // A single-channel frame has only channel 0, whichever channel was asked for.
 bool Layer1Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
-    if (channel0_.allocation) filter0->inputSample(channel0_.value(), subband_);
+    filter0->inputSample(channel0_.value(), subband_);
     return true;
 }
 
@@ -74,8 +75,7 @@ bool Layer1StereoBand::readSampleCodes(MpegStream& stream) {
 
 bool Layer1StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
                                   PolyphaseFilter* filter1) {
-    routeStereo(channelSelect, filter0, filter1, subband_, channel0_.allocation != 0,
-                channel0_.value(), channel1_.allocation != 0, channel1_.value());
+    routeStereo(channelSelect, filter0, filter1, subband_, channel0_.value(), channel1_.value());
     return true;
 }
 
@@ -86,9 +86,8 @@ void Layer1IntensityBand::readScaleIndices(MpegStream& stream, const FrameHeader
 
 bool Layer1IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
                                      PolyphaseFilter* filter1) {
-    bool coded = channel0_.allocation != 0;
     float sample = channel0_.sample;
-    routeStereo(channelSelect, filter0, filter1, subband_, coded, sample * channel0_.scalefactor,
-                coded, sample * scalefactor1_);
+    routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor,
+                sample * scalefactor1_);
     return true;
 }

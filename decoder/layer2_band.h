@@ -19,7 +19,8 @@ public:
 
 protected:
     // One channel's allocation, scale factors, class of quantisation and the three
-    // requantised (unscaled) samples of the latest granule.
+    // requantised (unscaled) samples of the latest granule; a channel without bits
+    // keeps the value 0.
     struct Channel {
         int allocation = 0;
         int scfsi = 0;

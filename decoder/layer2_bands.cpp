@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <cmath>
-
 #include "decoder/band_routing.h"
 #include "decoder/layer2_band.h"
 #include "decoder/layer2_intensity_band.h"
@@ -33,6 +31,8 @@ constexpr Ungrouping<3> kUngroup3;
 constexpr Ungrouping<5> kUngroup5;
 constexpr Ungrouping<9> kUngroup9;
 
+constexpr float kSilentGroup[3] = {};
+
 // Sub-bands beyond a table's sblimit carry no allocation field.
 constexpr AllocationRow kNoAllocation = {};
 
@@ -53,7 +53,7 @@ void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow
     if (checksum) checksum->addBits(uint32_t(allocation), row.nbal);
     if (!allocation) return;
     quantization = &kQuantizationClasses[row.quantizationClass[allocation - 1]];
-    factor = std::ldexp(1.0f, 1 - quantization->bits);
+    factor = 2.0f / float(1 << quantization->bits);
     switch (quantization->steps) {
     case 3: groups = kUngroup3.samples, groupCount = kUngroup3.kCodes; break;
     case 5: groups = kUngroup5.samples, groupCount = kUngroup5.kCodes; break;
@@ -93,17 +93,16 @@ void Layer2Band::Channel::readScalefactors(MpegStream& stream) {
 
 void Layer2Band::Channel::readSamples(MpegStream& stream) {
     if (!allocation) return;
+    const unsigned bits = quantization->bits;
     if (groups) {
-        int code = int(stream.getBits(quantization->bits));
+        int code = int(stream.getBits(bits));
         // Codes beyond the last group are illegal: that group is silent.
-        for (int k = 0; k < kSamplesPerGranule; ++k)
-            samples[k] = code < groupCount ? groups[code][k] : 0.0f;
+        const float* values = code < groupCount ? groups[code] : kSilentGroup;
+        for (int k = 0; k < kSamplesPerGranule; ++k) samples[k] = values[k];
         return;
     }
-    for (float& sample : samples) {
-        float fraction = float(stream.getBits(quantization->bits)) * factor - 1.0f;
-        sample = (fraction + quantization->D) * quantization->C;
-    }
+    const float C = quantization->C, D = quantization->D;
+    for (float& sample : samples) sample = (float(stream.getBits(bits)) * factor - 1.0f + D) * C;
 }
 
 const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const {
@@ -112,13 +111,15 @@ const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const 
 }
 
 bool Layer2Band::nextGranule() {
-    granule_ = (granule_ + 1) % kGranulesPerFrame;
-    return granule_ == 0;
+    if (++granule_ < kGranulesPerFrame) return false;
+    granule_ = 0;
+    return true;
 }
 
 bool Layer2Band::nextPosition() {
-    groupPosition_ = (groupPosition_ + 1) % kSamplesPerGranule;
-    return groupPosition_ == 0;
+    if (++groupPosition_ < kSamplesPerGranule) return false;
+    groupPosition_ = 0;
+    return true;
 }
 
 void Layer2Band::readBitAllocation(MpegStream& stream, const FrameHeader& header,
@@ -142,7 +143,7 @@ bool Layer2Band::readSampleCodes(MpegStream& stream) {
 
 // A single-channel frame has only channel 0, whichever channel was asked for.
 bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
-    if (channel0_.allocation) filter0->inputSample(channel0_.value(groupPosition_, part_), subband_);
+    filter0->inputSample(channel0_.value(groupPosition_, part_), subband_);
     return nextPosition();
 }
 
@@ -171,8 +172,7 @@ bool Layer2StereoBand::readSampleCodes(MpegStream& stream) {
 
 bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
                                   PolyphaseFilter* filter1) {
-    routeStereo(channelSelect, filter0, filter1, subband_, channel0_.allocation != 0,
-                channel0_.value(groupPosition_, part_), channel1_.allocation != 0,
+    routeStereo(channelSelect, filter0, filter1, subband_, channel0_.value(groupPosition_, part_),
                 channel1_.value(groupPosition_, part_));
     return nextPosition();
 }
@@ -189,9 +189,8 @@ bool Layer2IntensityBand::readSampleCodes(MpegStream& stream) {
 
 bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
                                      PolyphaseFilter* filter1) {
-    bool coded = channel0_.allocation != 0;
     float sample = channel0_.samples[groupPosition_];
-    routeStereo(channelSelect, filter0, filter1, subband_, coded,
-                sample * channel0_.scalefactor[part_], coded, sample * channel1_.scalefactor[part_]);
+    routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor[part_],
+                sample * channel1_.scalefactor[part_]);
     return nextPosition();
 }

@@ -35,22 +35,31 @@ const HalfSecants<8> c16;
 const HalfSecants<4> c8;
 const HalfSecants<2> c4;
 
-template <int N>
-const float* halfSecants() {
-    if constexpr (N == 32) return c64.value;
-    if constexpr (N == 16) return c32.value;
-    if constexpr (N == 8) return c16.value;
-    if constexpr (N == 4) return c8.value;
-    return c4.value;
+inline Float4 reversed(Float4 v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
+
+// The values b-1 .. b-4 of the sequence whose quads are low, high (b = the first of high).
+inline Float4 reversedAcross(Float4 low, Float4 high) {
+    return __builtin_shufflevector(low, high, 4, 3, 2, 1);
 }
 
-inline Float4 reversed(Float4 v) { return Float4{v[3], v[2], v[1], v[0]}; }
+// Rows become columns.
+inline void transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3) {
+    Float4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    Float4 t1 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    Float4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+    Float4 t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+    r0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
 
 // One step of Lee's factorisation on a block of N values held as N/4 vectors: the sums
 // x[k] + x[N-1-k] and the scaled differences (x[k] - x[N-1-k]) c[k].
 template <int N>
-inline void split(const Float4* x, Float4* sums, Float4* differences) {
-    const float* c = halfSecants<N>();
+inline void split(const Float4* x, const HalfSecants<N>& secants, Float4* sums,
+                  Float4* differences) {
+    const float* c = secants.value;
     for (int k = 0; k < N / 8; ++k) {
         Float4 high = reversed(x[N / 4 - 1 - k]);
         sums[k] = x[k] + high;
@@ -85,51 +94,56 @@ inline void dct8(const Float4* x, Float4* out) {
     }
 }
 
-// X[m] = sum x[k] cos(m (2k + 1) pi / 64), m = 0..31, by Lee's factorisation: two steps
-// split the input into four blocks of 8, whose 8-point transforms run side by side in
-// the lanes of the vectors; the usual additions then recombine them.
-inline void dct32(const float* input, float* out) {
-    Float4 x[8], sums[4], differences[4], blocks[4][2];
-    for (int k = 0; k < 8; ++k) x[k] = load4(input + 4 * k);
-    split<32>(x, sums, differences);
-    split<16>(sums, blocks[0], blocks[1]);
-    split<16>(differences, blocks[2], blocks[3]);
-    Float4 lanes[8], transforms[8];
-    for (int k = 0; k < 8; ++k)
-        lanes[k] = Float4{blocks[0][k / 4][k % 4], blocks[1][k / 4][k % 4],
-                          blocks[2][k / 4][k % 4], blocks[3][k / 4][k % 4]};
-    dct8(lanes, transforms);
+// X[m] = sum S[k] cos(m (2k + 1) pi / 64), m = 0..31, as quads x[q] = X[4q .. 4q+3], by
+// Lee's factorisation: two steps split the input into four blocks of 8, whose 8-point
+// transforms run side by side in the lanes of the vectors; the usual additions then
+// recombine them.
+inline void dct32(const float* samples, Float4* x) {
+    Float4 input[8], sums[4], differences[4];
+    for (int k = 0; k < 8; ++k) input[k] = load4(samples + 4 * k);
+    split(input, c64, sums, differences);
+    Float4 sumsOfSums[2], differencesOfSums[2], sumsOfDifferences[2], differencesOfDifferences[2];
+    split(sums, c32, sumsOfSums, differencesOfSums);
+    split(differences, c32, sumsOfDifferences, differencesOfDifferences);
+    Float4 lanes[8];
+    for (int half = 0; half < 2; ++half) {
+        Float4* quad = lanes + 4 * half;
+        quad[0] = sumsOfSums[half];
+        quad[1] = differencesOfSums[half];
+        quad[2] = sumsOfDifferences[half];
+        quad[3] = differencesOfDifferences[half];
+        transpose(quad[0], quad[1], quad[2], quad[3]);
+    }
     // y[m] = {E, F, G, H}[m], the transforms of the sums of sums, the differences of
-    // sums, the sums of differences and the differences of differences; z[m] = y[m] + y[m+1].
-    alignas(16) float y[9][4], z[8][4];
-    for (int m = 0; m < 8; ++m) store4(y[m], transforms[m]);
-    store4(y[8], Float4{});
-    for (int m = 0; m < 8; ++m) store4(z[m], transforms[m] + load4(y[m + 1]));
-    // The 16-point transforms are A[2m] = E[m], A[2m+1] = F[m] + F[m+1] and
-    // B[2m] = G[m], B[2m+1] = H[m] + H[m+1]; then X[2j] = A[j], X[2j+1] = B[j] + B[j+1].
+    // sums, the sums of differences and the differences of differences. The 16-point
+    // transforms are A[2m] = E[m], A[2m+1] = F[m] + F[m+1], B[2m] = G[m] and
+    // B[2m+1] = H[m] + H[m+1]; then X[2j] = A[j] and X[2j+1] = B[j] + B[j+1], so
+    // X[4m .. 4m+3] = E[m], G[m] + z.H, z.F, z.H + G[m+1] with z = y[m] + y[m+1].
+    Float4 y[9];
+    dct8(lanes, y);
+    y[8] = Float4{};
+    const Float4 oddLanes = {0.0f, 1.0f, 0.0f, 1.0f};
     for (int m = 0; m < 8; ++m) {
-        out[4 * m] = y[m][0];
-        out[4 * m + 1] = y[m][2] + z[m][3];
-        out[4 * m + 2] = z[m][1];
-        out[4 * m + 3] = z[m][3] + y[m + 1][2];
+        Float4 z = y[m] + y[m + 1];
+        Float4 first = __builtin_shufflevector(y[m], z, 0, 2, 5, 7);
+        Float4 second = __builtin_shufflevector(z, y[m + 1], 3, 3, 3, 6);
+        x[m] = first + second * oddLanes;
     }
 }
 
 // Writes V[0..31] into column a and V[32..63] into column b, where
 // V[i] = sum S[k] cos((16 + i)(2k + 1) pi / 64) = X[16 + i] extended by the symmetries
-// X[32] = 0, X[64 - m] = -X[m] and X[64 + m] = -X[m].
+// X[32] = 0, X[64 - m] = -X[m] and X[64 + m] = -X[m]: a = X[16..31], 0, -X[31..17] and
+// b = -X[16..1], -X[0..15].
 inline void matrix(const float* samples, float* a, float* b) {
-    float x[32];
+    Float4 x[9];
     dct32(samples, x);
-    a[16] = 0.0f;
-    b[0] = -x[16];
-    for (int i = 0; i < 16; ++i) {
-        a[i] = x[16 + i];
-        b[16 + i] = -x[i];
-    }
-    for (int i = 1; i < 16; ++i) {
-        a[32 - i] = -x[16 + i];
-        b[16 - i] = -x[i];
+    x[8] = Float4{};
+    for (int q = 0; q < 4; ++q) {
+        store4(a + 4 * q, x[4 + q]);
+        store4(a + 16 + 4 * q, -reversedAcross(x[7 - q], x[8 - q]));
+        store4(b + 4 * q, -reversedAcross(x[3 - q], x[4 - q]));
+        store4(b + 16 + 4 * q, -x[q]);
     }
 }
 
@@ -176,7 +190,7 @@ void PolyphaseFilter::computeSamples(SampleSink& sink) {
     float sums[kRows];
     window(currentV_, p, sums);
     int16_t out[kRows];
-    for (int j = 0; j < kRows; j += 4) toSamples(load4(sums + j) * scale_, out + j);
+    toSamples(sums, scale_, out, kRows);
     sink.putSamples(channel_, out, kRows);
 
     writePosition_ = (p + 1) & (kColumns - 1);

@@ -2,6 +2,7 @@
 #include "player/decode_thread.h"
 
 #include <functional>
+#include <random>
 
 #include "allocation_counter.h"
 #include "frame_builder.h"
@@ -249,6 +250,34 @@ TEST(DecodeThread, FramesLongerThanTheFirstAreDropped) {
         EXPECT_EQ(sizes, c.blockSizes) << c.name;
         EXPECT_EQ(run.exitCode, 0) << c.name;
     }
+}
+
+TEST(DecodeThread, RandomBytesDecodeOrEndCleanly) {
+    platform::setMessageBoxHandler([](const platform::MessageBoxRequest&) { return 1; });
+    std::mt19937 random(1234);
+    auto randomByte = [&random] { return uint8_t(random()); };
+    for (int file = 0; file < 40; ++file) {
+        std::vector<uint8_t> bytes;
+        if (file % 2) {
+            // Random bytes, with plenty of sync patterns so that many headers are found.
+            bytes.resize(20000);
+            for (uint8_t& byte : bytes) byte = random() % 4 == 0 ? 0xFF : randomByte();
+        } else {
+            // Good Layer I and II headers over random bodies.
+            BitWriter writer;
+            appendFrames(writer, file % 4 ? kLayer1Stereo : kLayer2Stereo, 30);
+            bytes = writer.bytes();
+            const size_t frameBytes = file % 4 ? 384 : 576;
+            for (size_t i = 0; i < bytes.size(); ++i)
+                if (i % frameBytes >= 4) bytes[i] = randomByte();
+        }
+        ThreadRun run(bytes);
+        if (!run.opened.opened) continue;
+        run.go();
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << file;
+        EXPECT_TRUE(run.control.finished) << file;
+    }
+    platform::setMessageBoxHandler(nullptr);
 }
 
 // ---- Decoding real streams ----

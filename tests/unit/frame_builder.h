@@ -19,11 +19,10 @@ struct FrameSpec {
     int bytes;
 };
 
-// Frames at 48 kHz (no padding), stereo and mono.
+// Frames that need no padding: 48 kHz stereo, and 32 kHz single channel.
 constexpr FrameSpec kLayer1Stereo = {1, 12, 1, 0, 384};  // 384 kbit/s
 constexpr FrameSpec kLayer2Stereo = {2, 10, 1, 0, 576};  // 192 kbit/s
 constexpr FrameSpec kLayer1Mono = {1, 1, 2, 3, 48};      // 32 kbit/s at 32 kHz
-constexpr FrameSpec kLayer3Stereo = {3, 9, 1, 0, 384};   // 128 kbit/s
 
 inline void appendFrames(BitWriter& writer, const FrameSpec& spec, int count) {
     for (int i = 0; i < count; ++i) {

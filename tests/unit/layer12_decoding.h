@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,13 @@
 #include "decoder/mpeg_stream.h"
 #include "decoder/polyphase_filter.h"
 #include "output/sample_sink.h"
+#include "platform/memory_file.h"
 
 // Collects what the filters produce, channel by channel, and interleaves a frame's
 // samples when it is flushed.
-class RecordingSink : public SampleSink {
+class MemorySink : public SampleSink {
 public:
-    explicit RecordingSink(int channels) : pending_(channels) {}
+    explicit MemorySink(int channels) : pending_(channels) {}
 
     void putSample(int channel, int16_t sample) override { pending_.at(channel).push_back(sample); }
     void flush(int) override {
@@ -66,22 +68,40 @@ inline bool decodeLayer12Frame(MpegStream& stream, FrameHeader& header, FrameChe
     return true;
 }
 
-// Decodes a whole Layer I/II file into interleaved samples.
-inline std::vector<int16_t> decodeLayer12File(const std::string& path, int channelSelect = 0) {
-    MpegStream stream(path.c_str());
+struct Layer12Decoding {
+    std::vector<int16_t> samples;  // interleaved
+    int droppedFrames = 0;         // by their checksum
+};
+
+// Decodes the Layer I/II frames of a stream (Layer III frames are skipped).
+inline Layer12Decoding decodeLayer12Stream(MpegStream& stream, int channelSelect = 0) {
+    Layer12Decoding result;
     FrameHeader header;
     FrameChecksum* checksum = nullptr;
-    if (!header.readHeader(stream, checksum)) return {};
+    if (!header.readHeader(stream, checksum)) return result;
     if (header.mode() == FrameHeader::kSingleChannel) channelSelect = 1;
     bool both = channelSelect == 0;
     PolyphaseFilter filter0(0, 32768.0f), filter1(1, 32768.0f);
-    RecordingSink sink(both ? 2 : 1);
+    MemorySink sink(both ? 2 : 1);
     BandDecoderSet bands;
     do {
-        decodeLayer12Frame(stream, header, checksum, bands, channelSelect, &filter0,
-                           both ? &filter1 : nullptr, sink);
+        if (header.layer() != 3 &&
+            !decodeLayer12Frame(stream, header, checksum, bands, channelSelect, &filter0,
+                                both ? &filter1 : nullptr, sink))
+            ++result.droppedFrames;
     } while (header.readHeader(stream, checksum));
-    return sink.samples;
+    result.samples = std::move(sink.samples);
+    return result;
+}
+
+inline Layer12Decoding decodeLayer12File(const std::string& path, int channelSelect = 0) {
+    MpegStream stream(path.c_str());
+    return decodeLayer12Stream(stream, channelSelect);
+}
+
+inline Layer12Decoding decodeLayer12Bytes(std::vector<uint8_t> bytes) {
+    MpegStream stream(std::make_unique<platform::MemoryFile>(std::move(bytes)));
+    return decodeLayer12Stream(stream);
 }
 
 struct PcmDifference {

@@ -41,10 +41,10 @@ private:
 };
 
 int16_t convert(float x) {
-    float values[4] = {x, 0, 0, 0};
+    float values[4] = {0, 0, x, 0};
     int16_t out[4];
-    toSamples(load4(values), out);
-    return out[0];
+    toSamples(values, 1.0f, out, 4);
+    return out[2];
 }
 
 TEST(SampleConversion, RoundsHalvesAwayFromZeroAndClips) {
@@ -67,7 +67,7 @@ TEST(PolyphaseFilter, MatchesTheDirectMatrixingAndWindowing) {
     const float scale = 32768.0f;
     PolyphaseFilter filter(1, scale);
     DirectSynthesis direct(scale);
-    RecordingSink sink(2);
+    MemorySink sink(2);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-0.6f, 0.6f);
     for (int slot = 0; slot < 40; ++slot) {
@@ -91,7 +91,7 @@ TEST(PolyphaseFilter, MatchesTheDirectMatrixingAndWindowing) {
 }
 
 TEST(PolyphaseFilter, ResetGivesSilenceAndAFreshStart) {
-    RecordingSink first(1), second(1);
+    MemorySink first(1), second(1);
     PolyphaseFilter used(0, 32768.0f), fresh(0, 32768.0f);
     for (int slot = 0; slot < 20; ++slot) {
         used.inputSample(0.9f, slot % 32);
