@@ -27,6 +27,8 @@ constexpr int kButtonSize = 25;
 constexpr int kStatusEdges[] = {68, 213, 273, -1};
 constexpr int kRecentFilesPosition = 5;
 constexpr int kRecentListsPosition = 6;
+// Posted to itself after a hand-over was queued; carries nothing.
+constexpr UINT kOpenQueuedMessage = WM_APP + 1;
 
 // The messages the window acts on; all others go to the default procedure. Those
 // that reach the player wait until it is attached; the window's own drawing does not.
@@ -52,6 +54,7 @@ const MessageHandler kMessageHandlers[] = {
     {WM_PLAYER_FINISHED, &MainWindow::onFinished, true},
     {WM_OPEN_AND_PLAY, &MainWindow::onOpenAndPlay, true},
     {WM_COPYDATA, &MainWindow::onCopyData, true},
+    {kOpenQueuedMessage, &MainWindow::onOpenQueued, true},
 };
 
 struct CommandHandler {
@@ -261,7 +264,7 @@ LRESULT MainWindow::onCtlColorStatic(WPARAM, LPARAM lParam) {
 // below the window's top left corner when the keyboard asked.
 LRESULT MainWindow::onContextMenu(WPARAM, LPARAM lParam) {
     POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    if (lParam == -1) {
+    if (at.x == -1 && at.y == -1) {
         at = {0, 0};
         ClientToScreen(window_, &at);
     }
@@ -313,8 +316,15 @@ LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
     std::string name;
     if (!block || !open_request::nameFromCopyData(block->dwData, block->lpData, block->cbData, name))
         return FALSE;
-    player_->openAndPlay(name);
+    // Opened after the sender is released, so that it never waits on a box of ours.
+    player_->queueOpen(name);
+    PostMessageA(window_, kOpenQueuedMessage, 0, 0);
     return TRUE;
+}
+
+LRESULT MainWindow::onOpenQueued(WPARAM, LPARAM) {
+    player_->openQueued();
+    return 0;
 }
 
 // ---- what the player shows ----

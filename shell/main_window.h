@@ -61,6 +61,7 @@ public:
     LRESULT onFinished(WPARAM, LPARAM);
     LRESULT onOpenAndPlay(WPARAM, LPARAM);
     LRESULT onCopyData(WPARAM, LPARAM);
+    LRESULT onOpenQueued(WPARAM, LPARAM);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,7 +13,6 @@
 #include "player/open_request.h"
 #include "player/stream_properties.h"
 #include "player/wave_sink_factory.h"
-#include "playlist/list_file_name.h"
 #include "resources/resource.h"
 #include "shell/main_window.h"
 #include "shell/recent_menu.h"
@@ -65,22 +64,37 @@ void Player::loadRecentLists() {
 void Player::openFromCommandLine(const char* commandLine) {
     if (!open_request::namesAFile(commandLine)) return;
     state_.exitAfterPlayArmed = true;
-    std::string name = open_request::unquoted(commandLine);
-    if (!open_request::fits(name)) {
-        refuseName(name);
-        return;
-    }
-    window_.sendOpenRequest(name);
+    window_.sendOpenRequest(open_request::unquoted(commandLine));
 }
 
 void Player::openAndPlay(const std::string& name) {
+    queueOpen(name);
+    openQueued();
+}
+
+void Player::queueOpen(const std::string& name) {
+    queuedName_ = name;
+    hasQueuedName_ = true;
+}
+
+void Player::openQueued() {
+    if (opening_) return;  // the open under way takes it up when it ends
+    opening_ = true;
+    while (hasQueuedName_) {
+        hasQueuedName_ = false;
+        openNow(std::string(queuedName_));
+    }
+    opening_ = false;
+}
+
+void Player::openNow(const std::string& name) {
     if (!open_request::fits(name)) {
         refuseName(name);
         return;
     }
     currentName_ = name;
-    // Play lists are not read yet: a list name goes on to the MPEG opener below,
-    // which finds no header in it.
+    // Play lists (isListFileName) are not read yet: a list name goes on to the MPEG
+    // opener, which finds no header in it.
     stopPlayback();
     if (!openCurrent()) return;
     rememberFile(currentName_, true);

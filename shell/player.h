@@ -32,9 +32,13 @@ public:
     void loadRecentLists();
     // The first instance's command line: opens and plays it, and arms exit-after-play.
     void openFromCommandLine(const char* commandLine);
-    // A name from a hand-over, a drop or the recent files: stops what plays, opens the
-    // name and plays it.
+    // A name from the command line, a drop or the recent files: stops what plays, opens
+    // the name and plays it. While an open is under way (its message boxes let other
+    // requests in) the name waits for it to end.
     void openAndPlay(const std::string& name);
+    // A hand-over: queued now, opened by openQueued (the sender need not wait for it).
+    void queueOpen(const std::string& name);
+    void openQueued();
     void openRecent(int commandId);
 
     void playCommand();
@@ -53,6 +57,7 @@ public:
     void playFinished();
 
 private:
+    void openNow(const std::string& name);
     void enterNoFileState();
     void enterReadyState();
     void enterPlayingState();
@@ -73,6 +78,9 @@ private:
     SettingsStore& settingsStore_;
     PlayerState state_;
     std::string currentName_;
+    std::string queuedName_;
+    bool hasQueuedName_ = false;
+    bool opening_ = false;
 
     platform::WindowMessageTarget messageTarget_;
     DecoderControl control_;
