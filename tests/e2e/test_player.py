@@ -328,20 +328,23 @@ def recent_files(h):
 def no_header(h):
     """A file without a frame header: the box, then no file, and the name leaves the
     recent files."""
-    path = media(h, "broken.mp2")
+    path = media(h, "broken.mp2", 1)
     process, driver = start_player(h, [h.windows_path(path)])
-    wait_status(driver, "Playing...")
-    with open(path, "wb") as f:
+    driver.wait_state(lambda s: s["title"] == "broken.mp2", "the first file")
+    other = h.windows_path(media(h, "other.mp2", 1))
+    driver.ask(f"copydata {other}")
+    driver.wait_state(lambda s: s["title"] == "other.mp2", "the second file")
+    with open(path, "wb") as f:  # no longer open in the player
         f.write(b"no audio here\n" * 100)
-    other = h.start(h.player_exe, [h.windows_path(path)])
+    second = h.start(h.player_exe, [h.windows_path(path)])
     text = driver.ask("box 15000 File format error")
     check(text == "No header found!", f"box text {text!r}")
     driver.ask(f"answer {IDOK} File format error")
-    check(h.wait_exit(other, START_SECONDS) == 0, "second instance exit code")
+    check(h.wait_exit(second, START_SECONDS) == 0, "second instance exit code")
     state = wait_status(driver, "No file")
     check(state["title"] == "" and not state["bar"]["enabled"], f"no-file state {state}")
     close_player(h, driver, process)
-    check(h.windows_path(path) not in driver.ask("recent 0"), "the name stayed in the list")
+    check(driver.ask("recent 0") == [other, "", "", ""], f"recent files {driver.ask('recent 0')}")
 
 
 def no_wave_device(h):
