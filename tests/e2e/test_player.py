@@ -19,11 +19,11 @@ DEFAULT_SETTINGS = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMo
 
 
 # Files the tests play, made in the work folder from an ISO Layer II vector (44.1 kHz
-# stereo, 38 frames): MPEG frames simply follow each other, so copies of it joined
+# stereo, 49 frames): MPEG frames simply follow each other, so copies of it joined
 # make a longer stream.
 def media(h, name, copies=4):
-    """About one second of sound per copy; four copies end in a partly filled
-    buffer of the wave sink."""
+    """About 1.3 s of sound per copy; 4 or 8 copies end in a partly filled buffer
+    of the wave sink."""
     with open(os.path.join(h.shared, "vectors", "l2-fl11.bit"), "rb") as f:
         frames = f.read()
     path = os.path.join(h.work, "media", name)
@@ -106,12 +106,10 @@ def close_player(h, driver, process):
 # The tests.
 def play_to_end(h):
     """ExitAfterPlay=1 and a file on the command line: it plays it through and ends."""
-    path = media(h, "play.mp2")
-    process, driver = start_player(h, [h.windows_path(path)],
-                                   {"ExitAfterPlay": 1})
-    state = driver.state()
-    check(state["title"] == "play.mp2", f"title {state['title']!r}")
-    check(status(state) in ("Playing...", "Stopped"), f"status {status(state)!r}")
+    path = media(h, "play.mp2", 8)
+    process, driver = start_player(h, [h.windows_path(path)], {"ExitAfterPlay": 1})
+    driver.wait_state(lambda s: s["title"] == "play.mp2" and status(s) == "Playing...",
+                      "the title and Playing...")
     check(h.wait_exit(process, 60) == 0, "exit code after play")
     check_sound(h.captured(), reference_sound(h, path))
     recent = driver.ask("recent 0")
