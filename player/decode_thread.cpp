@@ -7,11 +7,10 @@
 #include <string>
 
 #include "decoder/band_decoder_set.h"
-#include "decoder/decoder_messages.h"
+#include "decoder/layer3_decoder.h"
 #include "decoder/polyphase_filter.h"
 #include "output/raw_sample_sink.h"
 #include "output/wave_file_sink.h"
-#include "platform/message_box.h"
 #include "player/decoder_control.h"
 #include "player/player_messages.h"
 
@@ -21,7 +20,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kRawTarget = 1;  // standard output
 constexpr float kDefaultScale = 32768.0f;
-constexpr const char* kLayer3Unsupported = "Layer III frames cannot be decoded yet.";
 
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
@@ -41,7 +39,8 @@ std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     }
 }
 
-// One run of the thread: the filters, the sink and the band decoders it owns.
+// One run of the thread: the filters, the sink, the band decoders and the Layer III
+// decoder it owns.
 class DecodeRun {
 public:
     explicit DecodeRun(DecoderControl& control);
@@ -52,8 +51,8 @@ private:
 
     Next checkRequests();
     bool seek();
-    // False when the frame cannot be decoded and the run must end.
-    bool decodeFrame();
+    void decodeFrame();
+    void followLayer();
     void decodeBands();
     int finish(int exitCode);
     void post(uint32_t message, uintptr_t wParam = 0) {
@@ -71,6 +70,9 @@ private:
     std::optional<PolyphaseFilter> filter1_;
     std::unique_ptr<SampleSink> sink_;
     BandDecoderSet bands_;
+    int currentLayer_;
+    // Made on the first Layer III frame, destroyed on the first frame of another layer.
+    std::unique_ptr<Layer3Decoder> layer3_;
     // The first frame's header was read by the shell: its checksum is not compared.
     FrameChecksum* checksum_ = nullptr;
 };
@@ -85,7 +87,8 @@ DecodeRun::DecodeRun(DecoderControl& control)
       header_(*control.header),
       channelSelect_(header_.mode() == FrameHeader::kSingleChannel ? 1 : control.channelSelect),
       sinkCapacity_(header_.samplesPerFrame()),
-      filter0_(0, scaleOf(control)) {
+      filter0_(0, scaleOf(control)),
+      currentLayer_(0) {
     bool single = header_.mode() == FrameHeader::kSingleChannel;
     if (!single && channelSelect_ == 0) filter1_.emplace(1, scaleOf(control));
     sink_ = makeSink(control, single || control.channelSelect != 0 ? 1 : 2);
@@ -102,7 +105,7 @@ int DecodeRun::run() {
         case Next::kDecode:
             break;
         }
-        if (!decodeFrame()) return finish(kExitFailure);
+        decodeFrame();
         if (!header_.readHeader(stream_, checksum_)) return finish(kExitOk);
     }
 }
@@ -127,23 +130,28 @@ bool DecodeRun::seek() {
     if (!header_.seek(stream_, control_.seekTarget)) return false;
     filter0_.reset();
     if (filter1_) filter1_->reset();
+    if (layer3_) layer3_->seekNotify();
     post(WM_PLAYER_SEEKDONE);
     post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
     return true;
 }
 
-bool DecodeRun::decodeFrame() {
+void DecodeRun::decodeFrame() {
     // A change of layer in mid-stream to a frame longer than the first would overrun
     // the sink's buffer: such a frame is dropped.
-    if (header_.samplesPerFrame() > sinkCapacity_) return true;
-    if (header_.layer() == 3) {
-        platform::showMessageBox(nullptr, kLayer3Unsupported,
-                                 decoder_messages::kUnknownFrequencyCaption,
-                                 platform::kBoxIconError);
-        return false;
-    }
-    decodeBands();
-    return true;
+    if (header_.samplesPerFrame() > sinkCapacity_) return;
+    followLayer();
+    if (currentLayer_ == 3) layer3_->decodeFrame();  // flushes the sink itself
+    else decodeBands();
+}
+
+void DecodeRun::followLayer() {
+    if (header_.layer() == currentLayer_) return;
+    currentLayer_ = header_.layer();
+    if (currentLayer_ == 3)
+        layer3_ = std::make_unique<Layer3Decoder>(stream_, header_, filter0_, filter1(), *sink_, channelSelect_);
+    else
+        layer3_.reset();
 }
 
 void DecodeRun::decodeBands() {

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+#include "decoder/band_table.h"
+#include "decoder/bit_reservoir.h"
+#include "decoder/frame_header.h"
+#include "decoder/mpeg_stream.h"
+#include "decoder/polyphase_filter.h"
+#include "decoder/scale_factors.h"
+#include "decoder/side_info.h"
+#include "output/sample_sink.h"
+
+// Decodes Layer III frames into the synthesis filters. The stages live in one file
+// each, in data-flow order: side information and main data, scale factors, Huffman
+// decoding, requantisation, stereo processing, inverse transform; this class's own
+// file drives them per frame.
+class Layer3Decoder {
+public:
+    static constexpr int kLines = 576;  // one granule of one channel: 32 sub-bands x 18
+
+    // header holds the first Layer III frame's header. filter1 is null unless both
+    // channels are output. channelSelect: 0 both, 1 left, 2 right, 3 both mixed.
+    Layer3Decoder(MpegStream& stream, const FrameHeader& header, PolyphaseFilter& filter0,
+                  PolyphaseFilter* filter1, SampleSink& sink, int channelSelect);
+
+    // Decodes the frame in the stream's buffer and flushes the sink; a frame whose
+    // main data are not all at hand yields nothing and is not flushed.
+    void decodeFrame();
+    // The stream has been repositioned: forget the reservoir and the overlap.
+    void seekNotify();
+
+private:
+    friend class Layer3DecoderProbe;  // unit tests drive the stages one by one
+
+    // layer3_side_info.cpp
+    bool readSideInfo();
+    bool readGranuleInfo(GranuleInfo& info, bool lsf);
+    bool loadMainData();
+    // layer3_scale_factors.cpp
+    void readScaleFactors(int ch, int gr);
+    void readLsfScaleFactors(int ch, int gr);
+    void readLsfScaleData(int ch, int gr);
+    // layer3_huffman.cpp
+    void decodeHuffman(int ch, int gr);
+    // layer3_requantize.cpp
+    void requantize(int ch, int gr);
+    // layer3_stereo.cpp
+    void processStereo(int gr);
+    void fillIntensityPositions(int gr, int* position, float* ratio);
+    void setIntensityLine(int line, int position, int scaleIndex, float* ratio, int* positions);
+    void lsfIntensityFactors(int position, int scaleIndex, int line);
+    void downmix();
+    // layer3_imdct.cpp
+    void reorder(int ch, int gr);
+    void antialias(int ch, int gr);
+    void inverseTransform(int ch, int gr);
+    static void imdct(const float* in, float* out, int blockType);
+    // layer3_decoder.cpp
+    void decodeGranule(int gr);
+    void outputChannel(int ch, int gr);
+
+    const BandTable& bands() const;
+    int mixedLongBands() const { return granules_ == 2 ? 8 : 6; }
+
+    // quantized has room for one count-1 quadruple past the last line.
+    int quantized_[kLines + 4];
+    float dequantized_[2][kLines];
+    float stereoOut_[2][kLines];
+    float granuleBuffer_[kLines];
+    float overlap_[2][kLines];
+    float intensityFactors_[2][kLines];
+    int nonzeroCount_[2] = {kLines, kLines};
+    // Sub-bands of the granule being output that may hold a nonzero value.
+    int activeSubbands_ = 32;
+
+    MpegStream& stream_;
+    const FrameHeader& header_;
+    PolyphaseFilter& filter0_;
+    PolyphaseFilter* filter1_;
+    SampleSink& sink_;
+    int channelSelect_;
+
+    BitReservoir reservoir_;
+    SideInfo sideInfo_;
+    ScaleFactors scaleFactors_[2];
+    int lsfScaleBuffer_[45];
+    int granules_;
+    int frameStart_ = 0;
+    int part2Start_ = 0;
+    int channels_;
+    int firstChannel_;
+    int lastChannel_;
+    int frequencyIndex_;
+};

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// Huffman decoding of the quantised spectrum: three big-value regions of pairs, then
+// quadruples of -1..1 up to the end of the granule's data.
+#include <algorithm>
+
+#include "decoder/layer3_decoder.h"
+#include "decoder/layer3_tables.h"
+
+namespace {
+
+constexpr int kCount1TableA = 32;
+
+// One code word of the table's lookup; the value as the table stores it.
+inline int decodeCode(BitReservoir::Reader& reservoir, const HuffmanTable& table) {
+    const uint16_t* level = table.lookup;
+    int bits = table.rootBits;
+    for (;;) {
+        const uint16_t entry = level[reservoir.peekBits(bits)];
+        if (entry & HuffmanTable::kLeaf) {
+            reservoir.skipBits((entry >> 8) & 15);
+            return entry & 0xFF;
+        }
+        reservoir.skipBits(bits);
+        level = table.lookup + (entry >> 4);
+        bits = entry & 15;
+    }
+}
+
+// value, negated when negative is 1, without a branch (signs are random).
+inline int withSign(int value, uint32_t negative) {
+    const int mask = -static_cast<int>(negative);
+    return (value ^ mask) - mask;
+}
+
+// A pair's value with its escape extension and sign.
+inline int escapedValue(BitReservoir::Reader& reservoir, const HuffmanTable& table, int value) {
+    if (value == table.xLength - 1) value += reservoir.getBits(table.linbits);
+    return value != 0 && reservoir.getBit() ? -value : value;
+}
+
+// Decodes the pairs of lines [from, to) with one table.
+void decodePairs(BitReservoir::Reader& reservoir, const HuffmanTable& table, int* out, int from, int to) {
+    if (!table.lookup) {
+        std::fill(out + from, out + to, 0);
+        return;
+    }
+    for (int i = from; i < to; i += 2) {
+        const int code = decodeCode(reservoir, table);
+        int x = code >> 4;
+        int y = code & 15;
+        if (table.linbits) {
+            x = escapedValue(reservoir, table, x);
+            y = escapedValue(reservoir, table, y);
+        } else {
+            // The sign bits of the nonzero values, x's first, from one peek.
+            const uint32_t signs = reservoir.peekBits(2);
+            const int xCoded = x != 0;
+            const int yCoded = y != 0;
+            x = withSign(x, (signs >> 1) & xCoded);
+            y = withSign(y, (signs >> (1 - xCoded)) & yCoded);
+            reservoir.skipBits(xCoded + yCoded);
+        }
+        out[i] = x;
+        out[i + 1] = y;
+    }
+}
+
+// A count-1 code word (at most 6 bits) and its sign bits (at most 4) decoded at once
+// from the next 10 bits: each entry holds the four values v, w, x, y, two bits each
+// (0, 1, or 3 for -1), and from bit 8 on the number of bits they take.
+constexpr int kQuadrupleBits = 10;
+
+struct QuadrupleTables {
+    uint16_t entries[2][1 << kQuadrupleBits];
+
+    QuadrupleTables() {
+        for (int table = 0; table < 2; ++table) {
+            const HuffmanTable& codes = kHuffmanTables[kCount1TableA + table];
+            for (uint32_t bits = 0; bits < (1u << kQuadrupleBits); ++bits) {
+                // A count-1 table's root level holds every code word.
+                const uint16_t leaf = codes.lookup[bits >> (kQuadrupleBits - codes.rootBits)];
+                int used = (leaf >> 8) & 15;
+                uint16_t entry = 0;
+                for (int shift = 3; shift >= 0; --shift) {
+                    if (!((leaf >> shift) & 1)) continue;
+                    const bool negative = (bits >> (kQuadrupleBits - 1 - used++)) & 1;
+                    entry |= (negative ? 3 : 1) << (2 * shift);
+                }
+                entries[table][bits] = static_cast<uint16_t>(entry | used << 8);
+            }
+        }
+    }
+};
+
+const QuadrupleTables& quadrupleTables() {
+    static const QuadrupleTables instance;
+    return instance;
+}
+
+// Decodes one quadruple v, w, x, y of a count-1 table with its sign bits.
+inline void decodeQuadruple(BitReservoir::Reader& reader, const uint16_t* entries, int* out) {
+    static const int kValue[4] = {0, 1, 0, -1};
+    const uint16_t entry = entries[reader.peekBits(kQuadrupleBits)];
+    reader.skipBits(entry >> 8);
+    out[0] = kValue[(entry >> 6) & 3];
+    out[1] = kValue[(entry >> 4) & 3];
+    out[2] = kValue[(entry >> 2) & 3];
+    out[3] = kValue[entry & 3];
+}
+
+}  // namespace
+
+void Layer3Decoder::decodeHuffman(int ch, int gr) {
+    const GranuleInfo& info = sideInfo_.granule[gr][ch];
+    const int end = part2Start_ + static_cast<int>(info.part2_3_length);
+    const uint16_t* longBands = bands().longBands;
+    auto bandStart = [longBands](unsigned band) { return band > 22 ? kLines : int(longBands[band]); };
+
+    int region1 = 36;
+    int region2 = kLines;
+    if (!info.shortBlock()) {
+        region1 = bandStart(info.region0_count + 1);
+        region2 = bandStart(info.region0_count + info.region1_count + 2);
+    }
+    // Pairs past line 575 (big_values above 288) are not decoded; the granule's end
+    // still comes from part2_3_length below.
+    const int bigValuesEnd = std::min(2 * static_cast<int>(info.big_values), kLines);
+    region1 = std::min(region1, bigValuesEnd);
+    region2 = std::max(region1, std::min(region2, bigValuesEnd));
+    BitReservoir::Reader reader(reservoir_);
+    decodePairs(reader, kHuffmanTables[info.table_select[0]], quantized_, 0, region1);
+    decodePairs(reader, kHuffmanTables[info.table_select[1]], quantized_, region1, region2);
+    decodePairs(reader, kHuffmanTables[info.table_select[2]], quantized_, region2, bigValuesEnd);
+
+    int i = bigValuesEnd;
+    const uint16_t* quadruples = quadrupleTables().entries[info.count1table_select];
+    while (reader.bitsRead() < end && i < kLines) {
+        decodeQuadruple(reader, quadruples, quantized_ + i);
+        i += 4;
+    }
+    // The data ended inside the last code word: its values are dropped.
+    if (reader.bitsRead() > end) i = std::max(i - 4, 0);
+    // The granule's data end where part2_3_length says, whatever the codes took.
+    reader.moveTo(end);
+    reader.commit(reservoir_);
+    nonzeroCount_[ch] = std::min(i, kLines);
+    std::fill(quantized_ + nonzeroCount_[ch], quantized_ + kLines, 0);
+}

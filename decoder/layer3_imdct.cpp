@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// Hybrid synthesis: short-block reordering, alias reduction, and the inverse MDCT
+// with windowing and overlap-add.
+#include <algorithm>
+#include <cmath>
+
+#include "decoder/layer3_decoder.h"
+#include "decoder/layer3_tables.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kLongInputs = 18;
+constexpr int kShortInputs = 6;
+
+// The DCT-IV line that output i of the 36-point inverse MDCT unfolds from.
+constexpr int unfoldedLine(int i) { return i < 9 ? i + 9 : i < 27 ? 26 - i : i - 27; }
+
+// The 36-point inverse MDCT of 18 values is an 18-point DCT-IV X unfolded:
+// out[i] = X[i + 9] for i < 9, -X[26 - i] for 9..26, -X[i - 27] for 27..35; the
+// 12-point one of 6 values likewise: y[i] = Z[i + 3], -Z[8 - i], -Z[i - 9].
+//
+// A DCT-IV of N points, X[n] = sum x[k] cos(pi (2n+1)(2k+1) / 4N), equals
+// sum y[m] cos(pi (2n+1) m / 2N) / (2 cos(pi (2n+1) / 4N)) with y[m] = x[m] + x[m-1]:
+// a DCT-III. For N = 18 its even inputs form a 9-point DCT-III and its odd inputs a
+// 9-point DCT-IV (again a DCT-III by the same step); the halves give X[n] and
+// X[17 - n] from their sum and difference.
+struct TransformTables {
+    float dct9[5][9];           // [n][m] = cos(pi (2n+1) m / 18)
+    float oddScale[9];          // 1 / (2 cos(pi (2n+1) / 36))
+    float dct6[kShortInputs][kShortInputs];  // [n][k] = cos(pi/24 (2n+1)(2k+1))
+    float window[4][36];
+    // The long windows with the unfolding's sign and the DCT-IV's last scale
+    // 1 / (2 cos(pi (2n+1) / 72)) of the line each output comes from.
+    float longWindow[4][36];
+    uint16_t reorder[6][Layer3Decoder::kLines];  // source line of each reordered line
+
+    TransformTables() {
+        for (int n = 0; n < 5; ++n)
+            for (int m = 0; m < 9; ++m) dct9[n][m] = static_cast<float>(std::cos(kPi * (2 * n + 1) * m / 18));
+        for (int n = 0; n < 9; ++n) oddScale[n] = static_cast<float>(0.5 / std::cos(kPi * (2 * n + 1) / 36));
+        for (int n = 0; n < kShortInputs; ++n)
+            for (int k = 0; k < kShortInputs; ++k)
+                dct6[n][k] = static_cast<float>(std::cos(kPi / 24 * (2 * n + 1) * (2 * k + 1)));
+        fillWindows();
+        for (int type = 0; type < 4; ++type)
+            for (int i = 0; i < 36; ++i) {
+                const int n = unfoldedLine(i);
+                const double scale = 0.5 / std::cos(kPi * (2 * n + 1) / 72);
+                longWindow[type][i] = static_cast<float>((i < 9 ? scale : -scale) * window[type][i]);
+            }
+        for (int f = 0; f < 6; ++f) fillReorder(kBandTables[f], reorder[f]);
+    }
+
+    void fillWindows() {
+        auto longSine = [](int i) { return static_cast<float>(std::sin(kPi / 36 * (i + 0.5))); };
+        auto shortSine = [](int i) { return static_cast<float>(std::sin(kPi / 12 * (i + 0.5))); };
+        for (int i = 0; i < 36; ++i) {
+            window[0][i] = longSine(i);
+            window[1][i] = i < 18 ? longSine(i) : i < 24 ? 1.0f : i < 30 ? shortSine(i - 18) : 0.0f;
+            window[3][i] = i < 6 ? 0.0f : i < 12 ? shortSine(i - 6) : i < 18 ? 1.0f : longSine(i);
+            window[2][i] = i < 12 ? shortSine(i) : 0.0f;  // one short window
+        }
+    }
+
+    static void fillReorder(const BandTable& table, uint16_t* source) {
+        for (int band = 0; band < 13; ++band) {
+            const int start = 3 * table.shortBands[band];
+            const int width = table.shortBands[band + 1] - table.shortBands[band];
+            for (int f = 0; f < width; ++f)
+                for (int w = 0; w < 3; ++w) source[start + 3 * f + w] = static_cast<uint16_t>(start + w * width + f);
+        }
+    }
+};
+
+const TransformTables& tables() {
+    static const TransformTables instance;
+    return instance;
+}
+
+// out[n] = sum over m of in[m] cos(pi (2n+1) m / 18), n = 0..8. Lines n and 8 - n
+// share the terms: even m add the same, odd m the same with the sign turned.
+void dct3of9(const TransformTables& t, const float* in, float* out) {
+    for (int n = 0; n < 5; ++n) {
+        const float* c = t.dct9[n];
+        const float even = in[0] + in[2] * c[2] + in[4] * c[4] + in[6] * c[6] + in[8] * c[8];
+        const float odd = in[1] * c[1] + in[3] * c[3] + in[5] * c[5] + in[7] * c[7];
+        out[n] = even + odd;
+        out[8 - n] = n == 4 ? even : even - odd;
+    }
+}
+
+// The 18-point DCT-IV but for its last scale, which the long windows carry.
+void dct4of18(const TransformTables& t, const float* x, float* out) {
+    float even[9], odd[9];
+    even[0] = x[0];
+    odd[0] = x[1] + x[0];
+    for (int j = 1; j < 9; ++j) {
+        even[j] = x[2 * j] + x[2 * j - 1];
+        odd[j] = (x[2 * j + 1] + x[2 * j]) + (x[2 * j - 1] + x[2 * j - 2]);
+    }
+    float evenOut[9], oddOut[9];
+    dct3of9(t, even, evenOut);
+    dct3of9(t, odd, oddOut);
+    for (int n = 0; n < 9; ++n) {
+        const float o = oddOut[n] * t.oddScale[n];
+        out[n] = evenOut[n] + o;
+        out[17 - n] = evenOut[n] - o;
+    }
+}
+
+// The 6-point DCT-IV of every third input from first.
+void dct4of6(const TransformTables& t, const float* in, float* out) {
+    float x[kShortInputs];
+    for (int k = 0; k < kShortInputs; ++k) x[k] = in[3 * k];
+    for (int n = 0; n < kShortInputs; ++n) {
+        float sum = 0.0f;
+        for (int k = 0; k < kShortInputs; ++k) sum += t.dct6[n][k] * x[k];
+        out[n] = sum;
+    }
+}
+
+}  // namespace
+
+void Layer3Decoder::imdct(const float* in, float* out, int blockType) {
+    const TransformTables& t = tables();
+    if (blockType != 2) {
+        float x[kLongInputs];
+        dct4of18(t, in, x);
+        const float* window = t.longWindow[blockType & 3];
+        for (int i = 0; i < 9; ++i) out[i] = window[i] * x[i + 9];
+        for (int i = 9; i < 27; ++i) out[i] = window[i] * x[26 - i];
+        for (int i = 27; i < 36; ++i) out[i] = window[i] * x[i - 27];
+        return;
+    }
+    std::fill(out, out + 36, 0.0f);
+    const float* window = t.window[2];
+    for (int w = 0; w < 3; ++w) {
+        float z[kShortInputs];
+        dct4of6(t, in + w, z);
+        float* y = out + 6 + 6 * w;
+        for (int i = 0; i < 3; ++i) y[i] += window[i] * z[i + 3];
+        for (int i = 3; i < 9; ++i) y[i] -= window[i] * z[8 - i];
+        for (int i = 9; i < 12; ++i) y[i] -= window[i] * z[i - 9];
+    }
+}
+
+void Layer3Decoder::reorder(int ch, int gr) {
+    const GranuleInfo& info = sideInfo_.granule[gr][ch];
+    const float* in = stereoOut_[ch];
+    if (!info.shortBlock()) {
+        std::copy(in, in + kLines, granuleBuffer_);
+        return;
+    }
+    const uint16_t* source = tables().reorder[frequencyIndex_];
+    int first = 0;
+    if (info.mixed_block_flag) {
+        std::copy(in, in + 36, granuleBuffer_);
+        first = 36;
+    }
+    for (int i = first; i < kLines; ++i) granuleBuffer_[i] = in[source[i]];
+}
+
+void Layer3Decoder::antialias(int ch, int gr) {
+    const GranuleInfo& info = sideInfo_.granule[gr][ch];
+    if (info.shortBlock() && !info.mixed_block_flag) return;
+    const int boundaries = std::min(info.shortBlock() ? 1 : 31, activeSubbands_);
+    for (int n = 1; n <= boundaries; ++n) {
+        float* upper = granuleBuffer_ + 18 * n - 1;
+        float* lower = granuleBuffer_ + 18 * n;
+        for (int i = 0; i < 8; ++i) {
+            const float u = upper[-i];
+            const float d = lower[i];
+            upper[-i] = u * kAliasCs[i] - d * kAliasCa[i];
+            lower[i] = d * kAliasCs[i] + u * kAliasCa[i];
+        }
+    }
+    activeSubbands_ = std::min(activeSubbands_ + 1, 32);
+}
+
+void Layer3Decoder::inverseTransform(int ch, int gr) {
+    const GranuleInfo& info = sideInfo_.granule[gr][ch];
+    const int blockType = info.window_switching_flag ? static_cast<int>(info.block_type) : 0;
+    float* previous = overlap_[ch];
+    for (int sb = 0; sb < 32; ++sb) {
+        float* values = granuleBuffer_ + 18 * sb;
+        float* carried = previous + 18 * sb;
+        if (sb >= activeSubbands_) {
+            // All inputs are zero: only the previous granule's second half remains.
+            std::copy(carried, carried + 18, values);
+            std::fill(carried, carried + 18, 0.0f);
+            continue;
+        }
+        float out[36];
+        imdct(values, out, info.mixed_block_flag && info.window_switching_flag && sb < 2 ? 0 : blockType);
+        for (int k = 0; k < 18; ++k) {
+            values[k] = out[k] + carried[k];
+            carried[k] = out[18 + k];
+        }
+    }
+}

@@ -1,0 +1,25 @@
+# Decodes a vector from a frame on (tarvoly-decode --seek FRAME -s) and compares the
+# output with the reference of that start.
+# -DDECODE= -DCOMPARE= -DVECTORS= -DBIT= -DFRAME= -DREFERENCE= -DWORK=
+if(NOT EXISTS "${VECTORS}/MANIFEST.md")
+  if("$ENV{CI}" STREQUAL "true")
+    message(FATAL_ERROR "${VECTORS} missing")
+  endif()
+  message("SKIPPED: ${VECTORS} not found beside the checkout")
+  return()
+endif()
+string(MAKE_C_IDENTIFIER "${REFERENCE}" id)
+set(out "${WORK}/${id}.pcm")
+execute_process(COMMAND "${DECODE}" --seek ${FRAME} -s "${VECTORS}/${BIT}" OUTPUT_FILE "${out}"
+                ERROR_VARIABLE err RESULT_VARIABLE code)
+if(err MATCHES "Sanitizer|runtime error")
+  message(FATAL_ERROR "${BIT} from frame ${FRAME}: sanitizer report:\n${err}")
+endif()
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "${BIT} from frame ${FRAME}: tarvoly-decode ended with '${code}'\n${err}")
+endif()
+execute_process(COMMAND "${COMPARE}" "${VECTORS}/${REFERENCE}" "${out}" RESULT_VARIABLE verdict)
+if(NOT verdict EQUAL 0)
+  message(FATAL_ERROR "${BIT} from frame ${FRAME}: not accurate")
+endif()
+file(REMOVE "${out}")
