@@ -116,22 +116,41 @@ def play_to_end(h):
     check(recent[0] == h.windows_path(path), f"recent files {recent}")
 
 
+def formats(h):
+    """Every layer, LSF and a single channel play exactly what the decoder writes
+    (each opens the device with its own format and buffer size)."""
+    demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "demo",
+                        "demo.mp3")
+    vectors = [os.path.join(h.shared, "vectors", name)
+               for name in ("l1-fl1.bit", "l2-fl13.bit", "M2L3_bitrate_22_all.bit")]
+    h.write_ini({"ExitAfterPlay": 1})
+    for path in [demo] + vectors:
+        h.use_capture()
+        process = h.start(h.player_exe, [h.windows_path(path)])
+        check(h.wait_exit(process, 60) == 0, f"{path}: exit code after play")
+        try:
+            check_sound(h.captured(), reference_sound(h, path))
+        except TestFailure as failure:
+            raise TestFailure(f"{os.path.basename(path)}: {failure}")
+
+
 def hand_over(h):
     """A second instance hands its file to the first and ends; without a file it only
-    brings the first forward."""
-    first, second = long_file(h), media(h, "second.mp2")
+    brings the first forward. The name holds a blank, so it arrives quoted, as
+    Explorer passes it."""
+    first, second = long_file(h), media(h, "second file.mp2")
     process, driver = start_player(h, [h.windows_path(first)])
     wait_status(driver, "Playing...")
     other = h.start(h.player_exe, [h.windows_path(second)])
     check(h.wait_exit(other, START_SECONDS) == 0, "second instance exit code")
-    state = driver.wait_state(lambda s: s["title"] == "second.mp2", "the handed-over file")
+    state = driver.wait_state(lambda s: s["title"] == "second file.mp2", "the handed-over file")
     check(status(state) in ("Playing...", "Stopped"), f"status {status(state)!r}")
     driver.ask(f"post {IDC_PAUSE}")
     paused = wait_status(driver, "Paused")
     bare = h.start(h.player_exe, [])
     check(h.wait_exit(bare, START_SECONDS) == 0, "second instance without a file: exit code")
     state = driver.state()
-    check(state["title"] == "second.mp2" and status(state) == "Paused",
+    check(state["title"] == "second file.mp2" and status(state) == "Paused",
           f"the first instance changed: {state}")
     check(state["bar"]["pos"] == paused["bar"]["pos"], "the position moved while paused")
     close_player(h, driver, process)
@@ -372,6 +391,6 @@ def pause_play_responsive(h):
 
 
 if __name__ == "__main__":
-    main({f.__name__: f for f in (play_to_end, hand_over, no_file_commands, transport, long_pause,
-                                  keys, repeat, setup_dialog, recent_files, no_header, no_wave_device,
-                                  pause_play_responsive)})
+    main({f.__name__: f for f in (
+        no_file_commands, play_to_end, formats, hand_over, transport, long_pause, keys, repeat,
+        setup_dialog, recent_files, no_header, no_wave_device, pause_play_responsive)})
