@@ -13,7 +13,7 @@
 
 // Plays decoded samples through a wave device: 32 frames per buffer and three buffers
 // in rotation, so that the device always has one or two queued while the third fills.
-class WaveOutSink : public SampleSink {
+class WaveOutSink final : public SampleSink {
 public:
     static constexpr uint32_t kFramesPerBuffer = 32;
     static constexpr uint32_t kCompletionWaitMs = 10000;
@@ -40,6 +40,9 @@ public:
         bytes[0] = uint8_t(sample);
         bytes[1] = uint8_t(uint16_t(sample) >> 8);
         position += step_;
+    }
+    void putSamples(int channel, const int16_t* samples, int count) override {
+        for (int i = 0; i < count; ++i) putSample(channel, samples[i]);
     }
     void flush(int target) override;
     void discard() override;

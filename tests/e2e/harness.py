@@ -3,6 +3,7 @@
 under the session's wine prefix and display, each with ALSA's default device of its
 own, the driver that works the player's window, keys and screenshots through X."""
 
+import glob
 import json
 import os
 import select
@@ -13,6 +14,7 @@ import time
 from wine_session import CAPTURE_CONF, MISSING_DEVICE_CONF, WINE64, base_environment
 
 ANSWER_SECONDS = 15
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 
 class TestFailure(Exception):
@@ -73,8 +75,8 @@ class Harness:
 
     # ALSA's default device for the programs started from now on.
     def use_capture(self):
-        if os.path.exists(self.capture):
-            os.remove(self.capture)
+        for path in glob.glob(glob.escape(self.capture) + "*"):
+            os.remove(path)
         self._write_alsa(CAPTURE_CONF.format(path=self.capture))
 
     def use_missing_device(self):
@@ -85,12 +87,18 @@ class Harness:
             f.write(text)
         self.env["ALSA_CONFIG_PATH"] = "/usr/share/alsa/alsa.conf:" + self.alsa_conf
 
+    def captures(self):
+        """What each opening of the device received, in order; openings that
+        received nothing (wine probing the device) left out."""
+        sounds = []
+        paths = glob.glob(glob.escape(self.capture) + "*")
+        for path in sorted(paths, key=lambda p: (len(p), p)):
+            with open(path, "rb") as f:
+                sounds.append(f.read())
+        return [sound for sound in sounds if sound]
+
     def captured(self):
-        try:
-            with open(self.capture, "rb") as f:
-                return f.read()
-        except FileNotFoundError:
-            return b""
+        return b"".join(self.captures())
 
     def run(self, exe, args, seconds=60):
         return subprocess.run([WINE64, exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
@@ -139,17 +147,25 @@ class Harness:
             return None
 
     def x_window(self, title):
-        """The X window wine made for the top-level window of that title."""
+        """The X window wine made for the player's top-level window of that title."""
         def search():
-            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                     "^" + title + "$"], env=self.env, capture_output=True,
-                                    text=True, timeout=10)
-            return result.stdout.split()[:1]
+            found = self.xdotool("search", "--onlyvisible", "--classname", "^tarvoly\\.exe$")
+            return [window for window in found.split()
+                    if self.xdotool("getwindowname", window).rstrip("\n") == title][:1]
         return wait_until(search, ANSWER_SECONDS, f"an X window titled {title!r}")[0]
 
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
+                                text=True, timeout=10)
+        return result.stdout
+
     def key(self, x_window, key):
-        subprocess.run(["xdotool", "key", "--window", x_window, key], env=self.env,
-                       timeout=10, check=True)
+        """Real key input to that window (without a window manager no window is active,
+        so a bare xdotool key would go nowhere)."""
+        self.xdotool("key", "--window", x_window, key)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
 
     def screenshot(self, x_window, name):
         path = os.path.join(self.work, "artifacts", name + ".png")
@@ -219,6 +235,11 @@ def main(tests):
         raise SystemExit(f"usage: {sys.argv[0]} {'|'.join(tests)}")
     name = sys.argv[1]
     harness = Harness(name)
+    if not os.path.exists(os.path.join(harness.shared, "vectors", "MANIFEST.md")):
+        if os.environ.get("CI") == "true":
+            raise SystemExit(f"FAILED {name}: ../shared/vectors missing")
+        print(f"skipped {name}: ../shared/vectors not found beside the checkout")
+        sys.exit(SKIPPED)
     try:
         tests[name](harness)
     except TestFailure as failure:

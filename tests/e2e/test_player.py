@@ -4,7 +4,6 @@ commands by id, real keys through X, the second-instance hand-over, position-bar
 requests, the setup dialog and message boxes; what it plays is captured by ALSA."""
 
 import os
-import shutil
 import subprocess
 import time
 
@@ -13,32 +12,30 @@ from harness import Driver, TestFailure, check, main, wait_until
 START_SECONDS = 20
 IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK, IDC_FORWARD, IDC_EXIT, IDC_SETUP = range(500, 507)
 IDM_REPEAT = 205
-TB_LINEDOWN, TB_THUMBPOSITION, TB_THUMBTRACK, TB_TOP = 1, 4, 5, 6
+TB_THUMBPOSITION, TB_THUMBTRACK, TB_TOP = 4, 5, 6
 IDOK, IDCANCEL = 1, 2
 DEFAULT_SETTINGS = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=0",
                     "Priority=1", "UseScale=0", "ScaleFactor=32768"]
-SOURCE_DIR = os.path.dirname(os.path.abspath(__file__))
-DEMO = os.path.join(SOURCE_DIR, "..", "..", "demo", "demo.mp3")
 
 
-# Files the tests play, made in the work folder.
-def demo_copy(h, name):
+# Files the tests play, made in the work folder from an ISO Layer II vector (44.1 kHz
+# stereo, 49 frames): MPEG frames simply follow each other, so copies of it joined
+# make a longer stream.
+def media(h, name, copies=4):
+    """About 1.3 s of sound per copy; 4 or 8 copies end in a partly filled buffer
+    of the wave sink."""
+    with open(os.path.join(h.shared, "vectors", "l2-fl11.bit"), "rb") as f:
+        frames = f.read()
     path = os.path.join(h.work, "media", name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    shutil.copyfile(DEMO, path)
+    with open(path, "wb") as out:
+        out.write(frames * copies)
     return path
 
 
 def long_file(h):
-    """The demo sixteen times over (MPEG frames simply follow each other): some
-    two minutes, long enough to work the transport while it plays."""
-    path = os.path.join(h.work, "media", "long.mp3")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(DEMO, "rb") as f:
-        demo = f.read()
-    with open(path, "wb") as out:
-        out.write(demo * 16)
-    return path
+    """Two minutes: long enough to work the transport while it plays."""
+    return media(h, "long.mp2", 120)
 
 
 def reference_sound(h, path):
@@ -47,17 +44,22 @@ def reference_sound(h, path):
     return result.stdout
 
 
-def check_sound(captured, reference):
-    """The capture is the reference sample for sample, then only silence."""
-    check(len(captured) >= len(reference),
-          f"captured {len(captured)} bytes, less than the {len(reference)} decoded")
-    head = captured[:len(reference)]
-    if head != reference:
-        first = next(i for i in range(len(reference)) if head[i] != reference[i])
-        raise TestFailure(f"capture differs from the decoded samples at byte {first} "
-                          f"of {len(reference)}")
-    check(captured[len(reference):].count(0) == len(captured) - len(reference),
-          "the capture goes on with something other than silence")
+def check_sound(captured, reference, pauses=0):
+    """The capture is the reference sample for sample, then only silence. Each pause
+    may add one stretch of silence (wine's device plays a period of it when paused)."""
+    for cut in range(pauses + 1):
+        head = captured[:len(reference)]
+        if head == reference:
+            break
+        first = next((i for i in range(len(head)) if head[i] != reference[i]), len(head))
+        check(first < len(head),
+              f"captured {len(captured)} bytes, less than the {len(reference)} decoded")
+        gap = len(captured) - first - len(captured[first:].lstrip(b"\0"))
+        check(cut < pauses and gap and gap % 4 == 0,
+              f"capture differs from the decoded samples at byte {first} of {len(reference)}")
+        captured = captured[:first] + captured[first + gap:]
+    rest = captured[len(reference):]
+    check(rest.count(0) == len(rest), "the capture goes on with something other than silence")
 
 
 # Starting the player with a fresh settings file and registry key.
@@ -79,6 +81,19 @@ def buttons(state):
                                                       IDC_FORWARD))
 
 
+def seconds_shown(state):
+    minutes, seconds = state["status"][2].split(":")
+    return int(minutes) * 60 + int(seconds)
+
+
+def check_time_matches_bar(state):
+    """Status part 2 shows the bar's frame as time (1152 samples at 44.1 kHz a frame);
+    a report may come between reading the two."""
+    expected = state["bar"]["pos"] * 1152 // 44100
+    check(abs(seconds_shown(state) - expected) <= 1,
+          f"time {state['status'][2]} for frame {state['bar']['pos']}")
+
+
 def wait_status(driver, text, seconds=15):
     return driver.wait_state(lambda s: status(s) == text, f"status {text!r}", seconds)
 
@@ -91,34 +106,51 @@ def close_player(h, driver, process):
 # The tests.
 def play_to_end(h):
     """ExitAfterPlay=1 and a file on the command line: it plays it through and ends."""
-    path = demo_copy(h, "demo.mp3")
-    process, driver = start_player(h, [h.windows_path(path)],
-                                   {"ExitAfterPlay": 1})
-    state = driver.state()
-    check(state["title"] == "demo.mp3", f"title {state['title']!r}")
-    check(status(state) in ("Playing...", "Stopped"), f"status {status(state)!r}")
+    path = media(h, "play.mp2", 8)
+    process, driver = start_player(h, [h.windows_path(path)], {"ExitAfterPlay": 1})
+    driver.wait_state(lambda s: s["title"] == "play.mp2" and status(s) == "Playing...",
+                      "the title and Playing...")
     check(h.wait_exit(process, 60) == 0, "exit code after play")
     check_sound(h.captured(), reference_sound(h, path))
     recent = driver.ask("recent 0")
     check(recent[0] == h.windows_path(path), f"recent files {recent}")
 
 
+def formats(h):
+    """Every layer, LSF and a single channel play exactly what the decoder writes
+    (each opens the device with its own format and buffer size)."""
+    demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "demo",
+                        "demo.mp3")
+    vectors = [os.path.join(h.shared, "vectors", name)
+               for name in ("l1-fl1.bit", "l2-fl13.bit", "M2L3_bitrate_22_all.bit")]
+    h.write_ini({"ExitAfterPlay": 1})
+    for path in [demo] + vectors:
+        h.use_capture()
+        process = h.start(h.player_exe, [h.windows_path(path)])
+        check(h.wait_exit(process, 60) == 0, f"{path}: exit code after play")
+        try:
+            check_sound(h.captured(), reference_sound(h, path))
+        except TestFailure as failure:
+            raise TestFailure(f"{os.path.basename(path)}: {failure}")
+
+
 def hand_over(h):
     """A second instance hands its file to the first and ends; without a file it only
-    brings the first forward."""
-    first, second = long_file(h), demo_copy(h, "second.mp3")
+    brings the first forward. The name holds a blank, so it arrives quoted, as
+    Explorer passes it."""
+    first, second = long_file(h), media(h, "second file.mp2")
     process, driver = start_player(h, [h.windows_path(first)])
     wait_status(driver, "Playing...")
     other = h.start(h.player_exe, [h.windows_path(second)])
     check(h.wait_exit(other, START_SECONDS) == 0, "second instance exit code")
-    state = driver.wait_state(lambda s: s["title"] == "second.mp3", "the handed-over file")
+    state = driver.wait_state(lambda s: s["title"] == "second file.mp2", "the handed-over file")
     check(status(state) in ("Playing...", "Stopped"), f"status {status(state)!r}")
     driver.ask(f"post {IDC_PAUSE}")
     paused = wait_status(driver, "Paused")
     bare = h.start(h.player_exe, [])
     check(h.wait_exit(bare, START_SECONDS) == 0, "second instance without a file: exit code")
     state = driver.state()
-    check(state["title"] == "second.mp3" and status(state) == "Paused",
+    check(state["title"] == "second file.mp2" and status(state) == "Paused",
           f"the first instance changed: {state}")
     check(state["bar"]["pos"] == paused["bar"]["pos"], "the position moved while paused")
     close_player(h, driver, process)
@@ -152,19 +184,31 @@ def transport(h):
     length = playing["bar"]["max"]
     check(playing["bar"]["enabled"] and length > 4000, f"bar {playing['bar']}")
     check(buttons(playing) == (False, True, True, True, True), f"buttons {buttons(playing)}")
-    h.screenshot(h.x_window("long.mp3"), "playing")
+    h.screenshot(h.x_window("long.mp2"), "playing")
 
     driver.ask(f"post {IDC_PAUSE}")
     paused = wait_status(driver, "Paused")
     check(buttons(paused) == (True, False, True, True, True), f"buttons {buttons(paused)}")
-    h.screenshot(h.x_window("long.mp3"), "paused")
+    h.screenshot(h.x_window("long.mp2"), "paused")
     size = len(h.captured())
     time.sleep(0.5)
     check(driver.state()["status"][2] == paused["status"][2], "the time runs on while paused")
     check(len(h.captured()) == size, "sound still flows while paused")
 
+    # A drag while paused: the time follows the thumb; the seek waits for Play.
+    track = length // 4
+    driver.ask(f"scroll {TB_THUMBTRACK} {track}")
+    tracked = driver.wait_state(lambda s: s["bar"]["pos"] == track, "the thumb dragged")
+    check(seconds_shown(tracked) == track * 1152 // 44100, f"time under the thumb {tracked}")
+    driver.ask(f"scroll {TB_THUMBPOSITION} {track}")
+    driver.ask(f"scroll {TB_TOP}")
+    time.sleep(0.3)
+    still = driver.state()
+    check(status(still) == "Paused" and still["bar"]["pos"] == track, f"while paused {still}")
+
     driver.ask(f"post {IDC_PLAY}")
-    wait_status(driver, "Playing...")
+    check_time_matches_bar(driver.wait_state(
+        lambda s: status(s) == "Playing..." and s["bar"]["pos"] > track, "playing from the thumb"))
     position = driver.state()["bar"]["pos"]
     driver.ask(f"post {IDC_FORWARD}")
     forward = driver.wait_state(lambda s: s["bar"]["pos"] >= position + length // 8,
@@ -174,8 +218,9 @@ def transport(h):
 
     target = length // 2
     driver.ask(f"scroll {TB_THUMBPOSITION} {target}")
-    driver.wait_state(lambda s: target <= s["bar"]["pos"] < target + length // 8
-                      and status(s) == "Playing...", "playing on from the bar's position")
+    check_time_matches_bar(driver.wait_state(
+        lambda s: target < s["bar"]["pos"] < target + length // 8 and status(s) == "Playing...",
+        "playing on from the bar's position"))
     driver.ask(f"post {IDC_BACK}")
     driver.wait_state(lambda s: s["bar"]["pos"] < target, "a step back")
 
@@ -186,13 +231,28 @@ def transport(h):
     close_player(h, driver, process)
 
 
+def long_pause(h):
+    """A pause longer than the sink's ten-second wait: the sound is still exact
+    afterwards and the play-through ends (the buffer logic itself is pinned down
+    against a fake device in the unit tests)."""
+    path = media(h, "pause.mp2", 12)
+    process, driver = start_player(h, [h.windows_path(path)])
+    driver.ask(f"send {IDC_PAUSE}")
+    wait_status(driver, "Paused")
+    time.sleep(11)
+    driver.ask(f"post {IDC_PLAY}")
+    wait_status(driver, "Stopped", 60)
+    check_sound(h.captured(), reference_sound(h, path), pauses=1)
+    close_player(h, driver, process)
+
+
 def keys(h):
     """Real key input: P pauses, Space plays, S stops, the arrows step; also after a
-    button has taken the focus. Q ends the program."""
+    click on a button has taken the keyboard focus. Q ends the program."""
     path = long_file(h)
     process, driver = start_player(h, [h.windows_path(path)])
     wait_status(driver, "Playing...")
-    window = h.x_window("long.mp3")
+    window = h.x_window("long.mp2")
     h.key(window, "p")
     wait_status(driver, "Paused")
     h.key(window, "space")
@@ -206,6 +266,11 @@ def keys(h):
                       "a step back by key")
     h.key(window, "s")
     wait_status(driver, "Ready")
+    left, top, right, bottom = driver.ask(f"place {IDC_PLAY}")
+    h.click((left + right) // 2, (top + bottom) // 2)
+    wait_status(driver, "Playing...")
+    h.key(window, "p")
+    wait_status(driver, "Paused")
     h.key(window, "q")
     check(h.wait_exit(process, 20) == 0, "Q did not end the program with 0")
 
@@ -213,14 +278,14 @@ def keys(h):
 def repeat(h):
     """Repeat plays the file again from its start without any action; status part 3
     shows R while it is on."""
-    path = demo_copy(h, "repeat.mp3")
+    path = media(h, "repeat.mp2")
     process, driver = start_player(h, [h.windows_path(path)], {"ExitAfterPlay": 1})
     driver.ask(f"post {IDM_REPEAT}")
     driver.wait_state(lambda s: status(s, 3) == "R", "the repeat mark")
-    reference = reference_sound(h, path)
-    wait_until(lambda: len(h.captured()) > 2 * len(reference), 60, "a second play-through")
+    # Each play-through opens the device anew and so fills a capture of its own.
+    wait_until(lambda: len(h.captures()) >= 2, 60, "a second play-through")
     check(process.poll() is None, "the program ended although repeat is on")
-    check(h.captured()[:len(reference)] == reference, "the first play-through differs")
+    check_sound(h.captures()[0], reference_sound(h, path))
     driver.ask(f"post {IDM_REPEAT}")
     driver.wait_state(lambda s: status(s, 3) == "", "the repeat mark gone")
     # Toggling repeat disarmed exit-after-play: the end leaves the window open.
@@ -267,8 +332,9 @@ def recent_files(h):
     last four are kept, most recent first."""
     process, driver = start_player(h)
     for kind in (0, 1):
-        check(driver.ask(f"recent {kind}") == ["", "", "", ""], f"first run, kind {kind}")
-    names = [h.windows_path(demo_copy(h, f"recent{i}.mp3")) for i in range(5)]
+        wait_until(lambda k=kind: driver.ask(f"recent {k}") == ["", "", "", ""], 10,
+                   f"four empty values of kind {kind}")
+    names = [h.windows_path(media(h, f"recent{i}.mp2", 1)) for i in range(5)]
     for name in names:
         driver.ask(f"copydata {name}")
         driver.wait_state(lambda s, n=name: s["title"] == n.rsplit("\\", 1)[-1], name)
@@ -279,26 +345,29 @@ def recent_files(h):
 def no_header(h):
     """A file without a frame header: the box, then no file, and the name leaves the
     recent files."""
-    path = demo_copy(h, "broken.mp3")
+    path = media(h, "broken.mp2", 1)
     process, driver = start_player(h, [h.windows_path(path)])
-    wait_status(driver, "Playing...")
-    with open(path, "wb") as f:
+    driver.wait_state(lambda s: s["title"] == "broken.mp2", "the first file")
+    other = h.windows_path(media(h, "other.mp2", 1))
+    driver.ask(f"copydata {other}")
+    driver.wait_state(lambda s: s["title"] == "other.mp2", "the second file")
+    with open(path, "wb") as f:  # no longer open in the player
         f.write(b"no audio here\n" * 100)
-    other = h.start(h.player_exe, [h.windows_path(path)])
+    second = h.start(h.player_exe, [h.windows_path(path)])
     text = driver.ask("box 15000 File format error")
     check(text == "No header found!", f"box text {text!r}")
     driver.ask(f"answer {IDOK} File format error")
-    check(h.wait_exit(other, START_SECONDS) == 0, "second instance exit code")
+    check(h.wait_exit(second, START_SECONDS) == 0, "second instance exit code")
     state = wait_status(driver, "No file")
     check(state["title"] == "" and not state["bar"]["enabled"], f"no-file state {state}")
     close_player(h, driver, process)
-    check(h.windows_path(path) not in driver.ask("recent 0"), "the name stayed in the list")
+    check(driver.ask("recent 0") == [other, "", "", ""], f"recent files {driver.ask('recent 0')}")
 
 
 def no_wave_device(h):
     """The wave device cannot be opened: the box, then exit code -1."""
     h.use_missing_device()
-    process, driver = start_player(h, [h.windows_path(demo_copy(h, "silent.mp3"))])
+    process, driver = start_player(h, [h.windows_path(media(h, "silent.mp2"))])
     text = driver.ask("box 15000 Audio playback error")
     check(text == "Could not open wave device.", f"box text {text!r}")
     driver.ask(f"answer {IDOK} Audio playback error")
@@ -322,6 +391,6 @@ def pause_play_responsive(h):
 
 
 if __name__ == "__main__":
-    main({f.__name__: f for f in (play_to_end, hand_over, no_file_commands, transport, keys,
-                                  repeat, setup_dialog, recent_files, no_header, no_wave_device,
-                                  pause_play_responsive)})
+    main({f.__name__: f for f in (
+        no_file_commands, play_to_end, formats, hand_over, transport, long_pause, keys, repeat,
+        setup_dialog, recent_files, no_header, no_wave_device, pause_play_responsive)})

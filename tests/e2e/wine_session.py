@@ -22,8 +22,10 @@ WINESERVER = "/usr/lib/wine/wineserver64"
 BOOT_SECONDS = 240
 STEP_SECONDS = 60
 
-# What ALSA's default device is in the environment of a program under test.
-CAPTURE_CONF = 'pcm.!default {{ type file; slave.pcm "null"; file "{path}"; format "raw" }}\n'
+# What ALSA's default device is in the environment of a program under test. Without
+# truncation every opening of the device writes a file of its own: PATH, PATH.0001, ...
+CAPTURE_CONF = ('pcm.!default {{ type file; slave.pcm "null"; file "{path}"; format "raw"; '
+                'truncate false }}\n')
 MISSING_DEVICE_CONF = "pcm.!default { type hw; card 99 }\nctl.!default { type hw; card 99 }\n"
 
 
@@ -40,20 +42,29 @@ def base_environment(work, display):
 
 
 def start_xvfb(work):
-    """Starts Xvfb on a free display it picks itself; returns (display, pid)."""
+    """Starts Xvfb on a free display it picks itself; returns (display, process)."""
     read_end, write_end = os.pipe()
     log = open(os.path.join(work, "xvfb.log"), "wb")
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
                              "-nolisten", "tcp"], pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                             stdout=log, stderr=log, start_new_session=True)
     os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], 30)
-    number = os.read(read_end, 32).decode().strip() if ready else ""
+    # It writes the number and then a line end: read both, or the second write fails
+    # on a closed pipe and Xvfb gives up.
+    text = b""
+    deadline = time.monotonic() + 30
+    while not text.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([read_end], [], [], max(deadline - time.monotonic(), 0))
+        chunk = os.read(read_end, 32) if ready else b""
+        if not chunk:
+            break
+        text += chunk
     os.close(read_end)
+    number = text.decode().strip()
     if not number:
         xvfb.kill()
         raise SystemExit("Xvfb did not start; see xvfb.log")
-    return ":" + number, xvfb.pid
+    return ":" + number, xvfb
 
 
 def run_step(command, env, log, seconds=STEP_SECONDS):
@@ -74,9 +85,9 @@ def start(work):
     for folder in ("alsa", "captures", "artifacts"):
         shutil.rmtree(os.path.join(work, folder), ignore_errors=True)
         os.makedirs(os.path.join(work, folder))
-    display, xvfb_pid = start_xvfb(work)
+    display, xvfb = start_xvfb(work)
     with open(session_file(work), "w") as out:
-        json.dump({"display": display, "xvfb": xvfb_pid}, out)
+        json.dump({"display": display, "xvfb": xvfb.pid}, out)
     env = base_environment(work, display)
     log = os.path.join(work, "wine-setup.log")
     started = time.monotonic()
@@ -86,6 +97,8 @@ def start(work):
     # Wine tries PulseAudio first; the tests capture through ALSA.
     run_step([WINE64, "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "alsa",
               "/f"], env, log)
+    if xvfb.poll() is not None:
+        raise SystemExit("Xvfb ended during the set-up; see xvfb.log")
     print(f"wine prefix ready on display {display} in {time.monotonic() - started:.1f} s")
 
 

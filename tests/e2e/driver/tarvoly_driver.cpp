@@ -281,6 +281,12 @@ bool run(const std::string& line) {
             bool answered = SendMessageTimeoutA(main, WM_COPYDATA, 0, LPARAM(&block),
                                                 SMTO_ABORTIFHUNG, 5000, &result) != 0;
             answered ? reply(std::to_string(result)) : fail("no answer");
+        } else if (verb == "place") {
+            // place ID: where a control of the window is on the screen.
+            RECT place = {};
+            GetWindowRect(GetDlgItem(main, std::atoi(rest.c_str())), &place);
+            reply("[" + std::to_string(place.left) + "," + std::to_string(place.top) + "," +
+                  std::to_string(place.right) + "," + std::to_string(place.bottom) + "]");
         } else if (verb == "close") {
             PostMessageA(main, WM_CLOSE, 0, 0);
             reply("true");
