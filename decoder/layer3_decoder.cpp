@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "decoder/layer3_tables.h"
+#include "decoder/sample_conversion.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ Layer3Decoder::Layer3Decoder(MpegStream& stream, const FrameHeader& header, Poly
     lastChannel_ = 0;
     if (channels_ == 2) {
         if (channelSelect == kRight) firstChannel_ = lastChannel_ = 1;
-        else if (channelSelect != kLeft && channelSelect != kMixed) lastChannel_ = 1;
+        else if (channelSelect != kLeft && channelSelect != kMixed && filter1) lastChannel_ = 1;
     }
     std::fill(&overlap_[0][0], &overlap_[0][0] + 2 * kLines, 0.0f);
 }
@@ -48,6 +49,8 @@ void Layer3Decoder::seekNotify() {
 void Layer3Decoder::decodeFrame() {
     if (!loadMainData()) return;
     for (int gr = 0; gr < granules_; ++gr) decodeGranule(gr);
+    const int outputChannels = lastChannel_ - firstChannel_ + 1;
+    sink_.putInterleaved(frameSamples_, outputChannels, granules_ * kLines);
     sink_.flush(kFlushTarget);
 }
 
@@ -61,13 +64,18 @@ void Layer3Decoder::decodeGranule(int gr) {
     }
     processStereo(gr);
     if (channelSelect_ == kMixed && channels_ == 2) downmix();
-    for (int ch = firstChannel_; ch <= lastChannel_; ++ch) outputChannel(ch, gr);
+    int16_t* out = frameSamples_ + gr * kLines * (lastChannel_ - firstChannel_ + 1);
+    if (firstChannel_ == lastChannel_) {
+        outputChannel(firstChannel_, gr, filter0_, out);
+        return;
+    }
+    outputChannel(0, gr, filter0_, channelSamples_[0]);
+    outputChannel(1, gr, *filter1_, channelSamples_[1]);
+    interleave(channelSamples_[0], channelSamples_[1], out, kLines);
 }
 
-void Layer3Decoder::outputChannel(int ch, int gr) {
-    PolyphaseFilter* filter = ch != 0 && channelSelect_ != kRight ? filter1_ : &filter0_;
-    if (!filter) return;
-
+// The hybrid synthesis of one channel's granule through its filter into samples.
+void Layer3Decoder::outputChannel(int ch, int gr, PolyphaseFilter& filter, int16_t* out) {
     // Lines above every channel's decoded values are zero after stereo processing;
     // a short block's reordering keeps each line within its band.
     int extent = *std::max_element(nonzeroCount_, nonzeroCount_ + channels_);
@@ -82,10 +90,5 @@ void Layer3Decoder::outputChannel(int ch, int gr) {
     reorder(ch, gr);
     antialias(ch, gr);
     inverseTransform(ch, gr);
-    for (int sb = 1; sb < 32; sb += 2)
-        for (int k = 1; k < 18; k += 2) granuleBuffer_[18 * sb + k] = -granuleBuffer_[18 * sb + k];
-    for (int k = 0; k < 18; ++k) {
-        for (int sb = 0; sb < 32; ++sb) filter->inputSample(granuleBuffer_[18 * sb + k], sb);
-        filter->computeSamples(sink_);
-    }
+    for (int k = 0; k < kTimeSlots; ++k) filter.computeSlot(slots_ + kSubbands * k, out + kSubbands * k);
 }

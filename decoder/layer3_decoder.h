@@ -5,6 +5,7 @@
 
 #include "decoder/band_table.h"
 #include "decoder/bit_reservoir.h"
+#include "decoder/float4.h"
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
 #include "decoder/polyphase_filter.h"
@@ -19,14 +20,17 @@
 class Layer3Decoder {
 public:
     static constexpr int kLines = 576;  // one granule of one channel: 32 sub-bands x 18
+    static constexpr int kSubbands = 32;
+    static constexpr int kTimeSlots = 18;  // time slots of a granule
 
     // header holds the first Layer III frame's header. filter1 is null unless both
     // channels are output. channelSelect: 0 both, 1 left, 2 right, 3 both mixed.
     Layer3Decoder(MpegStream& stream, const FrameHeader& header, PolyphaseFilter& filter0,
                   PolyphaseFilter* filter1, SampleSink& sink, int channelSelect);
 
-    // Decodes the frame in the stream's buffer and flushes the sink; a frame whose
-    // main data are not all at hand yields nothing and is not flushed.
+    // Decodes the frame in the stream's buffer, hands its samples to the sink at once
+    // and flushes it; a frame whose main data are not all at hand yields nothing and
+    // is not flushed.
     void decodeFrame();
     // The stream has been repositioned: forget the reservoir and the overlap.
     void seekNotify();
@@ -56,10 +60,11 @@ private:
     void reorder(int ch, int gr);
     void antialias(int ch, int gr);
     void inverseTransform(int ch, int gr);
-    static void imdct(const float* in, float* out, int blockType);
+    // The inverse MDCT of four sub-bands at once: lane b of in[k] is line k of the b-th.
+    static void imdct(const Float4* in, Float4* out, int blockType);
     // layer3_decoder.cpp
     void decodeGranule(int gr);
-    void outputChannel(int ch, int gr);
+    void outputChannel(int ch, int gr, PolyphaseFilter& filter, int16_t* out);
 
     const BandTable& bands() const;
     int mixedLongBands() const { return granules_ == 2 ? 8 : 6; }
@@ -69,7 +74,14 @@ private:
     float dequantized_[2][kLines];
     float stereoOut_[2][kLines];
     float granuleBuffer_[kLines];
-    float overlap_[2][kLines];
+    // The granule's time slots for the synthesis filter, 32 sub-band values each, and
+    // the second halves of the inverse transforms carried into the next granule, held
+    // the same way.
+    alignas(16) float slots_[kLines];
+    alignas(16) float overlap_[2][kLines];
+    // A granule's samples of each output channel, and the frame's, interleaved.
+    int16_t channelSamples_[2][kLines];
+    int16_t frameSamples_[2 * 2 * kLines];
     float intensityFactors_[2][kLines];
     int nonzeroCount_[2] = {kLines, kLines};
     // Sub-bands of the granule being output that may hold a nonzero value.
@@ -91,6 +103,6 @@ private:
     int part2Start_ = 0;
     int channels_;
     int firstChannel_;
-    int lastChannel_;
+    int lastChannel_;  // the output channels are the decoded channels first..last
     int frequencyIndex_;
 };

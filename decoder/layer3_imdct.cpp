@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decoder/float4.h"
 #include "decoder/layer3_decoder.h"
 #include "decoder/layer3_tables.h"
 
@@ -25,34 +26,40 @@ constexpr int unfoldedLine(int i) { return i < 9 ? i + 9 : i < 27 ? 26 - i : i -
 // a DCT-III. For N = 18 its even inputs form a 9-point DCT-III and its odd inputs a
 // 9-point DCT-IV (again a DCT-III by the same step); the halves give X[n] and
 // X[17 - n] from their sum and difference.
+//
+// Four sub-bands are transformed at once, one in each lane, so every constant is
+// held in all four lanes.
 struct TransformTables {
-    float dct9[5][9];           // [n][m] = cos(pi (2n+1) m / 18)
-    float oddScale[9];          // 1 / (2 cos(pi (2n+1) / 36))
-    float dct6[kShortInputs][kShortInputs];  // [n][k] = cos(pi/24 (2n+1)(2k+1))
-    float window[4][36];
+    Float4 dct9[5][9];           // [n][m] = cos(pi (2n+1) m / 18)
+    Float4 oddScale[9];          // 1 / (2 cos(pi (2n+1) / 36))
+    Float4 dct6[kShortInputs][kShortInputs];  // [n][k] = cos(pi/24 (2n+1)(2k+1))
+    Float4 shortWindow[12];
     // The long windows with the unfolding's sign and the DCT-IV's last scale
     // 1 / (2 cos(pi (2n+1) / 72)) of the line each output comes from.
-    float longWindow[4][36];
+    Float4 longWindow[4][36];
     uint16_t reorder[6][Layer3Decoder::kLines];  // source line of each reordered line
 
     TransformTables() {
         for (int n = 0; n < 5; ++n)
-            for (int m = 0; m < 9; ++m) dct9[n][m] = static_cast<float>(std::cos(kPi * (2 * n + 1) * m / 18));
-        for (int n = 0; n < 9; ++n) oddScale[n] = static_cast<float>(0.5 / std::cos(kPi * (2 * n + 1) / 36));
+            for (int m = 0; m < 9; ++m) dct9[n][m] = splat(std::cos(kPi * (2 * n + 1) * m / 18));
+        for (int n = 0; n < 9; ++n) oddScale[n] = splat(0.5 / std::cos(kPi * (2 * n + 1) / 36));
         for (int n = 0; n < kShortInputs; ++n)
-            for (int k = 0; k < kShortInputs; ++k)
-                dct6[n][k] = static_cast<float>(std::cos(kPi / 24 * (2 * n + 1) * (2 * k + 1)));
-        fillWindows();
+            for (int k = 0; k < kShortInputs; ++k) dct6[n][k] = splat(std::cos(kPi / 24 * (2 * n + 1) * (2 * k + 1)));
+        float window[4][36];
+        fillWindows(window);
+        for (int i = 0; i < 12; ++i) shortWindow[i] = Float4{} + window[2][i];
         for (int type = 0; type < 4; ++type)
             for (int i = 0; i < 36; ++i) {
                 const int n = unfoldedLine(i);
                 const double scale = 0.5 / std::cos(kPi * (2 * n + 1) / 72);
-                longWindow[type][i] = static_cast<float>((i < 9 ? scale : -scale) * window[type][i]);
+                longWindow[type][i] = splat((i < 9 ? scale : -scale) * window[type][i]);
             }
         for (int f = 0; f < 6; ++f) fillReorder(kBandTables[f], reorder[f]);
     }
 
-    void fillWindows() {
+    static Float4 splat(double value) { return Float4{} + static_cast<float>(value); }
+
+    static void fillWindows(float (&window)[4][36]) {
         auto longSine = [](int i) { return static_cast<float>(std::sin(kPi / 36 * (i + 0.5))); };
         auto shortSine = [](int i) { return static_cast<float>(std::sin(kPi / 12 * (i + 0.5))); };
         for (int i = 0; i < 36; ++i) {
@@ -80,65 +87,85 @@ const TransformTables& tables() {
 
 // out[n] = sum over m of in[m] cos(pi (2n+1) m / 18), n = 0..8. Lines n and 8 - n
 // share the terms: even m add the same, odd m the same with the sign turned.
-void dct3of9(const TransformTables& t, const float* in, float* out) {
+void dct3of9(const TransformTables& t, const Float4* in, Float4* out) {
     for (int n = 0; n < 5; ++n) {
-        const float* c = t.dct9[n];
-        const float even = in[0] + in[2] * c[2] + in[4] * c[4] + in[6] * c[6] + in[8] * c[8];
-        const float odd = in[1] * c[1] + in[3] * c[3] + in[5] * c[5] + in[7] * c[7];
+        const Float4* c = t.dct9[n];
+        const Float4 even = in[0] + in[2] * c[2] + in[4] * c[4] + in[6] * c[6] + in[8] * c[8];
+        const Float4 odd = in[1] * c[1] + in[3] * c[3] + in[5] * c[5] + in[7] * c[7];
         out[n] = even + odd;
         out[8 - n] = n == 4 ? even : even - odd;
     }
 }
 
 // The 18-point DCT-IV but for its last scale, which the long windows carry.
-void dct4of18(const TransformTables& t, const float* x, float* out) {
-    float even[9], odd[9];
+void dct4of18(const TransformTables& t, const Float4* x, Float4* out) {
+    Float4 even[9], odd[9];
     even[0] = x[0];
     odd[0] = x[1] + x[0];
     for (int j = 1; j < 9; ++j) {
         even[j] = x[2 * j] + x[2 * j - 1];
         odd[j] = (x[2 * j + 1] + x[2 * j]) + (x[2 * j - 1] + x[2 * j - 2]);
     }
-    float evenOut[9], oddOut[9];
+    Float4 evenOut[9], oddOut[9];
     dct3of9(t, even, evenOut);
     dct3of9(t, odd, oddOut);
     for (int n = 0; n < 9; ++n) {
-        const float o = oddOut[n] * t.oddScale[n];
+        const Float4 o = oddOut[n] * t.oddScale[n];
         out[n] = evenOut[n] + o;
         out[17 - n] = evenOut[n] - o;
     }
 }
 
 // The 6-point DCT-IV of every third input from first.
-void dct4of6(const TransformTables& t, const float* in, float* out) {
-    float x[kShortInputs];
+void dct4of6(const TransformTables& t, const Float4* in, Float4* out) {
+    Float4 x[kShortInputs];
     for (int k = 0; k < kShortInputs; ++k) x[k] = in[3 * k];
     for (int n = 0; n < kShortInputs; ++n) {
-        float sum = 0.0f;
+        Float4 sum = {};
         for (int k = 0; k < kShortInputs; ++k) sum += t.dct6[n][k] * x[k];
         out[n] = sum;
     }
 }
 
+// Lines 0..17 of four sub-bands stored one after the other, as lanes.
+void loadSubbands(const float* values, Float4* x) {
+    const float* rows[4] = {values, values + kLongInputs, values + 2 * kLongInputs, values + 3 * kLongInputs};
+    for (int k = 0; k < 16; k += 4) {
+        x[k] = load4(rows[0] + k);
+        x[k + 1] = load4(rows[1] + k);
+        x[k + 2] = load4(rows[2] + k);
+        x[k + 3] = load4(rows[3] + k);
+        transpose(x[k], x[k + 1], x[k + 2], x[k + 3]);
+    }
+    for (int k = 16; k < kLongInputs; ++k) x[k] = Float4{rows[0][k], rows[1][k], rows[2][k], rows[3][k]};
+}
+
+// The outputs of odd time slots in odd sub-bands change sign (the frequency inversion
+// the synthesis filter expects); the sign bit is flipped, as negation would.
+inline Float4 invertOddLanes(Float4 v) {
+    const Int4 oddSigns = {0, int32_t(0x80000000u), 0, int32_t(0x80000000u)};
+    return (Float4)((Int4)v ^ oddSigns);
+}
+
 }  // namespace
 
-void Layer3Decoder::imdct(const float* in, float* out, int blockType) {
+void Layer3Decoder::imdct(const Float4* in, Float4* out, int blockType) {
     const TransformTables& t = tables();
     if (blockType != 2) {
-        float x[kLongInputs];
+        Float4 x[kLongInputs];
         dct4of18(t, in, x);
-        const float* window = t.longWindow[blockType & 3];
+        const Float4* window = t.longWindow[blockType & 3];
         for (int i = 0; i < 9; ++i) out[i] = window[i] * x[i + 9];
         for (int i = 9; i < 27; ++i) out[i] = window[i] * x[26 - i];
         for (int i = 27; i < 36; ++i) out[i] = window[i] * x[i - 27];
         return;
     }
-    std::fill(out, out + 36, 0.0f);
-    const float* window = t.window[2];
+    std::fill(out, out + 36, Float4{});
+    const Float4* window = t.shortWindow;
     for (int w = 0; w < 3; ++w) {
-        float z[kShortInputs];
+        Float4 z[kShortInputs];
         dct4of6(t, in + w, z);
-        float* y = out + 6 + 6 * w;
+        Float4* y = out + 6 + 6 * w;
         for (int i = 0; i < 3; ++i) y[i] += window[i] * z[i + 3];
         for (int i = 3; i < 9; ++i) y[i] -= window[i] * z[8 - i];
         for (int i = 9; i < 12; ++i) y[i] -= window[i] * z[i - 9];
@@ -181,21 +208,29 @@ void Layer3Decoder::antialias(int ch, int gr) {
 void Layer3Decoder::inverseTransform(int ch, int gr) {
     const GranuleInfo& info = sideInfo_.granule[gr][ch];
     const int blockType = info.window_switching_flag ? static_cast<int>(info.block_type) : 0;
+    // A mixed block's two lowest sub-bands are long blocks (type 0).
+    const bool mixed = info.mixed_block_flag && info.window_switching_flag;
     float* previous = overlap_[ch];
-    for (int sb = 0; sb < 32; ++sb) {
-        float* values = granuleBuffer_ + 18 * sb;
-        float* carried = previous + 18 * sb;
+    for (int sb = 0; sb < kSubbands; sb += 4) {
+        Float4 out[36];
         if (sb >= activeSubbands_) {
             // All inputs are zero: only the previous granule's second half remains.
-            std::copy(carried, carried + 18, values);
-            std::fill(carried, carried + 18, 0.0f);
-            continue;
+            std::fill(out, out + 36, Float4{});
+        } else {
+            Float4 in[kLongInputs];
+            loadSubbands(granuleBuffer_ + kLongInputs * sb, in);
+            imdct(in, out, blockType);
+            if (mixed && sb == 0) {
+                Float4 longOut[36];
+                imdct(in, longOut, 0);
+                for (int i = 0; i < 36; ++i) out[i] = __builtin_shufflevector(longOut[i], out[i], 0, 1, 6, 7);
+            }
         }
-        float out[36];
-        imdct(values, out, info.mixed_block_flag && info.window_switching_flag && sb < 2 ? 0 : blockType);
-        for (int k = 0; k < 18; ++k) {
-            values[k] = out[k] + carried[k];
-            carried[k] = out[18 + k];
+        for (int k = 0; k < kTimeSlots; ++k) {
+            float* carried = previous + kSubbands * k + sb;
+            Float4 value = out[k] + loadAligned4(carried);
+            store4(carried, out[kTimeSlots + k]);
+            store4(slots_ + kSubbands * k + sb, k % 2 ? invertOddLanes(value) : value);
         }
     }
 }

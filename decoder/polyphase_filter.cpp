@@ -48,18 +48,6 @@ inline Float4 reversedAcross(Float4 low, Float4 high) {
     return __builtin_shufflevector(low, high, 4, 3, 2, 1);
 }
 
-// Rows become columns.
-inline void transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3) {
-    Float4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
-    Float4 t1 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
-    Float4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
-    Float4 t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
-    r0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    r1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    r2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    r3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-}
-
 // One step of Lee's factorisation on a block of N values held as N/4 vectors: the sums
 // x[k] + x[N-1-k] and the scaled differences (x[k] - x[N-1-k]) c[k].
 template <int N>

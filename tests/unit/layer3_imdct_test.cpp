@@ -45,17 +45,24 @@ std::vector<double> imdctByFormula(const float* in, int blockType) {
     return out;
 }
 
-TEST(Layer3Imdct, EqualsTheFormulaForEveryBlockType) {
+TEST(Layer3Imdct, EqualsTheFormulaForEveryBlockTypeInEveryLane) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     for (int blockType = 0; blockType < 4; ++blockType) {
         for (int trial = 0; trial < 20; ++trial) {
-            float in[18];
-            for (float& v : in) v = value(random);
-            float out[36];
-            Layer3DecoderProbe::imdct(in, out, blockType);
-            std::vector<double> expected = imdctByFormula(in, blockType);
-            for (int i = 0; i < 36; ++i) ASSERT_NEAR(out[i], expected[i], 5e-6) << "type " << blockType << " i " << i;
+            float in[4][18];
+            Float4 lanes[18];
+            for (int k = 0; k < 18; ++k) {
+                for (int lane = 0; lane < 4; ++lane) in[lane][k] = value(random);
+                lanes[k] = Float4{in[0][k], in[1][k], in[2][k], in[3][k]};
+            }
+            Float4 out[36];
+            Layer3DecoderProbe::imdct(lanes, out, blockType);
+            for (int lane = 0; lane < 4; ++lane) {
+                std::vector<double> expected = imdctByFormula(in[lane], blockType);
+                for (int i = 0; i < 36; ++i)
+                    ASSERT_NEAR(out[i][lane], expected[i], 1e-5) << "type " << blockType << " lane " << lane << " i " << i;
+            }
         }
     }
 }

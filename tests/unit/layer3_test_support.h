@@ -36,7 +36,7 @@ public:
     void requantize(int ch, int gr) { d_.requantize(ch, gr); }
     void processStereo(int gr) { d_.processStereo(gr); }
     void antialias(int ch, int gr) { d_.antialias(ch, gr); }
-    static void imdct(const float* in, float* out, int blockType) { Layer3Decoder::imdct(in, out, blockType); }
+    static void imdct(const Float4* in, Float4* out, int blockType) { Layer3Decoder::imdct(in, out, blockType); }
 
     // Puts the bytes into the reservoir and starts a granule's data at the first.
     void feed(const std::vector<uint8_t>& bytes) {
