@@ -69,8 +69,9 @@ private:
     const BandTable& bands() const;
     int mixedLongBands() const { return granules_ == 2 ? 8 : 6; }
 
-    // quantized has room for one count-1 quadruple past the last line.
-    int quantized_[kLines + 4];
+    // The decoded values q as sign(q) |q|^(4/3), with room for one count-1 quadruple
+    // past the last line.
+    float powered_[kLines + 4];
     float dequantized_[2][kLines];
     float stereoOut_[2][kLines];
     float granuleBuffer_[kLines];

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Huffman decoding of the quantised spectrum: three big-value regions of pairs, then
-// quadruples of -1..1 up to the end of the granule's data.
+// quadruples of -1..1 up to the end of the granule's data. Each value q is stored as
+// the first step of requantisation needs it, sign(q) |q|^(4/3).
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "decoder/layer3_decoder.h"
 #include "decoder/layer3_tables.h"
@@ -9,6 +12,33 @@
 namespace {
 
 constexpr int kCount1TableA = 32;
+// The largest magnitude Huffman decoding yields: 15 plus 13 linbits.
+constexpr int kMaxMagnitude = 15 + 8191;
+
+// |q|^(4/3) of every magnitude, as float bits.
+struct PowerTable {
+    uint32_t bits[kMaxMagnitude + 1];
+    PowerTable() {
+        for (int q = 0; q <= kMaxMagnitude; ++q) {
+            const float power = static_cast<float>(std::pow(double(q), 4.0 / 3.0));
+            std::memcpy(&bits[q], &power, sizeof power);
+        }
+    }
+};
+
+const PowerTable& powerTable() {
+    static const PowerTable instance;
+    return instance;
+}
+
+// sign(q) |q|^(4/3) of a magnitude and its sign bit (1 negative), without a branch
+// (signs are random). A zero magnitude never has its sign bit set, so stays +0.
+inline float signedPower(const PowerTable& powers, int magnitude, uint32_t negative) {
+    const uint32_t bits = powers.bits[magnitude] | negative << 31;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 // One code word of the table's lookup; the value as the table stores it.
 inline int decodeCode(BitReservoir::Reader& reservoir, const HuffmanTable& table) {
@@ -26,42 +56,36 @@ inline int decodeCode(BitReservoir::Reader& reservoir, const HuffmanTable& table
     }
 }
 
-// value, negated when negative is 1, without a branch (signs are random).
-inline int withSign(int value, uint32_t negative) {
-    const int mask = -static_cast<int>(negative);
-    return (value ^ mask) - mask;
-}
-
 // A pair's value with its escape extension and sign.
-inline int escapedValue(BitReservoir::Reader& reservoir, const HuffmanTable& table, int value) {
+inline float escapedValue(BitReservoir::Reader& reservoir, const HuffmanTable& table, const PowerTable& powers,
+                          int value) {
     if (value == table.xLength - 1) value += reservoir.getBits(table.linbits);
-    return value != 0 && reservoir.getBit() ? -value : value;
+    return signedPower(powers, value, value != 0 ? reservoir.getBit() : 0);
 }
 
 // Decodes the pairs of lines [from, to) with one table.
-void decodePairs(BitReservoir::Reader& reservoir, const HuffmanTable& table, int* out, int from, int to) {
+void decodePairs(BitReservoir::Reader& reservoir, const HuffmanTable& table, float* out, int from, int to) {
     if (!table.lookup) {
-        std::fill(out + from, out + to, 0);
+        std::fill(out + from, out + to, 0.0f);
         return;
     }
+    const PowerTable& powers = powerTable();
     for (int i = from; i < to; i += 2) {
         const int code = decodeCode(reservoir, table);
-        int x = code >> 4;
-        int y = code & 15;
+        const int x = code >> 4;
+        const int y = code & 15;
         if (table.linbits) {
-            x = escapedValue(reservoir, table, x);
-            y = escapedValue(reservoir, table, y);
+            out[i] = escapedValue(reservoir, table, powers, x);
+            out[i + 1] = escapedValue(reservoir, table, powers, y);
         } else {
             // The sign bits of the nonzero values, x's first, from one peek.
             const uint32_t signs = reservoir.peekBits(2);
             const int xCoded = x != 0;
             const int yCoded = y != 0;
-            x = withSign(x, (signs >> 1) & xCoded);
-            y = withSign(y, (signs >> (1 - xCoded)) & yCoded);
+            out[i] = signedPower(powers, x, (signs >> 1) & xCoded);
+            out[i + 1] = signedPower(powers, y, (signs >> (1 - xCoded)) & yCoded);
             reservoir.skipBits(xCoded + yCoded);
         }
-        out[i] = x;
-        out[i + 1] = y;
     }
 }
 
@@ -98,8 +122,8 @@ const QuadrupleTables& quadrupleTables() {
 }
 
 // Decodes one quadruple v, w, x, y of a count-1 table with its sign bits.
-inline void decodeQuadruple(BitReservoir::Reader& reader, const uint16_t* entries, int* out) {
-    static const int kValue[4] = {0, 1, 0, -1};
+inline void decodeQuadruple(BitReservoir::Reader& reader, const uint16_t* entries, float* out) {
+    static const float kValue[4] = {0.0f, 1.0f, 0.0f, -1.0f};
     const uint16_t entry = entries[reader.peekBits(kQuadrupleBits)];
     reader.skipBits(entry >> 8);
     out[0] = kValue[(entry >> 6) & 3];
@@ -128,14 +152,14 @@ void Layer3Decoder::decodeHuffman(int ch, int gr) {
     region1 = std::min(region1, bigValuesEnd);
     region2 = std::max(region1, std::min(region2, bigValuesEnd));
     BitReservoir::Reader reader(reservoir_);
-    decodePairs(reader, kHuffmanTables[info.table_select[0]], quantized_, 0, region1);
-    decodePairs(reader, kHuffmanTables[info.table_select[1]], quantized_, region1, region2);
-    decodePairs(reader, kHuffmanTables[info.table_select[2]], quantized_, region2, bigValuesEnd);
+    decodePairs(reader, kHuffmanTables[info.table_select[0]], powered_, 0, region1);
+    decodePairs(reader, kHuffmanTables[info.table_select[1]], powered_, region1, region2);
+    decodePairs(reader, kHuffmanTables[info.table_select[2]], powered_, region2, bigValuesEnd);
 
     int i = bigValuesEnd;
     const uint16_t* quadruples = quadrupleTables().entries[info.count1table_select];
     while (reader.bitsRead() < end && i < kLines) {
-        decodeQuadruple(reader, quadruples, quantized_ + i);
+        decodeQuadruple(reader, quadruples, powered_ + i);
         i += 4;
     }
     // The data ended inside the last code word: its values are dropped.
@@ -144,5 +168,5 @@ void Layer3Decoder::decodeHuffman(int ch, int gr) {
     reader.moveTo(end);
     reader.commit(reservoir_);
     nonzeroCount_[ch] = std::min(i, kLines);
-    std::fill(quantized_ + nonzeroCount_[ch], quantized_ + kLines, 0);
+    std::fill(powered_ + nonzeroCount_[ch], powered_ + kLines, 0.0f);
 }

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Requantisation: |q|^(4/3) scaled by the global gain, the scale factors, preflag and,
-// in short blocks, the sub-block gains.
+// Requantisation: the decoded sign(q) |q|^(4/3) scaled by the global gain, the scale
+// factors, preflag and, in short blocks, the sub-block gains.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "decoder/layer3_decoder.h"
 #include "decoder/layer3_tables.h"
 
 namespace {
 
-// The largest magnitude Huffman decoding yields: 15 plus 13 linbits.
-constexpr int kMaxQuantized = 15 + 8191;
 // A granule's scale factors, one slot each: long bands 0..21, then short band b of
 // window w at slot 22 + 13 w + b.
 constexpr int kLongSlots = 22;
@@ -20,30 +16,41 @@ constexpr int kSlots = kLongSlots + 3 * 13;
 constexpr int kHalfSteps = 64;
 enum BlockKind { kLong, kShort, kMixed };
 
+// The lines of one scale-factor slot, from the end of the run before.
+struct Run {
+    uint16_t end;
+    uint8_t slot;
+};
+
 struct RequantizeTables {
-    float power[kMaxQuantized + 1];  // |q|^(4/3)
-    double halfStep[kHalfSteps];     // 2^(-k/2)
-    // Each line's scale-factor slot, by frequencyIndex and block kind.
-    uint8_t slot[6][3][Layer3Decoder::kLines];
+    double halfStep[kHalfSteps];  // 2^(-k/2)
+    // The slot runs from line 0 to 576, by frequencyIndex and block kind.
+    Run runs[6][3][kSlots];
 
     RequantizeTables() {
-        for (int i = 0; i <= kMaxQuantized; ++i) power[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
         for (int k = 0; k < kHalfSteps; ++k) halfStep[k] = std::exp2(-0.5 * k);
         for (int f = 0; f < 6; ++f) {
             const BandTable& bands = kBandTables[f];
+            uint8_t slot[3][Layer3Decoder::kLines];
             for (int band = 0; band < kLongSlots; ++band)
-                std::fill(slot[f][kLong] + bands.longBands[band], slot[f][kLong] + bands.longBands[band + 1], band);
+                std::fill(slot[kLong] + bands.longBands[band], slot[kLong] + bands.longBands[band + 1], band);
             for (int band = 0; band < 13; ++band) {
                 const int width = bands.shortBands[band + 1] - bands.shortBands[band];
                 for (int window = 0; window < 3; ++window) {
-                    uint8_t* first = slot[f][kShort] + 3 * bands.shortBands[band] + window * width;
+                    uint8_t* first = slot[kShort] + 3 * bands.shortBands[band] + window * width;
                     std::fill(first, first + width, kLongSlots + 13 * window + band);
                 }
             }
             // The long part of a mixed block is its first 36 lines.
-            std::copy(slot[f][kLong], slot[f][kLong] + 36, slot[f][kMixed]);
-            std::copy(slot[f][kShort] + 36, slot[f][kShort] + Layer3Decoder::kLines, slot[f][kMixed] + 36);
+            std::copy(slot[kLong], slot[kLong] + 36, slot[kMixed]);
+            std::copy(slot[kShort] + 36, slot[kShort] + Layer3Decoder::kLines, slot[kMixed] + 36);
+            for (int kind = 0; kind < 3; ++kind) fillRuns(slot[kind], runs[f][kind]);
         }
+    }
+
+    static void fillRuns(const uint8_t* slot, Run* run) {
+        for (int line = 1; line <= Layer3Decoder::kLines; ++line)
+            if (line == Layer3Decoder::kLines || slot[line] != slot[line - 1]) *run++ = {uint16_t(line), slot[line - 1]};
     }
 };
 
@@ -77,17 +84,13 @@ void Layer3Decoder::requantize(int ch, int gr) {
     }
 
     const BlockKind kind = !info.shortBlock() ? kLong : info.mixed_block_flag ? kMixed : kShort;
-    const uint8_t* slot = t.slot[frequencyIndex_][kind];
     const int count = nonzeroCount_[ch];
     float* out = dequantized_[ch];
-    // Signs are random in real data: the value's sign bit is moved in without a branch.
-    for (int i = 0; i < count; ++i) {
-        const int q = quantized_[i];
-        const float magnitude = t.power[std::abs(q)] * factors[slot[i]];
-        uint32_t bits;
-        std::memcpy(&bits, &magnitude, sizeof bits);
-        bits |= static_cast<uint32_t>(q) & 0x80000000u;
-        std::memcpy(&out[i], &bits, sizeof bits);
+    int i = 0;
+    for (const Run* run = t.runs[frequencyIndex_][kind]; i < count; ++run) {
+        const float factor = factors[run->slot];
+        const int end = std::min<int>(run->end, count);
+        for (; i < end; ++i) out[i] = powered_[i] * factor;
     }
     std::fill(out + count, out + kLines, 0.0f);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,7 +33,17 @@ struct HuffmanRig {
     }
     void decode(const std::string& bits) { decode(bits, int(bits.size())); }
     int used() { return probe.reservoir().bitsRead() - probe.part2Start(); }
-    std::vector<int> values(int count) { return std::vector<int>(probe.quantized(), probe.quantized() + count); }
+    // The decoded values, each checked to be stored as poweredValue says.
+    std::vector<int> values(int count) {
+        std::vector<int> result;
+        for (int i = 0; i < count; ++i) {
+            const float v = probe.powered()[i];
+            const int q = int(std::lround(std::copysign(std::pow(std::fabs(v), 0.75), v)));
+            EXPECT_EQ(v, poweredValue(q)) << "line " << i;
+            result.push_back(q);
+        }
+        return result;
+    }
 
     Layer3Rig rig;
     Layer3DecoderProbe probe;
@@ -130,6 +141,7 @@ TEST(Layer3Huffman, SignsEscapesAndQuadruples) {
     } cases[] = {
         {1, 4, "1" "01" "1" "001" "0" "000" "1" "0", {0, 0, -1, 0, 0, 1, -1, 1}},
         {16, 1, "00001010" "1" "1" "0", {-16, 1}},  // (15, 1): escape bit 1, then signs
+        {23, 1, "00001010" "1111111111111" "1" "0", {-8206, 1}},  // the largest magnitude
         {33, 0, "1111" "0000" "0101", {0, 0, 0, 0, 1, -1, 1, -1}},
         {32, 0, "1" "0101" "1", {0, 0, 0, 0, 0, 0, 0, -1}},
     };

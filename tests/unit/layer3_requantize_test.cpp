@@ -19,7 +19,7 @@ struct RequantizeRig {
     }
     GranuleInfo& granule() { return probe.granule(0, 0); }
     ScaleFactors& factors() { return probe.scaleFactors(0); }
-    void setAll(int q) { std::fill(probe.quantized(), probe.quantized() + Layer3Decoder::kLines, q); }
+    void setAll(int q) { std::fill(probe.powered(), probe.powered() + Layer3Decoder::kLines, poweredValue(q)); }
     float at(int line) {
         probe.requantize(0, 0);
         return probe.dequantized(0)[line];

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ public:
     SideInfo& sideInfo() { return d_.sideInfo_; }
     GranuleInfo& granule(int gr, int ch) { return d_.sideInfo_.granule[gr][ch]; }
     ScaleFactors& scaleFactors(int ch) { return d_.scaleFactors_[ch]; }
-    int* quantized() { return d_.quantized_; }
+    float* powered() { return d_.powered_; }
     float* dequantized(int ch) { return d_.dequantized_[ch]; }
     float* stereoOut(int ch) { return d_.stereoOut_[ch]; }
     float* granuleBuffer() { return d_.granuleBuffer_; }
@@ -129,6 +131,11 @@ struct Layer3Rig {
     RecordingSink sink;
     std::unique_ptr<Layer3Decoder> decoder;
 };
+
+// A decoded value q as the Huffman stage stores it: sign(q) |q|^(4/3).
+inline float poweredValue(int q) {
+    return std::copysign(static_cast<float>(std::pow(double(std::abs(q)), 4.0 / 3.0)), float(q));
+}
 
 inline std::string isoTablePath(const std::string& name) {
     return std::string(TARVOLY_SHARED_DIR) + "/iso-tables/" + name;
