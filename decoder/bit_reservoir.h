@@ -68,6 +68,19 @@ public:
         buffer_[writeIndex_] = buffer_[writeIndex_ + kBytes] = static_cast<uint8_t>(value);
         writeIndex_ = (writeIndex_ + 1) & (kBytes - 1);
     }
+    // Four bytes, the first in the top byte of word.
+    void putWord(uint32_t word) {
+        if (writeIndex_ > kBytes - 4) {  // the copy would run past the ring's end
+            for (int shift = 24; shift >= 0; shift -= 8) putByte(static_cast<int>(word >> shift));
+            return;
+        }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        word = __builtin_bswap32(word);
+#endif
+        std::memcpy(buffer_ + writeIndex_, &word, sizeof word);
+        std::memcpy(buffer_ + writeIndex_ + kBytes, &word, sizeof word);
+        writeIndex_ = (writeIndex_ + 4) & (kBytes - 1);
+    }
 
     // The next n bits (0..32), first bit on top.
     uint32_t getBits(int n) {

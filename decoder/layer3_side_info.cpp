@@ -57,12 +57,8 @@ bool Layer3Decoder::loadMainData() {
     const int slots = header_.mainDataSlots();
     readSideInfo();
     int i = 0;
-    for (; i + 1 < slots; i += 2) {
-        const uint32_t pair = stream_.getBits(16);
-        reservoir_.putByte(static_cast<int>(pair >> 8));
-        reservoir_.putByte(static_cast<int>(pair & 0xFF));
-    }
-    if (i < slots) reservoir_.putByte(static_cast<int>(stream_.getBits(8)));
+    for (; i + 3 < slots; i += 4) reservoir_.putWord(stream_.getWord());
+    for (; i < slots; ++i) reservoir_.putByte(static_cast<int>(stream_.getBits(8)));
 
     int end = reservoir_.bitsRead() / 8;
     if (reservoir_.bitsRead() % 8 != 0) {
