@@ -15,10 +15,11 @@ public:
 
     // The read position copied out for a hot loop, with the next bits cached in a
     // register: a peek costs a shift, and a load only when fewer bits are cached than it
-    // asks for. commit() hands the position back.
+    // asks for. commit() hands the position back. Hot loops keep a Reader in a local
+    // variable, so that its fields live in registers.
     class Reader {
     public:
-        explicit Reader(const BitReservoir& reservoir) : ring_(reservoir.buffer_), position_(reservoir.totalBits_) {}
+        explicit Reader(const BitReservoir& reservoir) : ring_(reservoir.buffer_), end_(reservoir.totalBits_) {}
 
         // The next n bits (1..32) without moving.
         uint32_t peekBits(int n) {
@@ -29,7 +30,6 @@ public:
         void skipBits(int n) {
             cache_ <<= n;
             cached_ -= n;
-            position_ += n;
         }
         // The next n bits (0..32), first bit on top.
         uint32_t getBits(int n) {
@@ -39,27 +39,29 @@ public:
             return value;
         }
         uint32_t getBit() { return getBits(1); }
-        int bitsRead() const { return position_; }
+        int bitsRead() const { return end_ - cached_; }
         void moveTo(int position) {
-            position_ = position;
+            end_ = position;
             cached_ = 0;
         }
-        void commit(BitReservoir& reservoir) const { reservoir.totalBits_ = position_; }
+        void commit(BitReservoir& reservoir) const { reservoir.totalBits_ = bitsRead(); }
 
     private:
         // Caches the eight bytes from the current byte on, less the bits already read.
         void refill() {
+            const int position = bitsRead();
             uint64_t word;
-            std::memcpy(&word, ring_ + ((position_ >> 3) & (kBytes - 1)), sizeof word);
+            std::memcpy(&word, ring_ + ((position >> 3) & (kBytes - 1)), sizeof word);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
             word = __builtin_bswap64(word);
 #endif
-            cache_ = word << (position_ & 7);
-            cached_ = 64 - (position_ & 7);
+            cache_ = word << (position & 7);
+            cached_ = 64 - (position & 7);
+            end_ = position + cached_;
         }
 
         const uint8_t* ring_;
-        int position_;
+        int end_;  // the bit position just past the cached bits
         uint64_t cache_ = 0;
         int cached_ = 0;  // valid bits on top of cache_
     };

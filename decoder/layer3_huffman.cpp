@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "decoder/float4.h"
 #include "decoder/layer3_decoder.h"
 #include "decoder/layer3_tables.h"
 
@@ -41,52 +42,54 @@ inline float signedPower(const PowerTable& powers, int magnitude, uint32_t negat
 }
 
 // One code word of the table's lookup; the value as the table stores it.
-inline int decodeCode(BitReservoir::Reader& reservoir, const HuffmanTable& table) {
+inline int decodeCode(BitReservoir::Reader& reader, const HuffmanTable& table) {
     const uint16_t* level = table.lookup;
     int bits = table.rootBits;
     for (;;) {
-        const uint16_t entry = level[reservoir.peekBits(bits)];
+        const uint16_t entry = level[reader.peekBits(bits)];
         if (entry & HuffmanTable::kLeaf) {
-            reservoir.skipBits((entry >> 8) & 15);
+            reader.skipBits((entry >> 8) & 15);
             return entry & 0xFF;
         }
-        reservoir.skipBits(bits);
+        reader.skipBits(bits);
         level = table.lookup + (entry >> 4);
         bits = entry & 15;
     }
 }
 
 // A pair's value with its escape extension and sign.
-inline float escapedValue(BitReservoir::Reader& reservoir, const HuffmanTable& table, const PowerTable& powers,
+inline float escapedValue(BitReservoir::Reader& reader, const HuffmanTable& table, const PowerTable& powers,
                           int value) {
-    if (value == table.xLength - 1) value += reservoir.getBits(table.linbits);
-    return signedPower(powers, value, value != 0 ? reservoir.getBit() : 0);
+    if (value == table.xLength - 1) value += reader.getBits(table.linbits);
+    return signedPower(powers, value, value != 0 ? reader.getBit() : 0);
 }
 
-// Decodes the pairs of lines [from, to) with one table.
-void decodePairs(BitReservoir::Reader& reservoir, const HuffmanTable& table, float* out, int from, int to) {
+// Decodes the pairs of lines [from, to) with one table; returns the reader moved on.
+BitReservoir::Reader decodePairs(BitReservoir::Reader reader, const HuffmanTable& table, float* out, int from,
+                                 int to) {
     if (!table.lookup) {
         std::fill(out + from, out + to, 0.0f);
-        return;
+        return reader;
     }
     const PowerTable& powers = powerTable();
     for (int i = from; i < to; i += 2) {
-        const int code = decodeCode(reservoir, table);
+        const int code = decodeCode(reader, table);
         const int x = code >> 4;
         const int y = code & 15;
         if (table.linbits) {
-            out[i] = escapedValue(reservoir, table, powers, x);
-            out[i + 1] = escapedValue(reservoir, table, powers, y);
+            out[i] = escapedValue(reader, table, powers, x);
+            out[i + 1] = escapedValue(reader, table, powers, y);
         } else {
             // The sign bits of the nonzero values, x's first, from one peek.
-            const uint32_t signs = reservoir.peekBits(2);
+            const uint32_t signs = reader.peekBits(2);
             const int xCoded = x != 0;
             const int yCoded = y != 0;
             out[i] = signedPower(powers, x, (signs >> 1) & xCoded);
             out[i + 1] = signedPower(powers, y, (signs >> (1 - xCoded)) & yCoded);
-            reservoir.skipBits(xCoded + yCoded);
+            reader.skipBits(xCoded + yCoded);
         }
     }
+    return reader;
 }
 
 // A count-1 code word (at most 6 bits) and its sign bits (at most 4) decoded at once
@@ -96,6 +99,7 @@ constexpr int kQuadrupleBits = 10;
 
 struct QuadrupleTables {
     uint16_t entries[2][1 << kQuadrupleBits];
+    Float4 values[256];  // the four values of an entry's low byte
 
     QuadrupleTables() {
         for (int table = 0; table < 2; ++table) {
@@ -113,23 +117,15 @@ struct QuadrupleTables {
                 entries[table][bits] = static_cast<uint16_t>(entry | used << 8);
             }
         }
+        static const float kValue[4] = {0.0f, 1.0f, 0.0f, -1.0f};
+        for (int v = 0; v < 256; ++v)
+            values[v] = Float4{kValue[(v >> 6) & 3], kValue[(v >> 4) & 3], kValue[(v >> 2) & 3], kValue[v & 3]};
     }
 };
 
 const QuadrupleTables& quadrupleTables() {
     static const QuadrupleTables instance;
     return instance;
-}
-
-// Decodes one quadruple v, w, x, y of a count-1 table with its sign bits.
-inline void decodeQuadruple(BitReservoir::Reader& reader, const uint16_t* entries, float* out) {
-    static const float kValue[4] = {0.0f, 1.0f, 0.0f, -1.0f};
-    const uint16_t entry = entries[reader.peekBits(kQuadrupleBits)];
-    reader.skipBits(entry >> 8);
-    out[0] = kValue[(entry >> 6) & 3];
-    out[1] = kValue[(entry >> 4) & 3];
-    out[2] = kValue[(entry >> 2) & 3];
-    out[3] = kValue[entry & 3];
 }
 
 }  // namespace
@@ -152,14 +148,18 @@ void Layer3Decoder::decodeHuffman(int ch, int gr) {
     region1 = std::min(region1, bigValuesEnd);
     region2 = std::max(region1, std::min(region2, bigValuesEnd));
     BitReservoir::Reader reader(reservoir_);
-    decodePairs(reader, kHuffmanTables[info.table_select[0]], powered_, 0, region1);
-    decodePairs(reader, kHuffmanTables[info.table_select[1]], powered_, region1, region2);
-    decodePairs(reader, kHuffmanTables[info.table_select[2]], powered_, region2, bigValuesEnd);
+    reader = decodePairs(reader, kHuffmanTables[info.table_select[0]], powered_, 0, region1);
+    reader = decodePairs(reader, kHuffmanTables[info.table_select[1]], powered_, region1, region2);
+    reader = decodePairs(reader, kHuffmanTables[info.table_select[2]], powered_, region2, bigValuesEnd);
 
+    // Quadruples to the end of the data, each from one peek at the next 10 bits.
     int i = bigValuesEnd;
-    const uint16_t* quadruples = quadrupleTables().entries[info.count1table_select];
+    const QuadrupleTables& quadruples = quadrupleTables();
+    const uint16_t* entries = quadruples.entries[info.count1table_select];
     while (reader.bitsRead() < end && i < kLines) {
-        decodeQuadruple(reader, quadruples, powered_ + i);
+        const uint16_t entry = entries[reader.peekBits(kQuadrupleBits)];
+        reader.skipBits(entry >> 8);
+        store4(powered_ + i, quadruples.values[entry & 0xFF]);
         i += 4;
     }
     // The data ended inside the last code word: its values are dropped.

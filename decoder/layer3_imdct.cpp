@@ -147,10 +147,8 @@ inline Float4 invertOddLanes(Float4 v) {
     return (Float4)((Int4)v ^ oddSigns);
 }
 
-}  // namespace
-
-void Layer3Decoder::imdct(const Float4* in, Float4* out, int blockType) {
-    const TransformTables& t = tables();
+// The inverse MDCT of four sub-bands, windowed.
+inline void imdctLanes(const TransformTables& t, const Float4* in, Float4* out, int blockType) {
     if (blockType != 2) {
         Float4 x[kLongInputs];
         dct4of18(t, in, x);
@@ -171,6 +169,10 @@ void Layer3Decoder::imdct(const Float4* in, Float4* out, int blockType) {
         for (int i = 9; i < 12; ++i) y[i] -= window[i] * z[i - 9];
     }
 }
+
+}  // namespace
+
+void Layer3Decoder::imdct(const Float4* in, Float4* out, int blockType) { imdctLanes(tables(), in, out, blockType); }
 
 void Layer3Decoder::reorder(int ch, int gr) {
     const GranuleInfo& info = sideInfo_.granule[gr][ch];
@@ -206,31 +208,38 @@ void Layer3Decoder::antialias(int ch, int gr) {
 }
 
 void Layer3Decoder::inverseTransform(int ch, int gr) {
+    const TransformTables& t = tables();
     const GranuleInfo& info = sideInfo_.granule[gr][ch];
     const int blockType = info.window_switching_flag ? static_cast<int>(info.block_type) : 0;
     // A mixed block's two lowest sub-bands are long blocks (type 0).
     const bool mixed = info.mixed_block_flag && info.window_switching_flag;
     float* previous = overlap_[ch];
     for (int sb = 0; sb < kSubbands; sb += 4) {
-        Float4 out[36];
+        float* carried = previous + sb;
+        float* slot = slots_ + sb;
         if (sb >= activeSubbands_) {
             // All inputs are zero: only the previous granule's second half remains.
-            std::fill(out, out + 36, Float4{});
-        } else {
-            Float4 in[kLongInputs];
-            loadSubbands(granuleBuffer_ + kLongInputs * sb, in);
-            imdct(in, out, blockType);
-            if (mixed && sb == 0) {
-                Float4 longOut[36];
-                imdct(in, longOut, 0);
-                for (int i = 0; i < 36; ++i) out[i] = __builtin_shufflevector(longOut[i], out[i], 0, 1, 6, 7);
+            for (int k = 0; k < kTimeSlots; k += 2, carried += 2 * kSubbands, slot += 2 * kSubbands) {
+                store4(slot, loadAligned4(carried));
+                store4(slot + kSubbands, invertOddLanes(loadAligned4(carried + kSubbands)));
+                store4(carried, Float4{});
+                store4(carried + kSubbands, Float4{});
             }
+            continue;
         }
-        for (int k = 0; k < kTimeSlots; ++k) {
-            float* carried = previous + kSubbands * k + sb;
-            Float4 value = out[k] + loadAligned4(carried);
+        Float4 in[kLongInputs], out[36];
+        loadSubbands(granuleBuffer_ + kLongInputs * sb, in);
+        imdctLanes(t, in, out, blockType);
+        if (mixed && sb == 0) {
+            Float4 longOut[36];
+            imdctLanes(t, in, longOut, 0);
+            for (int i = 0; i < 36; ++i) out[i] = __builtin_shufflevector(longOut[i], out[i], 0, 1, 6, 7);
+        }
+        for (int k = 0; k < kTimeSlots; k += 2, carried += 2 * kSubbands, slot += 2 * kSubbands) {
+            store4(slot, out[k] + loadAligned4(carried));
+            store4(slot + kSubbands, invertOddLanes(out[k + 1] + loadAligned4(carried + kSubbands)));
             store4(carried, out[kTimeSlots + k]);
-            store4(slots_ + kSubbands * k + sb, k % 2 ? invertOddLanes(value) : value);
+            store4(carried + kSubbands, out[kTimeSlots + k + 1]);
         }
     }
 }
