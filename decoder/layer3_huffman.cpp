@@ -41,10 +41,11 @@ inline float signedPower(const PowerTable& powers, int magnitude, uint32_t negat
     return value;
 }
 
-// One code word of the table's lookup; the value as the table stores it.
-inline int decodeCode(BitReservoir::Reader& reader, const HuffmanTable& table) {
-    const uint16_t* level = table.lookup;
-    int bits = table.rootBits;
+// One code word of a table's lookup (rootBits bits at its first level); the value as
+// the table stores it.
+inline int decodeCode(BitReservoir::Reader& reader, const uint16_t* lookup, int rootBits) {
+    const uint16_t* level = lookup;
+    int bits = rootBits;
     for (;;) {
         const uint16_t entry = level[reader.peekBits(bits)];
         if (entry & HuffmanTable::kLeaf) {
@@ -52,42 +53,123 @@ inline int decodeCode(BitReservoir::Reader& reader, const HuffmanTable& table) {
             return entry & 0xFF;
         }
         reader.skipBits(bits);
-        level = table.lookup + (entry >> 4);
+        level = lookup + (entry >> 4);
         bits = entry & 15;
     }
 }
 
-// A pair's value with its escape extension and sign.
-inline float escapedValue(BitReservoir::Reader& reader, const HuffmanTable& table, const PowerTable& powers,
+// A value with its escape extension (when it is the escape value) and sign.
+inline float escapedValue(BitReservoir::Reader& reader, int escape, int linbits, const PowerTable& powers,
                           int value) {
-    if (value == table.xLength - 1) value += reader.getBits(table.linbits);
+    if (value == escape) value += reader.getBits(linbits);
     return signedPower(powers, value, value != 0 ? reader.getBit() : 0);
 }
 
-// Decodes the pairs of lines [from, to) with one table; returns the reader moved on.
-BitReservoir::Reader decodePairs(BitReservoir::Reader reader, const HuffmanTable& table, float* out, int from,
-                                 int to) {
+// A pair's code word and its sign bits decoded at once from the next 10 bits, where
+// they fit there: an entry holds x and y as magnitude and sign (bit 4 set when
+// negative), five bits each, and from bit 10 on the number of bits they take. It is 0
+// where the code word or its signs run past the 10 bits or a value has escape bits.
+constexpr int kPairBits = 10;
+constexpr int kPairTables = 32;
+
+struct PairTables {
+    uint16_t entries[kPairTables][1 << kPairBits];  // tables that share a lookup share one
+    const uint16_t* byTable[kPairTables] = {};
+    float signedPowers[32];  // an entry's magnitude and sign to the stored value
+
+    PairTables() {
+        int used = 0;
+        for (int number = 0; number < kPairTables; ++number) {
+            const HuffmanTable& table = kHuffmanTables[number];
+            if (!table.lookup) continue;
+            for (int other = 0; other < number && !byTable[number]; ++other) {
+                const HuffmanTable& earlier = kHuffmanTables[other];
+                if (earlier.lookup == table.lookup && (earlier.linbits != 0) == (table.linbits != 0))
+                    byTable[number] = byTable[other];
+            }
+            if (byTable[number]) continue;
+            uint16_t* tableEntries = entries[used++];
+            for (uint32_t bits = 0; bits < (1u << kPairBits); ++bits) tableEntries[bits] = entry(table, bits);
+            byTable[number] = tableEntries;
+        }
+        const PowerTable& powers = powerTable();
+        for (int magnitude = 0; magnitude < 16; ++magnitude) {
+            signedPowers[magnitude] = signedPower(powers, magnitude, 0);
+            signedPowers[16 + magnitude] = signedPower(powers, magnitude, 1);
+        }
+    }
+
+    static uint16_t entry(const HuffmanTable& table, uint32_t bits) {
+        const uint32_t word = bits << (32 - kPairBits);  // the bits on top, zeros after
+        const uint16_t* level = table.lookup;
+        int width = table.rootBits;
+        int length = 0;
+        uint16_t node = level[word >> (32 - width)];
+        while (!(node & HuffmanTable::kLeaf)) {
+            length += width;
+            if (length >= kPairBits) return 0;
+            level = table.lookup + (node >> 4);
+            width = node & 15;
+            node = level[(word << length) >> (32 - width)];
+        }
+        length += (node >> 8) & 15;
+        const int x = (node >> 4) & 15;
+        const int y = node & 15;
+        if (table.linbits && (x == table.xLength - 1 || y == table.xLength - 1)) return 0;
+        // Each nonzero value's sign bit follows the code word, x's first.
+        if (length + (x != 0) + (y != 0) > kPairBits) return 0;
+        int xSigned = x;
+        int ySigned = y;
+        if (x != 0) xSigned |= static_cast<int>((word << length++) >> 31) << 4;
+        if (y != 0) ySigned |= static_cast<int>((word << length++) >> 31) << 4;
+        return static_cast<uint16_t>(xSigned | ySigned << 5 | length << 10);
+    }
+};
+
+const PairTables& pairTables() {
+    static const PairTables instance;
+    return instance;
+}
+
+// Decodes the pairs of lines [from, to) with table number tableSelect; returns the
+// reader moved on.
+BitReservoir::Reader decodePairs(BitReservoir::Reader reader, int tableSelect, float* out, int from, int to) {
+    const HuffmanTable& table = kHuffmanTables[tableSelect];
     if (!table.lookup) {
         std::fill(out + from, out + to, 0.0f);
         return reader;
     }
     const PowerTable& powers = powerTable();
+    const PairTables& pairs = pairTables();
+    const uint16_t* fast = pairs.byTable[tableSelect];
+    const uint16_t* lookup = table.lookup;
+    const int rootBits = table.rootBits;
+    const int linbits = table.linbits;
+    // Only tables with linbits have an escape value; no value reaches 16.
+    const int escape = linbits ? table.xLength - 1 : 16;
     for (int i = from; i < to; i += 2) {
-        const int code = decodeCode(reader, table);
+        const uint16_t entry = fast[reader.peekBits(kPairBits)];
+        if (entry) {
+            reader.skipBits(entry >> 10);
+            out[i] = pairs.signedPowers[entry & 31];
+            out[i + 1] = pairs.signedPowers[(entry >> 5) & 31];
+            continue;
+        }
+        const int code = decodeCode(reader, lookup, rootBits);
         const int x = code >> 4;
         const int y = code & 15;
-        if (table.linbits) {
-            out[i] = escapedValue(reader, table, powers, x);
-            out[i + 1] = escapedValue(reader, table, powers, y);
-        } else {
-            // The sign bits of the nonzero values, x's first, from one peek.
-            const uint32_t signs = reader.peekBits(2);
-            const int xCoded = x != 0;
-            const int yCoded = y != 0;
-            out[i] = signedPower(powers, x, (signs >> 1) & xCoded);
-            out[i + 1] = signedPower(powers, y, (signs >> (1 - xCoded)) & yCoded);
-            reader.skipBits(xCoded + yCoded);
+        if (x == escape || y == escape) {
+            out[i] = escapedValue(reader, escape, linbits, powers, x);
+            out[i + 1] = escapedValue(reader, escape, linbits, powers, y);
+            continue;
         }
+        // The sign bits of the nonzero values, x's first, from one peek.
+        const uint32_t signs = reader.peekBits(2);
+        const int xCoded = x != 0;
+        const int yCoded = y != 0;
+        out[i] = signedPower(powers, x, (signs >> 1) & xCoded);
+        out[i + 1] = signedPower(powers, y, (signs >> (1 - xCoded)) & yCoded);
+        reader.skipBits(xCoded + yCoded);
     }
     return reader;
 }
@@ -148,9 +230,9 @@ void Layer3Decoder::decodeHuffman(int ch, int gr) {
     region1 = std::min(region1, bigValuesEnd);
     region2 = std::max(region1, std::min(region2, bigValuesEnd));
     BitReservoir::Reader reader(reservoir_);
-    reader = decodePairs(reader, kHuffmanTables[info.table_select[0]], powered_, 0, region1);
-    reader = decodePairs(reader, kHuffmanTables[info.table_select[1]], powered_, region1, region2);
-    reader = decodePairs(reader, kHuffmanTables[info.table_select[2]], powered_, region2, bigValuesEnd);
+    reader = decodePairs(reader, info.table_select[0], powered_, 0, region1);
+    reader = decodePairs(reader, info.table_select[1], powered_, region1, region2);
+    reader = decodePairs(reader, info.table_select[2], powered_, region2, bigValuesEnd);
 
     // Quadruples to the end of the data, each from one peek at the next 10 bits.
     int i = bigValuesEnd;
