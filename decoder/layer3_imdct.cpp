@@ -153,9 +153,7 @@ inline void imdctLanes(const TransformTables& t, const Float4* in, Float4* out, 
         Float4 x[kLongInputs];
         dct4of18(t, in, x);
         const Float4* window = t.longWindow[blockType & 3];
-        for (int i = 0; i < 9; ++i) out[i] = window[i] * x[i + 9];
-        for (int i = 9; i < 27; ++i) out[i] = window[i] * x[26 - i];
-        for (int i = 27; i < 36; ++i) out[i] = window[i] * x[i - 27];
+        for (int i = 0; i < 36; ++i) out[i] = window[i] * x[unfoldedLine(i)];
         return;
     }
     std::fill(out, out + 36, Float4{});
@@ -227,8 +225,23 @@ void Layer3Decoder::inverseTransform(int ch, int gr) {
             }
             continue;
         }
-        Float4 in[kLongInputs], out[36];
+        Float4 in[kLongInputs];
         loadSubbands(granuleBuffer_ + kLongInputs * sb, in);
+        if (blockType != 2 && !(mixed && sb == 0)) {
+            // The common long block: windowed straight into the overlap-add.
+            Float4 x[kLongInputs];
+            dct4of18(t, in, x);
+            const Float4* window = t.longWindow[blockType & 3];
+            for (int k = 0; k < kTimeSlots; k += 2, carried += 2 * kSubbands, slot += 2 * kSubbands) {
+                store4(slot, window[k] * x[unfoldedLine(k)] + loadAligned4(carried));
+                store4(slot + kSubbands,
+                       invertOddLanes(window[k + 1] * x[unfoldedLine(k + 1)] + loadAligned4(carried + kSubbands)));
+                store4(carried, window[kTimeSlots + k] * x[unfoldedLine(kTimeSlots + k)]);
+                store4(carried + kSubbands, window[kTimeSlots + k + 1] * x[unfoldedLine(kTimeSlots + k + 1)]);
+            }
+            continue;
+        }
+        Float4 out[36];
         imdctLanes(t, in, out, blockType);
         if (mixed && sb == 0) {
             Float4 longOut[36];
