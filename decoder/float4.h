@@ -23,6 +23,8 @@ inline Float4 loadAligned4(const float* values) {
     return load4(static_cast<const float*>(__builtin_assume_aligned(values, 16)));
 }
 
+inline Float4 reversed(Float4 v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
+
 // Rows become columns.
 inline void transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3) {
     Float4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);

@@ -192,14 +192,19 @@ void Layer3Decoder::antialias(int ch, int gr) {
     const GranuleInfo& info = sideInfo_.granule[gr][ch];
     if (info.shortBlock() && !info.mixed_block_flag) return;
     const int boundaries = std::min(info.shortBlock() ? 1 : 31, activeSubbands_);
+    // The eight butterflies of a boundary four at a time: the lines below it reversed,
+    // so that lane i pairs line 18 n - 1 - i with 18 n + i.
     for (int n = 1; n <= boundaries; ++n) {
-        float* upper = granuleBuffer_ + 18 * n - 1;
-        float* lower = granuleBuffer_ + 18 * n;
-        for (int i = 0; i < 8; ++i) {
-            const float u = upper[-i];
-            const float d = lower[i];
-            upper[-i] = u * kAliasCs[i] - d * kAliasCa[i];
-            lower[i] = d * kAliasCs[i] + u * kAliasCa[i];
+        float* boundary = granuleBuffer_ + 18 * n;
+        for (int q = 0; q < 2; ++q) {
+            float* below = boundary - 4 - 4 * q;
+            float* above = boundary + 4 * q;
+            const Float4 u = reversed(load4(below));
+            const Float4 d = load4(above);
+            const Float4 cs = load4(kAliasCs + 4 * q);
+            const Float4 ca = load4(kAliasCa + 4 * q);
+            store4(below, reversed(u * cs - d * ca));
+            store4(above, d * cs + u * ca);
         }
     }
     activeSubbands_ = std::min(activeSubbands_ + 1, 32);

@@ -41,8 +41,6 @@ const HalfSecants<8> c16;
 const HalfSecants<4> c8;
 const HalfSecants<2> c4;
 
-inline Float4 reversed(Float4 v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
-
 // The values b-1 .. b-4 of the sequence whose quads are low, high (b = the first of high).
 inline Float4 reversedAcross(Float4 low, Float4 high) {
     return __builtin_shufflevector(low, high, 4, 3, 2, 1);
