@@ -77,9 +77,9 @@ private:
     float granuleBuffer_[kLines];
     // The granule's time slots for the synthesis filter, 32 sub-band values each, and
     // the second halves of the inverse transforms carried into the next granule, held
-    // the same way.
-    alignas(16) float slots_[kLines];
-    alignas(16) float overlap_[2][kLines];
+    // the same way. (Not assumed aligned: a 32-bit Windows heap block is 8-byte aligned.)
+    float slots_[kLines];
+    float overlap_[2][kLines];
     // A granule's samples of each output channel, and the frame's, interleaved.
     int16_t channelSamples_[2][kLines];
     int16_t frameSamples_[2 * 2 * kLines];

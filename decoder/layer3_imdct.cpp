@@ -223,8 +223,8 @@ void Layer3Decoder::inverseTransform(int ch, int gr) {
         if (sb >= activeSubbands_) {
             // All inputs are zero: only the previous granule's second half remains.
             for (int k = 0; k < kTimeSlots; k += 2, carried += 2 * kSubbands, slot += 2 * kSubbands) {
-                store4(slot, loadAligned4(carried));
-                store4(slot + kSubbands, invertOddLanes(loadAligned4(carried + kSubbands)));
+                store4(slot, load4(carried));
+                store4(slot + kSubbands, invertOddLanes(load4(carried + kSubbands)));
                 store4(carried, Float4{});
                 store4(carried + kSubbands, Float4{});
             }
@@ -238,9 +238,9 @@ void Layer3Decoder::inverseTransform(int ch, int gr) {
             dct4of18(t, in, x);
             const Float4* window = t.longWindow[blockType & 3];
             for (int k = 0; k < kTimeSlots; k += 2, carried += 2 * kSubbands, slot += 2 * kSubbands) {
-                store4(slot, window[k] * x[unfoldedLine(k)] + loadAligned4(carried));
+                store4(slot, window[k] * x[unfoldedLine(k)] + load4(carried));
                 store4(slot + kSubbands,
-                       invertOddLanes(window[k + 1] * x[unfoldedLine(k + 1)] + loadAligned4(carried + kSubbands)));
+                       invertOddLanes(window[k + 1] * x[unfoldedLine(k + 1)] + load4(carried + kSubbands)));
                 store4(carried, window[kTimeSlots + k] * x[unfoldedLine(kTimeSlots + k)]);
                 store4(carried + kSubbands, window[kTimeSlots + k + 1] * x[unfoldedLine(kTimeSlots + k + 1)]);
             }
@@ -254,8 +254,8 @@ void Layer3Decoder::inverseTransform(int ch, int gr) {
             for (int i = 0; i < 36; ++i) out[i] = __builtin_shufflevector(longOut[i], out[i], 0, 1, 6, 7);
         }
         for (int k = 0; k < kTimeSlots; k += 2, carried += 2 * kSubbands, slot += 2 * kSubbands) {
-            store4(slot, out[k] + loadAligned4(carried));
-            store4(slot + kSubbands, invertOddLanes(out[k + 1] + loadAligned4(carried + kSubbands)));
+            store4(slot, out[k] + load4(carried));
+            store4(slot + kSubbands, invertOddLanes(out[k + 1] + load4(carried + kSubbands)));
             store4(carried, out[kTimeSlots + k]);
             store4(carried + kSubbands, out[kTimeSlots + k + 1]);
         }
