@@ -58,7 +58,7 @@ inline int decodeCode(BitReservoir::Reader& reader, const uint16_t* lookup, int 
     }
 }
 
-// A value with its escape extension (when it is the escape value) and sign.
+// A value with its escape extension (when it is the escape value) and its sign.
 inline float escapedValue(BitReservoir::Reader& reader, int escape, int linbits, const PowerTable& powers,
                           int value) {
     if (value == escape) value += reader.getBits(linbits);
@@ -70,16 +70,16 @@ inline float escapedValue(BitReservoir::Reader& reader, int escape, int linbits,
 // negative), five bits each, and from bit 10 on the number of bits they take. It is 0
 // where the code word or its signs run past the 10 bits or a value has escape bits.
 constexpr int kPairBits = 10;
-constexpr int kPairTables = 32;
+constexpr int kTables = 34;  // every table, so that no table_select reads past the array
 
 struct PairTables {
-    uint16_t entries[kPairTables][1 << kPairBits];  // tables that share a lookup share one
-    const uint16_t* byTable[kPairTables] = {};
+    uint16_t entries[kTables][1 << kPairBits];  // tables that share a lookup share one
+    const uint16_t* byTable[kTables] = {};
     float signedPowers[32];  // an entry's magnitude and sign to the stored value
 
     PairTables() {
         int used = 0;
-        for (int number = 0; number < kPairTables; ++number) {
+        for (int number = 0; number < kTables; ++number) {
             const HuffmanTable& table = kHuffmanTables[number];
             if (!table.lookup) continue;
             for (int other = 0; other < number && !byTable[number]; ++other) {
@@ -156,20 +156,8 @@ BitReservoir::Reader decodePairs(BitReservoir::Reader reader, int tableSelect, f
             continue;
         }
         const int code = decodeCode(reader, lookup, rootBits);
-        const int x = code >> 4;
-        const int y = code & 15;
-        if (x == escape || y == escape) {
-            out[i] = escapedValue(reader, escape, linbits, powers, x);
-            out[i + 1] = escapedValue(reader, escape, linbits, powers, y);
-            continue;
-        }
-        // The sign bits of the nonzero values, x's first, from one peek.
-        const uint32_t signs = reader.peekBits(2);
-        const int xCoded = x != 0;
-        const int yCoded = y != 0;
-        out[i] = signedPower(powers, x, (signs >> 1) & xCoded);
-        out[i + 1] = signedPower(powers, y, (signs >> (1 - xCoded)) & yCoded);
-        reader.skipBits(xCoded + yCoded);
+        out[i] = escapedValue(reader, escape, linbits, powers, code >> 4);
+        out[i + 1] = escapedValue(reader, escape, linbits, powers, code & 15);
     }
     return reader;
 }
