@@ -64,15 +64,6 @@ const ClassReadings kClassReadings;
 // Sub-bands beyond a table's sblimit carry no allocation field.
 constexpr AllocationRow kNoAllocation = {};
 
-AllocationTableIndex allocationTableIndex(const FrameHeader& header) {
-    if (header.version() == 0) return kTableLsf;
-    unsigned perChannel = header.perChannelIndex();
-    if (perChannel == 1 || perChannel == 2)
-        return header.sampleFrequency() == 2 ? kTable2d : kTable2c;
-    if (header.sampleFrequency() == 1 || (perChannel >= 3 && perChannel <= 5)) return kTable2a;
-    return kTable2b;
-}
-
 }  // namespace
 
 void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow& row,
@@ -146,7 +137,7 @@ BandCodeRun Layer2Band::Channel::codeRun(float* out) const {
 }
 
 const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const {
-    const AllocationTable& table = kAllocationTables[allocationTableIndex(header)];
+    const AllocationTable& table = kAllocationTables[header.allocationTable()];
     return subband_ < table.sblimit ? table.rows[subband_] : kNoAllocation;
 }
 
