@@ -2,6 +2,7 @@
 #include "player/settings.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 constexpr const char* kPlayAfterOpen = "PlayAfterOpen";

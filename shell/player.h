@@ -13,7 +13,6 @@
 #include "player/settings.h"
 
 class MainWindow;
-class SettingsStore;
 
 // The player on the main thread: opens the current file, runs and controls the one
 // decode thread, mirrors the transport state on the window, keeps the recent lists.
