@@ -73,19 +73,16 @@ inline void decodeLayer2(const BandCodeRun& run, BandCodeReader& reader, MpegStr
 }  // namespace
 
 struct BandDecoderSet::Storage {
-    alignas(kSlotAlignment) unsigned char slots[32][kSlotBytes];
+    alignas(kSlotAlignment) unsigned char slots[kSubbands][kSlotBytes];
 };
 
-BandDecoderSet::BandDecoderSet() : storage_(new Storage) {}
+BandDecoderSet::BandDecoderSet() : storage_(std::make_unique<Storage>()) {}
 
-BandDecoderSet::~BandDecoderSet() {
-    clear();
-    delete storage_;
-}
+BandDecoderSet::~BandDecoderSet() { clear(); }
 
 void BandDecoderSet::build(const FrameHeader& header) {
     clear();
-    int count = std::clamp(header.subbandCount(), 0, 32);
+    int count = std::clamp(header.subbandCount(), 0, kSubbands);
     for (int subband = 0; subband < count; ++subband) {
         void* slot = storage_->slots[subband];
         bands_[subband] = header.layer() == 1 ? Layer1Bands::make(slot, subband, header)
