@@ -33,8 +33,6 @@ constexpr Ungrouping<3> kUngroup3;
 constexpr Ungrouping<5> kUngroup5;
 constexpr Ungrouping<9> kUngroup9;
 
-constexpr float kSilentGroup[3] = {};
-
 // What reading the codes of each class of quantisation takes, found once: its
 // ungrouping table (none for an ungrouped class) and the factor 2^(1 - bits).
 struct ClassReading {
@@ -112,9 +110,7 @@ void Layer2Band::Channel::readSamples(MpegStream& stream) {
     if (!allocation) return;
     const unsigned bits = quantization->bits;
     if (groups) {
-        int code = int(stream.getBits(bits));
-        // Codes beyond the last group are illegal: that group is silent.
-        const float* values = code < groupCount ? groups[code] : kSilentGroup;
+        const float* values = groupValues(groups, uint32_t(groupCount), stream.getBits(bits));
         for (int k = 0; k < kSamplesPerGranule; ++k) samples[k] = values[k];
         return;
     }
