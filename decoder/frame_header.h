@@ -50,7 +50,6 @@ public:
     bool original() const { return original_; }
     int frameBytes() const { return frameBytes_; }
     int mainDataSlots() const { return mainDataSlots_; }
-    uint16_t storedChecksum() const { return storedChecksum_; }
     // The Layer II allocation table of the frame's version, bit rate and frequency.
     AllocationTableIndex allocationTable() const;
 
