@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks tarvoly-decode --info's exit statuses and messages.
 include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # expect_run(CODE STDERR ARGS...): runs ${DECODE} ARGS and fails unless it exits with
 # CODE and its standard error matches the regular expression STDERR.
 function(expect_run expected_code expected_stderr)

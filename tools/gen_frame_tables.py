@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes decoder/frame_tables.cpp (bit rates and sampling frequencies) from the
 standard's tables in ../shared/iso-tables/layer3_misc.txt.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # tarvoly-decode's decoding options: exit statuses, messages and what each output holds.
 # -DDECODE= -DFIXTURES= -DWORK=
 set(stereo "${FIXTURES}/encoded/ffmpeg-44100-2.mp2")  # Layer II, 44.1 kHz, stereo

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Decodes one conformance vector with tarvoly-decode -s and judges the result.
 # -DDECODE= -DCOMPARE= -DVECTORS= -DNAME= -DOUTCOME=accurate|clean -DBYTES= -DWORK=
 # From a later frame on: -DFRAME= (tarvoly-decode --seek FRAME) and -DREFERENCE= (the
