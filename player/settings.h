@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "decoder/polyphase_filter.h"
 #include "player/settings_store.h"
 
 // The player's six settings, named after their keys.
@@ -15,7 +16,7 @@ public:
     int32_t OutputMode = 0;     // 1: the DirectSound button is shown chosen; kept only
     int32_t Priority = 1;       // decode thread priority, -2 (lowest) to 2 (highest)
     int32_t UseScale = 0;
-    float ScaleFactor = 32768.0f;
+    float ScaleFactor = PolyphaseFilter::kDefaultScale;
 
     void load(SettingsStore& store);
     void save(SettingsStore& store) const;
