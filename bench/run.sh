@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Decoding speed and peak memory of tarvoly-decode against mpg123 and ffmpeg on the
 # benchmark media. A benchmark, not a test: it prints figures and never fails a build.
 # Usage: bench/run.sh [BUILD_DIR (default build/host)] [RUNS (default 5)]

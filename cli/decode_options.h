@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "decoder/polyphase_filter.h"
+
 // What the command line asks of tarvoly-decode.
 struct DecodeOptions {
     const char* fileName = nullptr;
@@ -12,7 +14,7 @@ struct DecodeOptions {
     bool raw = false;               // -s
     int channelSelect = 0;          // -l 1, -r 2, -m 3
     bool useScale = false;          // --scale
-    float scaleFactor = 32768.0f;
+    float scaleFactor = PolyphaseFilter::kDefaultScale;
     bool seek = false;              // --seek
     int32_t seekFrame = 0;
 };

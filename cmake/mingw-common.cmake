@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the two mingw-w64 toolchain files; TARVOLY_MINGW_TRIPLE names the target.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${TARVOLY_MINGW_TRIPLE}-gcc)

@@ -41,7 +41,6 @@ using Layer2Bands = LayerBands<Layer2Band, Layer2StereoBand, Layer2IntensityBand
 constexpr int kSubbands = BandDecoderSet::kSubbands;
 constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
 constexpr int kGranulesPerPart = 4;  // Layer II granules served by each scale factor
-constexpr float kSilentGroup[kSlotsPerGranule] = {};
 
 // A Layer I run's value for its one time slot.
 inline void decodeLayer1(const BandCodeRun& run, BandCodeReader& reader, MpegStream& stream) {
@@ -55,9 +54,8 @@ inline void decodeLayer1(const BandCodeRun& run, BandCodeReader& reader, MpegStr
 inline void decodeLayer2(const BandCodeRun& run, BandCodeReader& reader, MpegStream& stream, int part) {
     float samples[kSlotsPerGranule];
     if (run.kind == BandCodeRun::kGrouped) {
-        uint32_t code = reader.getBits(stream, run.bits);
-        // Codes beyond the last group are illegal: that group is silent.
-        const float* values = code < run.groupCount ? run.groups[code] : kSilentGroup;
+        const float* values =
+            groupValues(run.groups, run.groupCount, reader.getBits(stream, run.bits));
         for (int k = 0; k < kSlotsPerGranule; ++k) samples[k] = values[k];
     } else {
         for (float& sample : samples)
@@ -73,19 +71,16 @@ inline void decodeLayer2(const BandCodeRun& run, BandCodeReader& reader, MpegStr
 }  // namespace
 
 struct BandDecoderSet::Storage {
-    alignas(kSlotAlignment) unsigned char slots[32][kSlotBytes];
+    alignas(kSlotAlignment) unsigned char slots[kSubbands][kSlotBytes];
 };
 
-BandDecoderSet::BandDecoderSet() : storage_(new Storage) {}
+BandDecoderSet::BandDecoderSet() : storage_(std::make_unique<Storage>()) {}
 
-BandDecoderSet::~BandDecoderSet() {
-    clear();
-    delete storage_;
-}
+BandDecoderSet::~BandDecoderSet() { clear(); }
 
 void BandDecoderSet::build(const FrameHeader& header) {
     clear();
-    int count = std::clamp(header.subbandCount(), 0, 32);
+    int count = std::clamp(header.subbandCount(), 0, kSubbands);
     for (int subband = 0; subband < count; ++subband) {
         void* slot = storage_->slots[subband];
         bands_[subband] = header.layer() == 1 ? Layer1Bands::make(slot, subband, header)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <memory>
+
 #include "decoder/band_code_reader.h"
 #include "decoder/band_code_runs.h"
 #include "decoder/band_decoder.h"
@@ -35,8 +37,8 @@ private:
 
     // Implementation detail; the .cpp sizes the slots for the largest band class.
     struct Storage;
-    Storage* storage_;
-    BandDecoder* bands_[32] = {};
+    std::unique_ptr<Storage> storage_;
+    BandDecoder* bands_[kSubbands] = {};
     int count_ = 0;
     BandCodeRuns runs_;
     BandCodeReader reader_;

@@ -95,25 +95,23 @@ void FrameHeader::decodeFields(uint32_t word) {
     original_ = (word >> 2) & 1;
 
     intensityBound_ = mode_ == kJointStereo ? modeExtension_ * 4 + 4 : 0;
-    if (layer_ == 1) {
-        subbandCount_ = 32;
-    } else if (version_ == 0 && layer_ == 2) {
-        subbandCount_ = 30;  // the sblimit of the LSF allocation table
-    } else {
-        unsigned perChannel = perChannelIndex();
-        if (perChannel == 1 || perChannel == 2)
-            subbandCount_ = sampleFrequency_ == 2 ? 12 : 8;
-        else if (sampleFrequency_ == 1 || (perChannel >= 3 && perChannel <= 5))
-            subbandCount_ = 27;
-        else
-            subbandCount_ = 30;
-    }
+    subbandCount_ = layer_ == 1 ? 32 : kAllocationTables[allocationTable()].sblimit;
     intensityBound_ = std::min(intensityBound_, subbandCount_);
 }
 
 unsigned FrameHeader::perChannelIndex() const {
     if (mode_ == kSingleChannel) return unsigned(bitrateIndex_);
     return bitrateIndex_ == 4 ? 1u : unsigned(bitrateIndex_ - 4);
+}
+
+// LSF Layer II has a table of its own; Layer III frames of either version take the
+// MPEG-1 choice (their sub-band count is not used).
+AllocationTableIndex FrameHeader::allocationTable() const {
+    if (version_ == 0 && layer_ == 2) return kTableLsf;
+    unsigned perChannel = perChannelIndex();
+    if (perChannel == 1 || perChannel == 2) return sampleFrequency_ == 2 ? kTable2d : kTable2c;
+    if (sampleFrequency_ == 1 || (perChannel >= 3 && perChannel <= 5)) return kTable2a;
+    return kTable2b;
 }
 
 void FrameHeader::computeSizes() {

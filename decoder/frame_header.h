@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "decoder/frame_checksum.h"
+#include "decoder/layer12_tables.h"
 #include "decoder/mpeg_stream.h"
 
 // The decoded header of the current frame, its size and checksum, what seeking needs
@@ -49,10 +50,8 @@ public:
     bool original() const { return original_; }
     int frameBytes() const { return frameBytes_; }
     int mainDataSlots() const { return mainDataSlots_; }
-    uint16_t storedChecksum() const { return storedChecksum_; }
-    // The Layer I/II allocation rule's bit rate index per channel (unsigned, may be
-    // out of range for stereo indices below 4).
-    unsigned perChannelIndex() const;
+    // The Layer II allocation table of the frame's version, bit rate and frequency.
+    AllocationTableIndex allocationTable() const;
 
     const char* versionName() const;
     const char* layerName() const;
@@ -65,6 +64,9 @@ private:
     void computeSizes();
     void recordPadding(const MpegStream& stream);
     bool readForwardTo(MpegStream& stream, int frame, int from, int unpaddedBytes);
+    // The allocation rule's bit rate index per channel (unsigned, may be out of range
+    // for stereo indices below 4).
+    unsigned perChannelIndex() const;
 
     int layer_ = 0;
     int protectionBit_ = 0;

@@ -33,8 +33,6 @@ constexpr Ungrouping<3> kUngroup3;
 constexpr Ungrouping<5> kUngroup5;
 constexpr Ungrouping<9> kUngroup9;
 
-constexpr float kSilentGroup[3] = {};
-
 // What reading the codes of each class of quantisation takes, found once: its
 // ungrouping table (none for an ungrouped class) and the factor 2^(1 - bits).
 struct ClassReading {
@@ -63,15 +61,6 @@ const ClassReadings kClassReadings;
 
 // Sub-bands beyond a table's sblimit carry no allocation field.
 constexpr AllocationRow kNoAllocation = {};
-
-AllocationTableIndex allocationTableIndex(const FrameHeader& header) {
-    if (header.version() == 0) return kTableLsf;
-    unsigned perChannel = header.perChannelIndex();
-    if (perChannel == 1 || perChannel == 2)
-        return header.sampleFrequency() == 2 ? kTable2d : kTable2c;
-    if (header.sampleFrequency() == 1 || (perChannel >= 3 && perChannel <= 5)) return kTable2a;
-    return kTable2b;
-}
 
 }  // namespace
 
@@ -121,9 +110,7 @@ void Layer2Band::Channel::readSamples(MpegStream& stream) {
     if (!allocation) return;
     const unsigned bits = quantization->bits;
     if (groups) {
-        int code = int(stream.getBits(bits));
-        // Codes beyond the last group are illegal: that group is silent.
-        const float* values = code < groupCount ? groups[code] : kSilentGroup;
+        const float* values = groupValues(groups, uint32_t(groupCount), stream.getBits(bits));
         for (int k = 0; k < kSamplesPerGranule; ++k) samples[k] = values[k];
         return;
     }
@@ -146,7 +133,7 @@ BandCodeRun Layer2Band::Channel::codeRun(float* out) const {
 }
 
 const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const {
-    const AllocationTable& table = kAllocationTables[allocationTableIndex(header)];
+    const AllocationTable& table = kAllocationTables[header.allocationTable()];
     return subband_ < table.sblimit ? table.rows[subband_] : kNoAllocation;
 }
 

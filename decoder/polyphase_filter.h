@@ -9,6 +9,9 @@
 // and clipped 16-bit samples out to the sink.
 class PolyphaseFilter {
 public:
+    // Full scale of the 16-bit output: the scale used unless the user sets another.
+    static constexpr float kDefaultScale = 32768.0f;
+
     PolyphaseFilter(int channel, float scale);
 
     void inputSample(float value, int subband) { samples_[subband] = value; }

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes demo.mp3: eight seconds of a synthetic chord with a little vibrato and a
 # drum-like noise burst each second, encoded as Layer III joint stereo at 128 kbit/s.
 set -euo pipefail

@@ -12,16 +12,10 @@ namespace {
 
 constexpr uint32_t kCloseRetryMs = 256;
 
-uint32_t samplesPerFrame(const FrameHeader& header) {
-    if (header.layer() == 1) return 384;
-    if (header.layer() == 3 && header.version() == 0) return 576;
-    return 1152;
-}
-
 }  // namespace
 
 uint32_t WaveOutSink::bufferBytes(const FrameHeader& header, int channels) {
-    return kFramesPerBuffer * samplesPerFrame(header) * 2 * uint32_t(channels);
+    return kFramesPerBuffer * uint32_t(header.samplesPerFrame()) * 2 * uint32_t(channels);
 }
 
 WaveOutSink::WaveOutSink(std::unique_ptr<WaveDevice> device, const FrameHeader& header,

@@ -41,11 +41,4 @@ bool BufferedFile::seekTo(uint32_t offset) {
     return true;
 }
 
-bool BufferedFile::seekBy(int32_t distance) {
-    int64_t target = static_cast<int64_t>(position_) + distance;
-    if (target < 0 || target > UINT32_MAX) return false;
-    position_ = static_cast<uint32_t>(target);
-    return true;
-}
-
 }  // namespace platform

@@ -13,7 +13,6 @@ public:
 
     long read(void* buffer, uint32_t count) override;
     bool seekTo(uint32_t offset) override;
-    bool seekBy(int32_t distance) override;
     uint32_t position() const override { return position_; }
     uint32_t size() const override { return file_->size(); }
 

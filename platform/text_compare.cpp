@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+namespace platform {
 namespace {
 int upper(char c) { return std::toupper(static_cast<unsigned char>(c)); }
 }  // namespace
@@ -20,3 +21,5 @@ bool endsWithIgnoringCase(const char* name, const char* ending) {
     size_t endingLength = std::strlen(ending);
     return length >= endingLength && equalsIgnoringCase(name + length - endingLength, ending);
 }
+
+}  // namespace platform

@@ -21,7 +21,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kRawTarget = 1;  // standard output
-constexpr float kDefaultScale = 32768.0f;
 constexpr int kSubbands = BandDecoderSet::kSubbands;
 constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
 constexpr int kMaxSamplesPerFrame = 1152;
@@ -88,7 +87,7 @@ private:
 };
 
 float scaleOf(const DecoderControl& control) {
-    return control.useScale ? control.scaleFactor : kDefaultScale;
+    return control.useScale ? control.scaleFactor : PolyphaseFilter::kDefaultScale;
 }
 
 DecodeRun::DecodeRun(DecoderControl& control)

@@ -3,6 +3,7 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
+#include "decoder/polyphase_filter.h"
 #include "output/sample_sink.h"
 #include "output/wave_output.h"
 #include "player/player_control.h"
@@ -22,7 +23,7 @@ public:
     FrameHeader* header = nullptr;
     int channelSelect = 0;  // 0 both, 1 left, 2 right, 3 mixed (Layer III)
     bool useScale = false;
-    float scaleFactor = 32768.0f;
+    float scaleFactor = PolyphaseFilter::kDefaultScale;
     // The shell's slot for the open wave device: the sink fills it while it plays.
     WaveOutput** waveOutSlot = nullptr;
     int outputKind = 0;  // 0, 1: wave device; 2: WAV file

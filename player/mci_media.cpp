@@ -10,7 +10,7 @@ constexpr const char* kMciExtensions[] = {"WAV", "MID", "RMI", "CDA", "AU",  "AI
 
 bool IsMciMedia(const char* name) {
     for (const char* extension : kMciExtensions) {
-        if (endsWithIgnoringCase(name, extension)) return true;
+        if (platform::endsWithIgnoringCase(name, extension)) return true;
     }
     return false;
 }

@@ -68,7 +68,7 @@ std::string RecentList::menuText(int index) const {
 
 int RecentList::find(const char* name) const {
     for (int i = 0; i < count_; ++i) {
-        if (equalsIgnoringCase(entries_[i].data(), name)) return i;
+        if (platform::equalsIgnoringCase(entries_[i].data(), name)) return i;
     }
     return -1;
 }

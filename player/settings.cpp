@@ -2,6 +2,7 @@
 #include "player/settings.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 constexpr const char* kPlayAfterOpen = "PlayAfterOpen";
@@ -22,7 +23,8 @@ void Settings::load(SettingsStore& store) {
     OutputMode = readSigned(store, kOutputMode, 0);
     Priority = readSigned(store, kPriority, 1);
     UseScale = readSigned(store, kUseScale, 0);
-    ScaleFactor = static_cast<float>(store.readNumber(kScaleFactor, 32768));
+    ScaleFactor = static_cast<float>(
+        store.readNumber(kScaleFactor, int32_t(PolyphaseFilter::kDefaultScale)));
 }
 
 void Settings::save(SettingsStore& store) const {

@@ -2,19 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-// The section of the settings file the settings live in (an INI section on Windows,
-// a fake in the tests).
-class SettingsStore {
-public:
-    virtual ~SettingsStore() = default;
-    // The key's value as a decimal number (its 32 bits), or defaultValue when missing.
-    virtual uint32_t readNumber(const char* key, int32_t defaultValue) = 0;
-    // Removes every key of the section, also keys this program does not know.
-    virtual void clear() = 0;
-    virtual void write(const char* key, const std::string& value) = 0;
-};
+#include "decoder/polyphase_filter.h"
+#include "player/settings_store.h"
 
 // The player's six settings, named after their keys.
 class Settings {
@@ -26,7 +16,7 @@ public:
     int32_t OutputMode = 0;     // 1: the DirectSound button is shown chosen; kept only
     int32_t Priority = 1;       // decode thread priority, -2 (lowest) to 2 (highest)
     int32_t UseScale = 0;
-    float ScaleFactor = 32768.0f;
+    float ScaleFactor = PolyphaseFilter::kDefaultScale;
 
     void load(SettingsStore& store);
     void save(SettingsStore& store) const;

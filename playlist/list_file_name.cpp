@@ -12,7 +12,7 @@ constexpr const char* kListEndings[] = {".TXT", ".LST", ".M3U"};
 bool isListFileName(const char* name) {
     if (std::strlen(name) < 5) return false;
     for (const char* ending : kListEndings) {
-        if (endsWithIgnoringCase(name, ending)) return true;
+        if (platform::endsWithIgnoringCase(name, ending)) return true;
     }
     return false;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "player/settings.h"
+#include "player/settings_store.h"
 
 // Section "TARVOLY" of "Tarvoly.INI", found where the system's profile functions put a
 // bare file name.

@@ -85,8 +85,8 @@ const KeyCommand* findKey(WPARAM key) {
 }
 
 bool isRecentCommand(int id) {
-    return (id >= IDM_RECENT_FILES && id < IDM_RECENT_FILES + 4) ||
-           (id >= IDM_RECENT_LISTS && id < IDM_RECENT_LISTS + 4);
+    return (id >= IDM_RECENT_FILES && id < IDM_RECENT_FILES + Player::kRecentEntries) ||
+           (id >= IDM_RECENT_LISTS && id < IDM_RECENT_LISTS + Player::kRecentEntries);
 }
 
 void registerClass(HINSTANCE instance, WNDPROC procedure) {

@@ -13,7 +13,6 @@
 #include "player/settings.h"
 
 class MainWindow;
-class SettingsStore;
 
 // The player on the main thread: opens the current file, runs and controls the one
 // decode thread, mirrors the transport state on the window, keeps the recent lists.
@@ -23,6 +22,9 @@ class SettingsStore;
 // device is touched only while the mutex is held, so it cannot go away meanwhile.
 class Player {
 public:
+    // Entries of each recent list, and so menu items of its popup.
+    static constexpr int kRecentEntries = 4;
+
     // Loads the recent lists into the window's menu; the window is made afterwards.
     Player(MainWindow& window, Settings& settings, SettingsStore& settingsStore);
     ~Player();
@@ -92,6 +94,6 @@ private:
     WaveOutput* waveOutput_ = nullptr;
     bool pauseHoldsMutex_ = false;
 
-    RecentList recentFiles_{4, RecentList::kFiles};
-    RecentList recentLists_{4, RecentList::kLists};
+    RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
+    RecentList recentLists_{kRecentEntries, RecentList::kLists};
 };

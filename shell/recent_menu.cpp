@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/recent_menu.h"
 
+#include "shell/shell_messages.h"
+
 void RebuildRecentMenu(RecentList& list, HMENU popup) {
     for (int i = 0; i < list.capacity(); ++i) {
         if (list.inMenu(i)) RemoveMenu(popup, list.baseId() + i, MF_BYCOMMAND);
@@ -12,7 +14,8 @@ void RebuildRecentMenu(RecentList& list, HMENU popup) {
     }
     if (list.count() == 0) {
         // A placeholder with the first entry's id, so the next rebuild removes it.
-        AppendMenuA(popup, MF_STRING | MF_GRAYED, list.baseId(), "(none)");
+        AppendMenuA(popup, MF_STRING | MF_GRAYED, list.baseId(),
+                    shell_messages::kNoRecentItems);
         list.setInMenu(0, true);
     }
 }

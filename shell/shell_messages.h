@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the player window shows: the states of status part 0 and the box texts.
+// What the player window shows: the states of status part 0, menu and box texts.
 namespace shell_messages {
 constexpr const char* kNoFile = "No file";
 constexpr const char* kReady = "Ready";
@@ -11,6 +11,7 @@ constexpr const char* kStopped = "Stopped";
 constexpr const char* kSeeking = "Seeking...";
 constexpr const char* kZeroTime = "000:00";
 constexpr const char* kRepeatMark = "R";
+constexpr const char* kNoRecentItems = "(none)";
 
 constexpr const char* kPropertiesCaption = "MPEG Properties";
 constexpr const char* kMediaNotYet = "This kind of media cannot be played yet:\n";

@@ -1,14 +1,6 @@
+# SPDX-License-Identifier: MIT
 # Checks tarvoly-decode --info's exit statuses and messages.
-function(expect_run expected_code expected_stderr)
-  execute_process(COMMAND ${DECODE} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  if(NOT code EQUAL expected_code)
-    message(FATAL_ERROR "${ARGN}: exit ${code}, expected ${expected_code}")
-  endif()
-  if(NOT err MATCHES "${expected_stderr}")
-    message(FATAL_ERROR "${ARGN}: standard error '${err}' lacks '${expected_stderr}'")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
 
 expect_run(2 "usage" --info)
 expect_run(2 "usage" --bogus x)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the Layer I/II tables and the synthesis window from the standard's tables
 in ../shared/iso-tables.
 

@@ -23,12 +23,6 @@ public:
         position_ = offset;
         return true;
     }
-    bool seekBy(int32_t distance) override {
-        off_t at = lseek(descriptor_, distance, SEEK_CUR);
-        if (at < 0) return false;
-        position_ = static_cast<uint32_t>(at);
-        return true;
-    }
     uint32_t position() const override { return position_; }
     uint32_t size() const override {
         struct stat info {};

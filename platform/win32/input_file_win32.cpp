@@ -26,9 +26,6 @@ public:
         position_ = offset;
         return true;
     }
-    bool seekBy(int32_t distance) override {
-        return seekTo(static_cast<uint32_t>(static_cast<int64_t>(position_) + distance));
-    }
     uint32_t position() const override { return position_; }
     uint32_t size() const override { return GetFileSize(handle_, nullptr); }
 

@@ -16,7 +16,6 @@ void endProcess(int exitCode) {
 
 void setStandardOutputBinary() {
     _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(1, _O_BINARY);
 }
 
 }  // namespace platform

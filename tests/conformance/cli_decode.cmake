@@ -1,17 +1,9 @@
+# SPDX-License-Identifier: MIT
 # tarvoly-decode's decoding options: exit statuses, messages and what each output holds.
 # -DDECODE= -DFIXTURES= -DWORK=
 set(stereo "${FIXTURES}/encoded/ffmpeg-44100-2.mp2")  # Layer II, 44.1 kHz, stereo
 
-function(expect_run expected_code expected_stderr)
-  execute_process(COMMAND ${DECODE} ${ARGN} RESULT_VARIABLE code OUTPUT_QUIET
-                  ERROR_VARIABLE err)
-  if(NOT code EQUAL expected_code)
-    message(FATAL_ERROR "${ARGN}: exit ${code}, expected ${expected_code}\n${err}")
-  endif()
-  if(NOT err MATCHES "${expected_stderr}")
-    message(FATAL_ERROR "${ARGN}: standard error '${err}' lacks '${expected_stderr}'")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../expect_run.cmake)
 
 # Runs tarvoly-decode -s with the given options into the variable out_var (hex text).
 function(decode_raw out_var)

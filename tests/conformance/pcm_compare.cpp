@@ -3,6 +3,7 @@
 // little-endian samples over their common length and prints the RMS and the largest
 // difference in LSB. Exit 0 when the output reaches full accuracy (RMS below
 // 1/sqrt(12), no sample more than 2 off) and, if given, has the expected length.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

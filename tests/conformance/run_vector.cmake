@@ -1,5 +1,8 @@
+# SPDX-License-Identifier: MIT
 # Decodes one conformance vector with tarvoly-decode -s and judges the result.
 # -DDECODE= -DCOMPARE= -DVECTORS= -DNAME= -DOUTCOME=accurate|clean -DBYTES= -DWORK=
+# From a later frame on: -DFRAME= (tarvoly-decode --seek FRAME) and -DREFERENCE= (the
+# reference of that start; NAME.pcm by default).
 set(bit "${VECTORS}/${NAME}.bit")
 if(NOT EXISTS "${VECTORS}/MANIFEST.md")
   if("$ENV{CI}" STREQUAL "true")
@@ -9,27 +12,36 @@ if(NOT EXISTS "${VECTORS}/MANIFEST.md")
   return()
 endif()
 
-string(MAKE_C_IDENTIFIER "${NAME}" id)
+set(label "${NAME}")
+set(seek "")
+if(DEFINED FRAME)
+  set(label "${NAME} from frame ${FRAME}")
+  set(seek --seek ${FRAME})
+endif()
+if(NOT DEFINED REFERENCE)
+  set(REFERENCE "${NAME}.pcm")
+endif()
+string(MAKE_C_IDENTIFIER "${REFERENCE}" id)
 set(out "${WORK}/${id}.pcm")
-execute_process(COMMAND "${DECODE}" -s "${bit}" OUTPUT_FILE "${out}" ERROR_VARIABLE err
-                RESULT_VARIABLE code)
+execute_process(COMMAND "${DECODE}" ${seek} -s "${bit}" OUTPUT_FILE "${out}"
+                ERROR_VARIABLE err RESULT_VARIABLE code)
 if(err MATCHES "Sanitizer|runtime error")
-  message(FATAL_ERROR "${NAME}: sanitizer report:\n${err}")
+  message(FATAL_ERROR "${label}: sanitizer report:\n${err}")
 endif()
 if(OUTCOME STREQUAL "clean")
   if(NOT code MATCHES "^[01]$")
-    message(FATAL_ERROR "${NAME}: tarvoly-decode ended with '${code}'\n${err}")
+    message(FATAL_ERROR "${label}: tarvoly-decode ended with '${code}'\n${err}")
   endif()
   file(SIZE "${out}" bytes)
-  message("${NAME}: exit ${code}, ${bytes} bytes")
+  message("${label}: exit ${code}, ${bytes} bytes")
 else()
   if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${NAME}: tarvoly-decode ended with '${code}'\n${err}")
+    message(FATAL_ERROR "${label}: tarvoly-decode ended with '${code}'\n${err}")
   endif()
-  execute_process(COMMAND "${COMPARE}" "${VECTORS}/${NAME}.pcm" "${out}" ${BYTES}
+  execute_process(COMMAND "${COMPARE}" "${VECTORS}/${REFERENCE}" "${out}" ${BYTES}
                   RESULT_VARIABLE verdict)
   if(NOT verdict EQUAL 0)
-    message(FATAL_ERROR "${NAME}: not accurate")
+    message(FATAL_ERROR "${label}: not accurate")
   endif()
 endif()
 file(REMOVE "${out}")

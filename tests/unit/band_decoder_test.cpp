@@ -15,13 +15,6 @@ namespace {
 
 enum Mode { kStereo = 0, kJoint = 1, kSingle = 3 };
 
-uint32_t headerWord(int layer, int version, int frequency, int bitrateIndex, int mode,
-                    int modeExtension = 0) {
-    return 0xFFF00000u | uint32_t(version) << 19 | uint32_t(4 - layer) << 17 | 1u << 16 |
-           uint32_t(bitrateIndex) << 12 | uint32_t(frequency) << 10 | uint32_t(mode) << 6 |
-           uint32_t(modeExtension) << 4;
-}
-
 // One unprotected frame in memory, its header read and its body in the stream.
 struct Frame {
     Frame(uint32_t word, const BitWriter& body)
@@ -59,18 +52,18 @@ struct AllocationCase {
 // of two-channel frames carry one field per channel.
 TEST(BandDecoderSet, ReadsTheAllocationTableOfRateAndFrequency) {
     const AllocationCase cases[] = {
-        {"B.2a: 48 kHz, 64 kbit/s mono", headerWord(2, 1, 1, 4, kSingle), 88},
-        {"B.2a: 48 kHz, 256 kbit/s stereo", headerWord(2, 1, 1, 12, kStereo), 176},
-        {"B.2b: 44.1 kHz, 128 kbit/s mono", headerWord(2, 1, 0, 9, kSingle), 94},
-        {"B.2c: 44.1 kHz, 48 kbit/s mono", headerWord(2, 1, 0, 2, kSingle), 26},
-        {"B.2d: 32 kHz, 32 kbit/s mono", headerWord(2, 1, 2, 1, kSingle), 38},
-        {"LSF B.1: 24 kHz mono", headerWord(2, 0, 1, 8, kSingle), 75},
-        {"B.2b stereo: two fields a sub-band", headerWord(2, 1, 0, 10, kStereo), 188},
-        {"B.2b joint, bound 4", headerWord(2, 1, 0, 10, kJoint, 0), 2 * 16 + 78},
-        {"B.2c joint, bound 16 cut to sblimit 8", headerWord(2, 1, 0, 6, kJoint, 3), 2 * 26},
-        {"LSF B.1 stereo, 22.05 kHz", headerWord(2, 0, 0, 8, kStereo), 150},
-        {"Layer I stereo", headerWord(1, 1, 0, 14, kStereo), 256},
-        {"Layer I joint, bound 8", headerWord(1, 1, 0, 14, kJoint, 1), 8 * 8 + 24 * 4},
+        {"B.2a: 48 kHz, 64 kbit/s mono", headerWord({1, 2, 1, 4, 1, 0, kSingle, 0}), 88},
+        {"B.2a: 48 kHz, 256 kbit/s stereo", headerWord({1, 2, 1, 12, 1, 0, kStereo, 0}), 176},
+        {"B.2b: 44.1 kHz, 128 kbit/s mono", headerWord({1, 2, 1, 9, 0, 0, kSingle, 0}), 94},
+        {"B.2c: 44.1 kHz, 48 kbit/s mono", headerWord({1, 2, 1, 2, 0, 0, kSingle, 0}), 26},
+        {"B.2d: 32 kHz, 32 kbit/s mono", headerWord({1, 2, 1, 1, 2, 0, kSingle, 0}), 38},
+        {"LSF B.1: 24 kHz mono", headerWord({0, 2, 1, 8, 1, 0, kSingle, 0}), 75},
+        {"B.2b stereo: two fields a sub-band", headerWord({1, 2, 1, 10, 0, 0, kStereo, 0}), 188},
+        {"B.2b joint, bound 4", headerWord({1, 2, 1, 10, 0, 0, kJoint, 0}), 2 * 16 + 78},
+        {"B.2c joint, bound 16 cut to sblimit 8", headerWord({1, 2, 1, 6, 0, 0, kJoint, 3}), 2 * 26},
+        {"LSF B.1 stereo, 22.05 kHz", headerWord({0, 2, 1, 8, 0, 0, kStereo, 0}), 150},
+        {"Layer I stereo", headerWord({1, 1, 1, 14, 0, 0, kStereo, 0}), 256},
+        {"Layer I joint, bound 8", headerWord({1, 1, 1, 14, 0, 0, kJoint, 1}), 8 * 8 + 24 * 4},
     };
     BandDecoderSet bands;
     for (const AllocationCase& c : cases) {
@@ -148,7 +141,7 @@ TEST(Layer2Band, RequantisesEachClassOfQuantisation) {
             else
                 for (int k = 0; k < 3; ++k) body.put(uint32_t(digit(g, k)), c.bits);
         }
-        Frame frame(headerWord(2, 1, 0, 9, kSingle), body);
+        Frame frame(headerWord({1, 2, 1, 9, 0, 0, kSingle, 0}), body);
         Layer2Band band(3);
         frame.readSideInformation(band);
         BandProbe probe;
@@ -170,7 +163,7 @@ TEST(Layer2Band, ScaleSelectionAndIllegalCodes) {
     body.put(6, 6);   // 0.5 for granules 0..7
     body.put(63, 6);  // silence for granules 8..11
     for (uint32_t codeword : codewords) body.put(codeword, 10);
-    Frame frame(headerWord(2, 1, 0, 9, kSingle), body);
+    Frame frame(headerWord({1, 2, 1, 9, 0, 0, kSingle, 0}), body);
     Layer2Band band(3);
     frame.readSideInformation(band);
     BandProbe probe;
@@ -187,7 +180,7 @@ TEST(Layer1Band, FifteenBitSamplesAndTheForbiddenAllocation) {
     body.put(14, 4);  // 15-bit samples
     body.put(3, 6);   // scale factor 1.0 ... times 0.25 keeps the output unclipped
     for (int s = 0; s < 12; ++s) body.put(s % 2 ? 32766 : 0, 15);
-    Frame frame(headerWord(1, 1, 0, 14, kSingle), body);
+    Frame frame(headerWord({1, 1, 1, 14, 0, 0, kSingle, 0}), body);
     Layer1Band band(0);
     frame.readSideInformation(band);
     BandProbe probe;
@@ -199,7 +192,7 @@ TEST(Layer1Band, FifteenBitSamplesAndTheForbiddenAllocation) {
     BitWriter forbidden;
     forbidden.put(15, 4);
     forbidden.put(0x3F, 6);
-    Frame bad(headerWord(1, 1, 0, 14, kSingle), forbidden);
+    Frame bad(headerWord({1, 1, 1, 14, 0, 0, kSingle, 0}), forbidden);
     Layer1Band silent(0);
     bad.readSideInformation(silent);
     BandProbe quiet;
@@ -230,7 +223,7 @@ TEST(BandRouting, ChannelSelectionSendsEachChannelToItsFilter) {
             body.put(3, 6);  // 1.0
             body.put(6, 6);  // 0.5
             for (int s = 0; s < 12; ++s) body.put(intensity ? 14 : 14 << 4, intensity ? 4 : 8);
-            Frame frame(headerWord(1, 1, 0, 14, intensity ? kJoint : kStereo), body);
+            Frame frame(headerWord({1, 1, 1, 14, 0, 0, intensity ? kJoint : kStereo, 0}), body);
             std::unique_ptr<BandDecoder> band;
             if (intensity)
                 band = std::make_unique<Layer1IntensityBand>(0);
@@ -278,8 +271,8 @@ TEST(Layer12BadInput, BrokenStreamsAndRandomBytesDecodeSafely) {
     for (uint8_t& byte : noise) byte = uint8_t(random());
     for (int start : {0, 1000, 5000}) {
         // Random bytes behind a valid Layer I or II header.
-        for (uint32_t word : {headerWord(1, 1, 0, 14, kJoint, 2), headerWord(2, 1, 1, 14, kStereo),
-                              headerWord(2, 0, 2, 8, kJoint, 3)}) {
+        for (uint32_t word : {headerWord({1, 1, 1, 14, 0, 0, kJoint, 2}), headerWord({1, 2, 1, 14, 1, 0, kStereo, 0}),
+                              headerWord({0, 2, 1, 8, 2, 0, kJoint, 3})}) {
             std::vector<uint8_t> bytes = Frame::bytesOf(word, BitWriter());
             bytes.resize(4);
             bytes.insert(bytes.end(), noise.begin() + start, noise.end());

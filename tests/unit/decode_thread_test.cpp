@@ -109,9 +109,9 @@ std::pair<uint32_t, uintptr_t> position(uintptr_t frame) { return {WM_PLAYER_POS
 const std::pair<uint32_t, uintptr_t> kSeekDone = {WM_PLAYER_SEEKDONE, 0};
 const std::pair<uint32_t, uintptr_t> kFinished = {WM_PLAYER_FINISHED, 0};
 
-std::vector<uint8_t> framesOf(const FrameSpec& spec, int count) {
+std::vector<uint8_t> framesOf(const FrameShape& shape, int count) {
     BitWriter writer;
-    appendFrames(writer, spec, count);
+    appendFrames(writer, shape, count);
     return writer.bytes();
 }
 
@@ -179,7 +179,7 @@ TEST(DecodeThread, OnlyTheLastOfTwoSeekRequestsIsCarriedOut) {
 }
 
 TEST(DecodeThread, FailedSeekEndsTheStreamAsItsEndDoes) {
-    const FrameSpec layer2At44k = {2, 10, 0, 0, 626};
+    const FrameShape layer2At44k = {2, 10, 0, 0, 626};
     ThreadRun run(framesOf(layer2At44k, 20));
     run.control.seekTarget = 500;
     run.control.seekRequest = true;
@@ -208,7 +208,7 @@ TEST(DecodeThread, WithoutASinkEndsAtOnceAndPostsNothing) {
 
 struct ChannelCase {
     const char* name;
-    FrameSpec frame;
+    FrameShape frame;
     int channelSelect;
     int sinkChannels;
 };
@@ -234,7 +234,7 @@ TEST(DecodeThread, SinkChannelsFollowTheStreamAndTheSelection) {
 TEST(DecodeThread, FramesLongerThanTheFirstAreDropped) {
     struct Case {
         const char* name;
-        std::vector<std::pair<FrameSpec, int>> runs;
+        std::vector<std::pair<FrameShape, int>> runs;
         std::vector<size_t> blockSizes;  // samples per flush, both channels
     } const cases[] = {
         {"Layer I, then II", {{kLayer1Stereo, 2}, {kLayer2Stereo, 3}, {kLayer1Stereo, 1}},
@@ -243,7 +243,7 @@ TEST(DecodeThread, FramesLongerThanTheFirstAreDropped) {
     };
     for (const auto& c : cases) {
         BitWriter writer;
-        for (const auto& [spec, count] : c.runs) appendFrames(writer, spec, count);
+        for (const auto& [shape, count] : c.runs) appendFrames(writer, shape, count);
         ThreadRun run(writer.bytes());
         run.go();
         std::vector<size_t> sizes;
@@ -287,9 +287,9 @@ std::vector<int16_t> decodeAll(std::vector<uint8_t> bytes, int channelSelect = 0
 // the bands driven sample by sample, in every layer, mode (intensity stereo with each
 // bound included) and channel selection. Random bodies give every kind of allocation.
 TEST(DecodeThread, DecodesAsTheBandsDoSampleBySample) {
-    const FrameSpec kLayer2Mono = {2, 4, 2, 3, 288};  // 64 kbit/s at 32 kHz
+    const FrameShape kLayer2Mono = {2, 4, 2, 3, 288};  // 64 kbit/s at 32 kHz
     struct Case {
-        FrameSpec spec;
+        FrameShape shape;
         int modeExtension;
     } const cases[] = {
         {kLayer1Stereo, 0}, {kLayer1Mono, 0}, {kLayer2Stereo, 0}, {kLayer2Mono, 0},
@@ -299,10 +299,10 @@ TEST(DecodeThread, DecodesAsTheBandsDoSampleBySample) {
     std::mt19937 random(99);
     for (const Case& c : cases) {
         BitWriter writer;
-        appendFrames(writer, c.spec, 6);
+        appendFrames(writer, c.shape, 6);
         std::vector<uint8_t> bytes = writer.bytes();
         for (size_t i = 0; i < bytes.size(); ++i) {
-            size_t inFrame = i % size_t(c.spec.bytes);
+            size_t inFrame = i % size_t(c.shape.bytes);
             if (inFrame == 3) bytes[i] = uint8_t(bytes[i] | c.modeExtension << 4);
             if (inFrame >= 4) bytes[i] = uint8_t(random());
         }
@@ -311,7 +311,7 @@ TEST(DecodeThread, DecodesAsTheBandsDoSampleBySample) {
             std::vector<int16_t> expected = decodeLayer12Stream(stream, channelSelect).samples;
             ASSERT_FALSE(expected.empty());
             EXPECT_EQ(decodeAll(bytes, channelSelect), expected)
-                << "layer " << c.spec.layer << " mode " << c.spec.mode << " extension "
+                << "layer " << c.shape.layer << " mode " << c.shape.mode << " extension "
                 << c.modeExtension << " selection " << channelSelect;
         }
     }

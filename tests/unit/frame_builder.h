@@ -11,7 +11,7 @@
 
 // An MPEG-1 frame without checksum whose body is all zeros: silence in Layers I and
 // II (every allocation 0). bytes is the whole frame's size.
-struct FrameSpec {
+struct FrameShape {
     int layer;
     int bitrateIndex;
     int frequency;  // 0 44.1 kHz, 1 48 kHz, 2 32 kHz
@@ -20,23 +20,23 @@ struct FrameSpec {
 };
 
 // Frames that need no padding: 48 kHz stereo, and 32 kHz single channel.
-constexpr FrameSpec kLayer1Stereo = {1, 12, 1, 0, 384};  // 384 kbit/s
-constexpr FrameSpec kLayer2Stereo = {2, 10, 1, 0, 576};  // 192 kbit/s
-constexpr FrameSpec kLayer1Mono = {1, 1, 2, 3, 48};      // 32 kbit/s at 32 kHz
+constexpr FrameShape kLayer1Stereo = {1, 12, 1, 0, 384};  // 384 kbit/s
+constexpr FrameShape kLayer2Stereo = {2, 10, 1, 0, 576};  // 192 kbit/s
+constexpr FrameShape kLayer1Mono = {1, 1, 2, 3, 48};      // 32 kbit/s at 32 kHz
 
-inline void appendFrames(BitWriter& writer, const FrameSpec& spec, int count) {
+inline void appendFrames(BitWriter& writer, const FrameShape& shape, int count) {
     for (int i = 0; i < count; ++i) {
         size_t start = writer.bytes().size();
         writer.put(0xFFF, 12);
         writer.put(1, 1);  // MPEG-1
-        writer.put(uint32_t(4 - spec.layer), 2);
+        writer.put(uint32_t(4 - shape.layer), 2);
         writer.put(1, 1);  // no checksum
-        writer.put(uint32_t(spec.bitrateIndex), 4);
-        writer.put(uint32_t(spec.frequency), 2);
+        writer.put(uint32_t(shape.bitrateIndex), 4);
+        writer.put(uint32_t(shape.frequency), 2);
         writer.put(0, 2);  // padding, private
-        writer.put(uint32_t(spec.mode), 2);
+        writer.put(uint32_t(shape.mode), 2);
         writer.put(0, 6);  // mode extension, copyright, original, emphasis
-        writer.padTo(start + size_t(spec.bytes));
+        writer.padTo(start + size_t(shape.bytes));
     }
 }
 

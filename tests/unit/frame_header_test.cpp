@@ -9,30 +9,12 @@
 
 namespace {
 
-struct HeaderFields {
-    int version = 1;  // 1 MPEG-1, 0 LSF
-    int layer = 2;
-    int protection = 1;  // 1: no checksum
-    int bitrateIndex = 9;
-    int frequency = 0;
-    int padding = 0;
-    int mode = 0;
-    int modeExtension = 0;
-};
-
-uint32_t headerWord(const HeaderFields& f) {
-    return 0xFFF00000u | uint32_t(f.version) << 19 | uint32_t(4 - f.layer) << 17 |
-           uint32_t(f.protection) << 16 | uint32_t(f.bitrateIndex) << 12 |
-           uint32_t(f.frequency) << 10 | uint32_t(f.padding) << 9 | uint32_t(f.mode) << 6 |
-           uint32_t(f.modeExtension) << 4;
-}
-
 void appendWord(std::vector<uint8_t>& bytes, uint32_t word) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(word >> shift));
 }
 
 // A file of frames with the given headers, each with a zero body of its own size.
-std::vector<uint8_t> framesOf(const std::vector<HeaderFields>& headers, std::vector<int>* sizes = nullptr) {
+std::vector<uint8_t> framesOf(const std::vector<FrameFields>& headers, std::vector<int>* sizes = nullptr) {
     std::vector<uint8_t> bytes;
     for (const auto& fields : headers) {
         std::vector<uint8_t> one;
@@ -65,7 +47,7 @@ std::unique_ptr<Opened> open(std::vector<uint8_t> bytes) {
 
 struct SizeCase {
     const char* name;
-    HeaderFields fields;
+    FrameFields fields;
     int frameBytes;
     int mainDataSlots;
     int subbandCount;
@@ -112,7 +94,7 @@ TEST(FrameHeaderSizes, FieldsSizesAndSubbands) {
 }
 
 TEST(FrameHeaderSizes, CountsAndDurations) {
-    HeaderFields fields;  // MPEG-1 Layer II 128 kbit/s 44.1 kHz
+    FrameFields fields;  // MPEG-1 Layer II 128 kbit/s 44.1 kHz
     fields.bitrateIndex = 8;
     std::vector<uint8_t> bytes;
     appendWord(bytes, headerWord(fields));
@@ -124,7 +106,7 @@ TEST(FrameHeaderSizes, CountsAndDurations) {
     EXPECT_FLOAT_EQ(opened->header.msPerFrame(), 26.12245f);
     EXPECT_NEAR(opened->header.lengthMs(opened->stream), 10023 * 26.12245, 0.01);
 
-    const std::pair<HeaderFields, float> durations[] = {
+    const std::pair<FrameFields, float> durations[] = {
         {{1, 1, 1, 1, 1, 0, 0, 0}, 8.0f},     {{1, 3, 1, 1, 2, 0, 0, 0}, 36.0f},
         {{0, 3, 1, 1, 0, 0, 0, 0}, 26.12245f}, {{0, 2, 1, 1, 1, 0, 0, 0}, 48.0f},
         {{0, 1, 1, 1, 2, 0, 0, 0}, 24.0f},
@@ -140,7 +122,7 @@ TEST(FrameHeaderSizes, CountsAndDurations) {
 }
 
 TEST(FrameHeaderNames, NamesOfTheFields) {
-    HeaderFields fields{0, 3, 1, 0, 2, 0, 2, 0};
+    FrameFields fields{0, 3, 1, 0, 2, 0, 2, 0};
     FrameHeader header;
     std::vector<uint8_t> bytes;
     appendWord(bytes, headerWord(fields));
@@ -162,7 +144,7 @@ TEST(FrameHeaderFailures, UnknownFrequencyShowsTheBox) {
         boxes.push_back(r);
         return int(platform::kAnswerOk);
     });
-    HeaderFields fields;
+    FrameFields fields;
     fields.frequency = 3;
     std::vector<uint8_t> bytes;
     appendWord(bytes, headerWord(fields));
@@ -181,7 +163,7 @@ TEST(FrameHeaderFailures, BadFilesEndCleanly) {
     std::mt19937 random(7);
     std::vector<uint8_t> noise(200000);
     for (auto& b : noise) b = uint8_t(random());
-    std::vector<uint8_t> truncated = framesOf({HeaderFields{}, HeaderFields{}});
+    std::vector<uint8_t> truncated = framesOf({FrameFields{}, FrameFields{}});
     truncated.resize(truncated.size() - 100);
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"empty", {}}, {"three bytes", {0xFF, 0xFB, 0x90}}, {"random", noise}, {"truncated", truncated},
@@ -206,7 +188,7 @@ TEST(FrameHeaderFailures, BadFilesEndCleanly) {
 TEST(FrameHeaderTag, HugeTagFullOfSyncPatterns) {
     std::vector<uint8_t> bytes = {'I', 'D', '3', 3, 0, 0, 0x00, 0x40, 0x00, 0x00};  // 1 MiB
     bytes.resize(10 + (1u << 20), 0xFF);
-    HeaderFields fields;
+    FrameFields fields;
     fields.frequency = 1;
     std::vector<uint8_t> frames = framesOf({fields, fields, fields});
     bytes.insert(bytes.end(), frames.begin(), frames.end());
@@ -316,12 +298,12 @@ TEST(FrameHeaderSeek, PaddedFramesAt44kHz) {
 
 TEST(FrameHeaderSeek, MoreFramesThanTheFirstFrameSuggests) {
     // A long first frame, then many short ones: more frames than the first estimate.
-    HeaderFields big;
+    FrameFields big;
     big.bitrateIndex = 14;
-    HeaderFields small;
+    FrameFields small;
     small.bitrateIndex = 1;
     small.padding = 1;
-    std::vector<HeaderFields> headers = {big};
+    std::vector<FrameFields> headers = {big};
     for (int i = 0; i < 60; ++i) headers.push_back(small);
     std::vector<int> sizes;
     std::vector<uint8_t> bytes = framesOf(headers, &sizes);

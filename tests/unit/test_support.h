@@ -39,6 +39,25 @@ inline std::vector<uint8_t> readWholeFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The fields of a frame header, and the 32-bit word they make (first byte on top).
+struct FrameFields {
+    int version = 1;  // 1 MPEG-1, 0 LSF
+    int layer = 2;
+    int protection = 1;  // 1: no checksum
+    int bitrateIndex = 9;
+    int frequency = 0;
+    int padding = 0;
+    int mode = 0;
+    int modeExtension = 0;
+};
+
+inline uint32_t headerWord(const FrameFields& f) {
+    return 0xFFF00000u | uint32_t(f.version) << 19 | uint32_t(4 - f.layer) << 17 |
+           uint32_t(f.protection) << 16 | uint32_t(f.bitrateIndex) << 12 |
+           uint32_t(f.frequency) << 10 | uint32_t(f.padding) << 9 | uint32_t(f.mode) << 6 |
+           uint32_t(f.modeExtension) << 4;
+}
+
 // Builds bytes bit by bit, first bit on top, for hand-made frames.
 class BitWriter {
 public:

@@ -47,9 +47,9 @@ std::unique_ptr<platform::OutputFile> fileOf(FileState& state) {
     return std::make_unique<MemoryOutputFile>(state);
 }
 
-OpenedStream openFrame(const FrameSpec& spec) {
+OpenedStream openFrame(const FrameShape& shape) {
     BitWriter writer;
-    appendFrames(writer, spec, 1);
+    appendFrames(writer, shape, 1);
     return OpenedStream(writer.bytes());
 }
 
@@ -74,7 +74,7 @@ std::vector<uint8_t> headerOf(int channels, uint32_t hz, uint32_t dataBytes) {
 
 struct HeaderCase {
     const char* name;
-    FrameSpec frame;
+    FrameShape frame;
     int channels;
     uint32_t hz;
     uint32_t bytesPerFrame;

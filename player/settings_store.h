@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The section of the settings file the settings live in (an INI section on Windows,
+// a fake in the tests).
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The key's value as a decimal number (its 32 bits), or defaultValue when missing.
+    virtual uint32_t readNumber(const char* key, int32_t defaultValue) = 0;
+    // Removes every key of the section, also keys this program does not know.
+    virtual void clear() = 0;
+    virtual void write(const char* key, const std::string& value) = 0;
+};
