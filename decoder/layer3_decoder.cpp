@@ -49,8 +49,7 @@ void Layer3Decoder::seekNotify() {
 void Layer3Decoder::decodeFrame() {
     if (!loadMainData()) return;
     for (int gr = 0; gr < granules_; ++gr) decodeGranule(gr);
-    const int outputChannels = lastChannel_ - firstChannel_ + 1;
-    sink_.putInterleaved(frameSamples_, outputChannels, granules_ * kLines);
+    sink_.putInterleaved(frameSamples_, outputChannels(), granules_ * kLines);
     sink_.flush(kFlushTarget);
 }
 
@@ -64,7 +63,7 @@ void Layer3Decoder::decodeGranule(int gr) {
     }
     processStereo(gr);
     if (channelSelect_ == kMixed && channels_ == 2) downmix();
-    int16_t* out = frameSamples_ + gr * kLines * (lastChannel_ - firstChannel_ + 1);
+    int16_t* out = frameSamples_ + gr * kLines * outputChannels();
     if (firstChannel_ == lastChannel_) {
         outputChannel(firstChannel_, gr, filter0_, out);
         return;

@@ -68,6 +68,7 @@ private:
 
     const BandTable& bands() const;
     int mixedLongBands() const { return granules_ == 2 ? 8 : 6; }
+    int outputChannels() const { return lastChannel_ - firstChannel_ + 1; }
 
     // The decoded values q as sign(q) |q|^(4/3), with room for one count-1 quadruple
     // past the last line.

@@ -47,7 +47,7 @@ struct TransformTables {
             for (int k = 0; k < kShortInputs; ++k) dct6[n][k] = splat(std::cos(kPi / 24 * (2 * n + 1) * (2 * k + 1)));
         float window[4][36];
         fillWindows(window);
-        for (int i = 0; i < 12; ++i) shortWindow[i] = Float4{} + window[2][i];
+        for (int i = 0; i < 12; ++i) shortWindow[i] = splat(window[2][i]);
         for (int type = 0; type < 4; ++type)
             for (int i = 0; i < 36; ++i) {
                 const int n = unfoldedLine(i);
@@ -147,6 +147,15 @@ inline Float4 invertOddLanes(Float4 v) {
     return (Float4)((Int4)v ^ oddSigns);
 }
 
+// Time slot k of four sub-bands: the first half of their transforms' output k plus
+// what the granule before carried, the second half carried on to the next.
+inline void overlapAdd(int k, Float4 first, Float4 second, float* carried, float* slots) {
+    float* carriedRow = carried + Layer3Decoder::kSubbands * k;
+    const Float4 value = first + load4(carriedRow);
+    store4(slots + Layer3Decoder::kSubbands * k, k % 2 ? invertOddLanes(value) : value);
+    store4(carriedRow, second);
+}
+
 // The inverse MDCT of four sub-bands, windowed.
 inline void imdctLanes(const TransformTables& t, const Float4* in, Float4* out, int blockType) {
     if (blockType != 2) {
@@ -219,15 +228,11 @@ void Layer3Decoder::inverseTransform(int ch, int gr) {
     float* previous = overlap_[ch];
     for (int sb = 0; sb < kSubbands; sb += 4) {
         float* carried = previous + sb;
-        float* slot = slots_ + sb;
+        float* slots = slots_ + sb;
         if (sb >= activeSubbands_) {
             // All inputs are zero: only the previous granule's second half remains.
-            for (int k = 0; k < kTimeSlots; k += 2, carried += 2 * kSubbands, slot += 2 * kSubbands) {
-                store4(slot, load4(carried));
-                store4(slot + kSubbands, invertOddLanes(load4(carried + kSubbands)));
-                store4(carried, Float4{});
-                store4(carried + kSubbands, Float4{});
-            }
+#pragma GCC unroll 18
+            for (int k = 0; k < kTimeSlots; ++k) overlapAdd(k, Float4{}, Float4{}, carried, slots);
             continue;
         }
         Float4 in[kLongInputs];
@@ -237,12 +242,10 @@ void Layer3Decoder::inverseTransform(int ch, int gr) {
             Float4 x[kLongInputs];
             dct4of18(t, in, x);
             const Float4* window = t.longWindow[blockType & 3];
-            for (int k = 0; k < kTimeSlots; k += 2, carried += 2 * kSubbands, slot += 2 * kSubbands) {
-                store4(slot, window[k] * x[unfoldedLine(k)] + load4(carried));
-                store4(slot + kSubbands,
-                       invertOddLanes(window[k + 1] * x[unfoldedLine(k + 1)] + load4(carried + kSubbands)));
-                store4(carried, window[kTimeSlots + k] * x[unfoldedLine(kTimeSlots + k)]);
-                store4(carried + kSubbands, window[kTimeSlots + k + 1] * x[unfoldedLine(kTimeSlots + k + 1)]);
+#pragma GCC unroll 18
+            for (int k = 0; k < kTimeSlots; ++k) {
+                const int next = kTimeSlots + k;
+                overlapAdd(k, window[k] * x[unfoldedLine(k)], window[next] * x[unfoldedLine(next)], carried, slots);
             }
             continue;
         }
@@ -253,11 +256,7 @@ void Layer3Decoder::inverseTransform(int ch, int gr) {
             imdctLanes(t, in, longOut, 0);
             for (int i = 0; i < 36; ++i) out[i] = __builtin_shufflevector(longOut[i], out[i], 0, 1, 6, 7);
         }
-        for (int k = 0; k < kTimeSlots; k += 2, carried += 2 * kSubbands, slot += 2 * kSubbands) {
-            store4(slot, out[k] + load4(carried));
-            store4(slot + kSubbands, invertOddLanes(out[k + 1] + load4(carried + kSubbands)));
-            store4(carried, out[kTimeSlots + k]);
-            store4(carried + kSubbands, out[kTimeSlots + k + 1]);
-        }
+#pragma GCC unroll 18
+        for (int k = 0; k < kTimeSlots; ++k) overlapAdd(k, out[k], out[kTimeSlots + k], carried, slots);
     }
 }
