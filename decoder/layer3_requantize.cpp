@@ -49,8 +49,10 @@ struct RequantizeTables {
     }
 
     static void fillRuns(const uint8_t* slot, Run* run) {
-        for (int line = 1; line <= Layer3Decoder::kLines; ++line)
-            if (line == Layer3Decoder::kLines || slot[line] != slot[line - 1]) *run++ = {uint16_t(line), slot[line - 1]};
+        for (int line = 1; line <= Layer3Decoder::kLines; ++line) {
+            if (line == Layer3Decoder::kLines || slot[line] != slot[line - 1])
+                *run++ = {static_cast<uint16_t>(line), slot[line - 1]};
+        }
     }
 };
 

@@ -61,7 +61,8 @@ TEST(Layer3Imdct, EqualsTheFormulaForEveryBlockTypeInEveryLane) {
             for (int lane = 0; lane < 4; ++lane) {
                 std::vector<double> expected = imdctByFormula(in[lane], blockType);
                 for (int i = 0; i < 36; ++i)
-                    ASSERT_NEAR(out[i][lane], expected[i], 1e-5) << "type " << blockType << " lane " << lane << " i " << i;
+                    ASSERT_NEAR(out[i][lane], expected[i], 1e-5)
+                        << "type " << blockType << " lane " << lane << " i " << i;
             }
         }
     }
