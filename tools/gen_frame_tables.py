@@ -6,19 +6,7 @@ standard's tables in ../shared/iso-tables/layer3_misc.txt.
 Usage: tools/gen_frame_tables.py ISO_TABLES_DIR > decoder/frame_tables.cpp"""
 import sys
 
-
-def sections(path):
-    result, name = {}, None
-    for line in open(path):
-        line = line.strip()
-        if line.startswith('#') or not line:
-            continue
-        if line.startswith('['):
-            name = line.strip('[]')
-            result[name] = []
-        else:
-            result[name].append(line.split())
-    return result
+from iso_tables import sections
 
 
 def main():

@@ -8,9 +8,7 @@ Usage: tools/gen_layer12_tables.py ISO_TABLES_DIR window > decoder/synthesis_win
 import struct
 import sys
 
-
-def rows(path):
-    return [line.split() for line in open(path) if line.strip() and not line.startswith('#')]
+from iso_tables import rows
 
 
 def float_literal(value):
