@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes decoder/layer3_tables.cpp (Layer III Huffman lookups, scale-factor bands and
 the small Layer III tables) from ../shared/iso-tables.
 
@@ -11,29 +12,16 @@ offset in the same array, bits 0..3 how many bits it indexes). A code word there
 consumes exactly its own length, as a bit-by-bit walk of the code tree would."""
 import sys
 
+from iso_tables import rows, sections
+
 ROOT_BITS = 8
 SUB_BITS = 5
 FREQUENCIES = [22050, 24000, 16000, 44100, 48000, 32000]  # by frequencyIndex
 
 
-def read_rows(path):
-    return [line.split() for line in open(path) if line.strip() and not line.startswith('#')]
-
-
-def sections(path):
-    result, name = {}, None
-    for row in read_rows(path):
-        if row[0].startswith('['):
-            name = row[0].strip('[]')
-            result[name] = []
-        else:
-            result[name].append(row)
-    return result
-
-
 def read_huffman(path):
     tables, current = {}, None
-    for row in read_rows(path):
+    for row in rows(path):
         if row[0] == 'table':
             number, xlen, ylen, linbits = map(int, row[1:5])
             current = {'xlen': xlen, 'ylen': ylen, 'linbits': linbits, 'codes': [],
@@ -157,7 +145,7 @@ def main():
            '']
     emit_huffman(out, read_huffman(folder + '/huffman.txt'))
     out.append('')
-    emit_bands(out, read_rows(folder + '/scalefactor_bands.txt'))
+    emit_bands(out, rows(folder + '/scalefactor_bands.txt'))
     out.append('')
     emit_misc(out, sections(folder + '/layer3_misc.txt'))
     print('\n'.join(out))
