@@ -5,6 +5,12 @@
 
 // Where decoded samples go: the wave device, a WAV file or raw bytes. Samples of a
 // block arrive per channel; flush ends a frame.
+// Stores a sample as bytes, low byte first, as WAV data and the wave device take it.
+inline void storeSampleBytes(uint8_t* at, int16_t sample) {
+    at[0] = uint8_t(sample);
+    at[1] = uint8_t(uint16_t(sample) >> 8);
+}
+
 class SampleSink {
 public:
     virtual ~SampleSink() = default;

@@ -98,10 +98,7 @@ void WaveFileSink::putSamples(int channel, const int16_t* samples, int count) {
     uint32_t room = position < frame_.size() ? (uint32_t(frame_.size()) - position + step - 1) / step : 0;
     if (uint32_t(count) > room) count = int(room);
     uint8_t* next = frame_.data() + position;
-    for (int i = 0; i < count; ++i, next += step) {
-        next[0] = uint8_t(samples[i]);
-        next[1] = uint8_t(uint16_t(samples[i]) >> 8);
-    }
+    for (int i = 0; i < count; ++i, next += step) storeSampleBytes(next, samples[i]);
     position += uint32_t(count) * step;
 }
 

@@ -25,13 +25,7 @@ public:
     WaveFileSink(const WaveFileSink&) = delete;
     WaveFileSink& operator=(const WaveFileSink&) = delete;
 
-    void putSample(int channel, int16_t sample) override {
-        uint32_t& position = position_[channel];
-        if (position >= frame_.size()) return;
-        frame_[position] = uint8_t(sample);
-        frame_[position + 1] = uint8_t(uint16_t(sample) >> 8);
-        position += channels_ * 2;
-    }
+    void putSample(int channel, int16_t sample) override { putSamples(channel, &sample, 1); }
     void putSamples(int channel, const int16_t* samples, int count) override;
     void flush(int target) override;
     // Everything decoded stays in the file, across seeks and when stopped.

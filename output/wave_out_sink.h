@@ -36,9 +36,7 @@ public:
         uint32_t& position = positions_[channel];
         // Frames of a later, larger layer must not run past the buffer: drop the rest.
         if (position + 2 > bufferBytes_) return;
-        uint8_t* bytes = slots_[2].data.data() + position;
-        bytes[0] = uint8_t(sample);
-        bytes[1] = uint8_t(uint16_t(sample) >> 8);
+        storeSampleBytes(slots_[2].data.data() + position, sample);
         position += step_;
     }
     void putSamples(int channel, const int16_t* samples, int count) override {

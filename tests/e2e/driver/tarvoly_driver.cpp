@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ constexpr int kLastButtonId = 506;
 constexpr UINT kAnswerMs = 1000;
 const char* const kRecentKeys[] = {"Software\\Drevanth\\Sorvik\\Recent Files",
                                    "Software\\Drevanth\\Sorvik\\Recent Lists"};
+
+// Splits "NUMBER TEXT" arguments.
+std::pair<long, std::string> numberAndText(const std::string& arguments) {
+    std::istringstream args(arguments);
+    long number = 0;
+    args >> number;
+    std::string text;
+    std::getline(args >> std::ws, text);
+    return {number, text};
+}
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -209,23 +220,15 @@ bool run(const std::string& line) {
         reply("true");
     } else if (verb == "box") {
         // box TIMEOUT CAPTION: the text of the message box or dialog so captioned.
-        std::istringstream args(rest);
-        DWORD timeout = 0;
-        args >> timeout;
-        std::string caption;
-        std::getline(args >> std::ws, caption);
-        HWND box = waitFor([&] { return findDialog(caption); }, timeout);
+        auto [timeout, caption] = numberAndText(rest);
+        HWND box = waitFor([&, &caption = caption] { return findDialog(caption); }, DWORD(timeout));
         box ? reply(quoted(boxText(box))) : fail("no box " + caption);
     } else if (verb == "answer") {
         // answer BUTTON CAPTION: presses a button of the box or dialog so captioned.
-        std::istringstream args(rest);
-        int button = 0;
-        args >> button;
-        std::string caption;
-        std::getline(args >> std::ws, caption);
+        auto [button, caption] = numberAndText(rest);
         HWND box = findDialog(caption);
         if (box) PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                              LPARAM(GetDlgItem(box, button)));
+                              LPARAM(GetDlgItem(box, int(button))));
         box ? reply("true") : fail("no box " + caption);
     } else if (verb == "setup-state") {
         HWND dialog = findDialog("Setup");
