@@ -23,7 +23,7 @@ if ((${#missing[@]})); then
   apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-"$root/../shared/bench/make-media.sh" "$media" || { echo "could not make the media" >&2; exit 1; }
+"$root/bench/make-media.sh" "$media" || { echo "could not make the media" >&2; exit 1; }
 
 # Commands per decoder; FILE is replaced by the medium.
 declare -A command=(

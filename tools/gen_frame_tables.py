@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Writes decoder/frame_tables.cpp (bit rates and sampling frequencies) from the
-standard's tables in ../shared/iso-tables/layer3_misc.txt.
+standard's tables in tools/iso-tables/layer3_misc.txt.
 
 Usage: tools/gen_frame_tables.py ISO_TABLES_DIR > decoder/frame_tables.cpp"""
 import sys

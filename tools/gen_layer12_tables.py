@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Writes the Layer I/II tables and the synthesis window from the standard's tables
-in ../shared/iso-tables.
+in tools/iso-tables.
 
 Usage: tools/gen_layer12_tables.py ISO_TABLES_DIR window > decoder/synthesis_window.cpp
        tools/gen_layer12_tables.py ISO_TABLES_DIR layer12 > decoder/layer12_tables.cpp"""

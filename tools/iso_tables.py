@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""Reads the data files of ../shared/iso-tables: rows of fields after '#' comments,
+"""Reads the data files of tools/iso-tables: rows of fields after '#' comments,
 optionally grouped into [sections]."""
 
 

@@ -4,12 +4,8 @@
 # From a later frame on: -DFRAME= (tarvoly-decode --seek FRAME) and -DREFERENCE= (the
 # reference of that start; NAME.pcm by default).
 set(bit "${VECTORS}/${NAME}.bit")
-if(NOT EXISTS "${VECTORS}/MANIFEST.md")
-  if("$ENV{CI}" STREQUAL "true")
-    message(FATAL_ERROR "${VECTORS} missing")
-  endif()
-  message("SKIPPED: ${VECTORS} not found beside the checkout")
-  return()
+if(NOT EXISTS "${bit}")
+  message(FATAL_ERROR "${bit} is missing")
 endif()
 
 set(label "${NAME}")

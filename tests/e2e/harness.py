@@ -14,7 +14,6 @@ import time
 from wine_session import CAPTURE_CONF, MISSING_DEVICE_CONF, WINE64, base_environment
 
 ANSWER_SECONDS = 15
-SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 
 class TestFailure(Exception):
@@ -44,7 +43,7 @@ class Harness:
         self.work = os.environ["TARVOLY_E2E_WORK"]
         self.win64 = os.environ["TARVOLY_WIN64_DIR"]
         self.host_decode = os.environ["TARVOLY_HOST_DECODE"]
-        self.shared = os.environ["TARVOLY_SHARED_DIR"]
+        self.vectors = os.environ["TARVOLY_VECTORS_DIR"]
         with open(os.path.join(self.work, "session.json")) as f:
             self.display = json.load(f)["display"]
         self.env = base_environment(self.work, self.display)
@@ -235,11 +234,6 @@ def main(tests):
         raise SystemExit(f"usage: {sys.argv[0]} {'|'.join(tests)}")
     name = sys.argv[1]
     harness = Harness(name)
-    if not os.path.exists(os.path.join(harness.shared, "vectors", "MANIFEST.md")):
-        if os.environ.get("CI") == "true":
-            raise SystemExit(f"FAILED {name}: ../shared/vectors missing")
-        print(f"skipped {name}: ../shared/vectors not found beside the checkout")
-        sys.exit(SKIPPED)
     try:
         tests[name](harness)
     except TestFailure as failure:

@@ -12,8 +12,8 @@ from harness import check, main
 
 
 def files_to_inspect(harness):
-    vectors = sorted(glob.glob(os.path.join(harness.shared, "vectors", "*.bit")))
-    check(vectors, f"no vectors in {harness.shared}/vectors")
+    vectors = sorted(glob.glob(os.path.join(harness.vectors, "*.bit")))
+    check(vectors, f"no vectors in {harness.vectors}")
     fixtures_dir = os.path.join(os.path.dirname(__file__), "..", "fixtures", "encoded")
     return vectors + sorted(glob.glob(os.path.join(fixtures_dir, "*.mp*")))
 

@@ -24,7 +24,7 @@ DEFAULT_SETTINGS = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMo
 def media(h, name, copies=4):
     """About 1.3 s of sound per copy; 4 or 8 copies end in a partly filled buffer
     of the wave sink."""
-    with open(os.path.join(h.shared, "vectors", "l2-fl11.bit"), "rb") as f:
+    with open(os.path.join(h.vectors, "l2-fl11.bit"), "rb") as f:
         frames = f.read()
     path = os.path.join(h.work, "media", name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -121,7 +121,7 @@ def formats(h):
     (each opens the device with its own format and buffer size)."""
     demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "demo",
                         "demo.mp3")
-    vectors = [os.path.join(h.shared, "vectors", name)
+    vectors = [os.path.join(h.vectors, name)
                for name in ("l1-fl1.bit", "l2-fl13.bit", "M2L3_bitrate_22_all.bit")]
     h.write_ini({"ExitAfterPlay": 1})
     for path in [demo] + vectors:

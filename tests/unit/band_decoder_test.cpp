@@ -245,7 +245,7 @@ class Layer12Vector : public testing::TestWithParam<const char*> {};
 
 // One vector a layer and situation; the command-line suite covers them all.
 TEST_P(Layer12Vector, DecodesToFullAccuracy) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::string name = GetParam();
     Layer12Decoding decoded = decodeLayer12File(vectorPath(name + ".bit"));
     EXPECT_EQ(decoded.droppedFrames, 0) << name;  // the protected bits reach the checksum
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Iso, Layer12Vector,
 // Hostile streams decode to the end without reading or writing out of bounds (the
 // sanitizer build checks the "out of bounds").
 TEST(Layer12BadInput, BrokenStreamsAndRandomBytesDecodeSafely) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     const char* names[] = {"ILL2_overalloc1", "ILL2_overalloc2", "ILL2_samples", "ILL2_scf63",
                            "ILL2_wrongcrc", "ILL2_layer1", "ILL2_mono", "ILL2_ext_switching",
                            "nonstandard/l2-nonstandard-fl1_fl2_ff",

@@ -343,7 +343,7 @@ std::vector<uint8_t> bytesFrom(const std::vector<uint8_t>& bytes, size_t from, s
 }
 
 TEST(DecodeThreadVectors, SeekGivesTheSamplesOfADecodeOfTheSameFrames) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     struct Case {
         const char* vector;
         bool readFrameFirst;  // 48 kHz: the frame read before the seek is decoded first
@@ -374,7 +374,7 @@ TEST(DecodeThreadVectors, SeekGivesTheSamplesOfADecodeOfTheSameFrames) {
 }
 
 TEST(DecodeThreadVectors, DamagedProtectedFrameIsDroppedAndTheRestPlays) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::vector<uint8_t> bytes = readWholeFile(vectorPath("l2-fl15.bit"));
     std::vector<size_t> offsets = frameOffsets(bytes);
     ASSERT_EQ(offsets.size(), 16u);
@@ -391,7 +391,7 @@ TEST(DecodeThreadVectors, DamagedProtectedFrameIsDroppedAndTheRestPlays) {
 }
 
 TEST(DecodeThreadVectors, OneChannelEqualsThatChannelOfTheStereoDecode) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     for (const char* vector : {"l2-fl15.bit", "l1-fl6.bit"}) {
         std::vector<uint8_t> bytes = readWholeFile(vectorPath(vector));
         std::vector<int16_t> stereo = decodeAll(bytes);
@@ -405,7 +405,7 @@ TEST(DecodeThreadVectors, OneChannelEqualsThatChannelOfTheStereoDecode) {
 }
 
 TEST(DecodeThreadVectors, MakesNoHeapAllocationPerFrame) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::vector<uint8_t> bytes = readWholeFile(vectorPath("l2-fl16.bit"));
     std::vector<size_t> offsets = frameOffsets(bytes);
     ASSERT_EQ(offsets.size(), 63u);

@@ -207,7 +207,7 @@ TEST(FrameHeaderTag, HugeTagFullOfSyncPatterns) {
 
 // The protected bits of a Layer I stereo frame: the header's low half and the allocations.
 TEST(FrameChecksumTest, ProtectedVectorFrame) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     MpegStream stream(vectorPath("l1-fl8.bit").c_str());  // unprotected: the CRC must not be made
     FrameHeader plain;
     FrameChecksum* checksum = nullptr;
@@ -250,7 +250,7 @@ std::vector<uint32_t> frameOffsets(const std::string& path) {
 }
 
 TEST(FrameHeaderSeek, FixedSizeFramesAt48kHz) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::string path = vectorPath("l2-fl16.bit");
     std::vector<uint32_t> offsets = frameOffsets(path);
     ASSERT_EQ(offsets.size(), 63u);
@@ -272,7 +272,7 @@ TEST(FrameHeaderSeek, FixedSizeFramesAt48kHz) {
 }
 
 TEST(FrameHeaderSeek, PaddedFramesAt44kHz) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     for (const char* name : {"l2-fl11.bit", "l3-sin1k0db.bit"}) {
         std::string path = vectorPath(name);
         std::vector<uint32_t> offsets = frameOffsets(path);

@@ -26,7 +26,7 @@ TEST(Layer3DamagedStreams, FuzzFindingsDecodeCleanly) {
 // every channel selection: run under the sanitizers, this catches any read or write
 // out of bounds that damage can provoke.
 TEST(Layer3DamagedStreams, RandomlyDamagedVectorsDecodeCleanly) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::mt19937 random(2024);
     for (const char* name : {"l3-si_block.bit", "l3-sin1k0db.bit", "M2L3_noise.bit", "l3-test46.bit"}) {
         std::vector<uint8_t> original = readWholeFile(vectorPath(name));

@@ -47,7 +47,7 @@ TEST(Layer3Decoder, ChannelRangeBySelection) {
 // -l and -r give the channels of the stereo decode, both to filter 0; -m their
 // average within rounding wherever neither channel is near clipping.
 TEST(Layer3Decoder, ChannelSelectionOnAStereoStream) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::vector<uint8_t> bytes = readWholeFile(vectorPath("l3-hecommon.bit"));
     Layer3Rig both(bytes, 0), left(bytes, 1), right(bytes, 2), mixed(bytes, 3);
     for (Layer3Rig* rig : {&both, &left, &right, &mixed}) rig->decodeAll();
@@ -70,7 +70,7 @@ TEST(Layer3Decoder, ChannelSelectionOnAStereoStream) {
 // Decoding from the second frame header on (as after a seek) matches its reference:
 // the first two frames lack their main data, the overlap starts empty.
 TEST(Layer3Decoder, DecodingFromAFrameInsideTheReservoir) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::vector<uint8_t> bytes = readWholeFile(vectorPath("l3-sin1k0db.bit"));
     Layer3Rig rig(std::vector<uint8_t>(bytes.begin() + 633, bytes.end()));
     rig.decodeAll();
@@ -118,7 +118,7 @@ SampleSink* makeCountingSink(const FrameHeader&, int, DecoderControl&) { return 
 // Layer III, then Layer II, then Layer III again in one stream: the Layer III decoder is
 // made on the first Layer III frame, dropped on the Layer II frames and made anew.
 TEST(Layer3Decoder, DecodeThreadFollowsLayerChanges) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::vector<uint8_t> si = readWholeFile(vectorPath("l3-si.bit"));
     std::vector<uint8_t> layer3(si.begin(), si.begin() + frameOffsets(si)[10]);
     std::vector<uint8_t> layer2 = readWholeFile(fixturePath("encoded/twolame-44100-m.mp2"));

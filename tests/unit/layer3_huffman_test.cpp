@@ -97,7 +97,7 @@ std::map<int, TableText> readHuffmanText() {
 // its values and takes exactly its bits: a lookup that took more or fewer would
 // misread the second copy or leave bits for the count-1 region.
 TEST(Layer3Huffman, EveryCodeOfEveryTableDecodesToItsValues) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::map<int, TableText> tables = readHuffmanText();
     ASSERT_EQ(tables.size(), 34u);
     int checked = 0;

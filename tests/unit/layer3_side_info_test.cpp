@@ -121,7 +121,7 @@ TEST(Layer3SideInfo, Part23LengthPastTheFramesDataSkipsTheFramesItOverlaps) {
 // Every frame of l3-sin1k0db reaches 461 bytes back: the first two frames of the file,
 // and the first two after a seek, cannot be decoded.
 TEST(Layer3SideInfo, SeekNotifySkipsFramesUntilTheReservoirHoldsTheirData) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     Layer3Rig rig(readWholeFile(vectorPath("l3-sin1k0db.bit")));
     FrameChecksum* checksum = nullptr;
     std::vector<int> flushesAfter;

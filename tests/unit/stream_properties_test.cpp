@@ -115,13 +115,13 @@ std::string propertiesOf(const std::string& path) {
 }
 
 TEST(StreamProperties, EveryConformanceVector) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     for (const auto& v : kVectors)
         EXPECT_EQ(propertiesOf(vectorPath(v.name) + ".bit"), expectedText(v)) << v.name;
 }
 
 TEST(StreamProperties, FreeFormatHasNoHeader) {
-    REQUIRE_VECTORS();
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     EXPECT_EQ(propertiesOf(vectorPath("l3-he_free.bit")), "");
 }
 

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-// Where the ISO vectors are; tests that need them skip when they are absent, except
-// under CI, where their absence is a failure.
+// The ISO vectors live in the tree; a test that needs them fails when they are missing.
 inline std::string vectorPath(const std::string& name) {
-    return std::string(TARVOLY_SHARED_DIR) + "/vectors/" + name;
+    return std::string(TARVOLY_VECTORS_DIR) + "/" + name;
 }
 
 inline std::string fixturePath(const std::string& name) {
@@ -21,18 +20,9 @@ inline std::string fixturePath(const std::string& name) {
 }
 
 inline bool vectorsPresent() {
-    std::ifstream probe(vectorPath("MANIFEST.md"));
+    std::ifstream probe(vectorPath("l1-fl1.bit"));
     return probe.good();
 }
-
-#define REQUIRE_VECTORS()                                                           \
-    do {                                                                            \
-        if (!vectorsPresent()) {                                                    \
-            const char* ci = std::getenv("CI");                                     \
-            if (ci && std::string(ci) == "true") FAIL() << "../shared/vectors missing"; \
-            GTEST_SKIP() << "../shared/vectors not found beside the checkout";      \
-        }                                                                           \
-    } while (0)
 
 inline std::vector<uint8_t> readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
