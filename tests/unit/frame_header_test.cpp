@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "frame_builder.h"
 #include "platform/memory_file.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -17,18 +18,20 @@ void appendWord(std::vector<uint8_t>& bytes, uint32_t word) {
 std::vector<uint8_t> framesOf(const std::vector<FrameFields>& headers, std::vector<int>* sizes = nullptr) {
     std::vector<uint8_t> bytes;
     for (const auto& fields : headers) {
-        std::vector<uint8_t> one;
-        appendWord(one, headerWord(fields));
-        one.resize(4000, 0);
-        MpegStream stream(std::make_unique<platform::MemoryFile>(one));
-        FrameHeader header;
-        FrameChecksum* checksum = nullptr;
-        EXPECT_TRUE(header.readHeader(stream, checksum));
+        int size = FrameHeader::frameSizeOf(headerWord(fields));
+        EXPECT_GT(size, 0);
         appendWord(bytes, headerWord(fields));
-        bytes.resize(bytes.size() + size_t(header.frameBytes()), 0);
-        if (sizes) sizes->push_back(header.frameBytes() + 4);
+        bytes.resize(bytes.size() + size_t(size) - 4, 0);
+        if (sizes) sizes->push_back(size);
     }
     return bytes;
+}
+
+// The frame of the given header, repeated up to total bytes.
+std::vector<uint8_t> fileOf(const FrameFields& fields, size_t total) {
+    std::vector<uint8_t> bytes;
+    appendWord(bytes, headerWord(fields));
+    return repeatedFrame(bytes, total);
 }
 
 struct Opened {
@@ -77,10 +80,7 @@ TEST(FrameHeaderSizes, FieldsSizesAndSubbands) {
         {"LSF L1 256k 16", {0, 1, 1, 14, 2, 0, 0, 0}, 764, 0, 32, 0},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> bytes;
-        appendWord(bytes, headerWord(c.fields));
-        bytes.resize(4000, 0);
-        auto opened = open(bytes);
+        auto opened = open(fileOf(c.fields, 4000));
         ASSERT_TRUE(opened->ok) << c.name;
         const FrameHeader& h = opened->header;
         EXPECT_EQ(h.frameBytes(), c.frameBytes) << c.name;
@@ -96,10 +96,7 @@ TEST(FrameHeaderSizes, FieldsSizesAndSubbands) {
 TEST(FrameHeaderSizes, CountsAndDurations) {
     FrameFields fields;  // MPEG-1 Layer II 128 kbit/s 44.1 kHz
     fields.bitrateIndex = 8;
-    std::vector<uint8_t> bytes;
-    appendWord(bytes, headerWord(fields));
-    bytes.resize(4180000, 0);
-    auto opened = open(bytes);
+    auto opened = open(fileOf(fields, 4180000));
     ASSERT_TRUE(opened->ok);
     EXPECT_EQ(opened->header.frameCount(opened->stream), 10023u);
     EXPECT_EQ(opened->header.positionRange(opened->stream), 10000u);
@@ -112,10 +109,7 @@ TEST(FrameHeaderSizes, CountsAndDurations) {
         {{0, 1, 1, 1, 2, 0, 0, 0}, 24.0f},
     };
     for (const auto& [f, ms] : durations) {
-        std::vector<uint8_t> one;
-        appendWord(one, headerWord(f));
-        one.resize(2000, 0);
-        auto o = open(one);
+        auto o = open(fileOf(f, 4000));
         ASSERT_TRUE(o->ok);
         EXPECT_FLOAT_EQ(o->header.msPerFrame(), ms) << f.version << " " << f.layer;
     }

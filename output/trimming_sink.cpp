@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#include "output/trimming_sink.h"
+
+#include <algorithm>
+
+TrimmingSink::TrimmingSink(std::unique_ptr<SampleSink> inner, int channels, int blockSamples,
+                           uint64_t first, uint64_t end)
+    : inner_(std::move(inner)), channels_(channels), blockSamples_(blockSamples), first_(first),
+      end_(end) {
+    pending_.reserve(size_t(2 * blockSamples_ * channels_));
+}
+
+TrimmingSink::~TrimmingSink() {
+    if (!stopping_ && ready() > 0) passOn(ready());
+}
+
+void TrimmingSink::putSample(int channel, int16_t sample) {
+    if (channel < 0 || channel >= channels_) return;
+    if (kept(position_[channel]++)) {
+        size_t at = size_t(filled_[channel]++) * size_t(channels_) + size_t(channel);
+        if (pending_.size() <= at) pending_.resize(at + 1, 0);
+        pending_[at] = sample;
+    }
+}
+
+void TrimmingSink::putInterleaved(const int16_t* samples, int channels, int count) {
+    bool aligned = channels_ == 1 || (position_[0] == position_[1] && filled_[0] == filled_[1]);
+    if (channels != channels_ || !aligned) {
+        SampleSink::putInterleaved(samples, channels, count);
+        return;
+    }
+    uint64_t position = position_[0];
+    uint64_t from = std::clamp(first_, position, position + uint64_t(count));
+    uint64_t to = std::clamp(end_, from, position + uint64_t(count));
+    const int16_t* begin = samples + (from - position) * uint64_t(channels);
+    pending_.resize(size_t(filled_[0]) * size_t(channels));
+    pending_.insert(pending_.end(), begin, begin + (to - from) * uint64_t(channels));
+    for (int c = 0; c < channels; ++c) {
+        filled_[c] += int(to - from);
+        position_[c] += uint64_t(count);
+    }
+}
+
+void TrimmingSink::flush(int target) {
+    target_ = target;
+    while (ready() >= blockSamples_) passOn(blockSamples_);
+}
+
+void TrimmingSink::passOn(int samples) {
+    inner_->putInterleaved(pending_.data(), channels_, samples);
+    inner_->flush(target_);
+    pending_.erase(pending_.begin(), pending_.begin() + samples * channels_);
+    for (int& filled : filled_) filled = std::max(0, filled - samples);
+}
+
+void TrimmingSink::discard() {
+    pending_.clear();
+    filled_[0] = filled_[1] = 0;
+    inner_->discard();
+}
+
+void TrimmingSink::setStopping() {
+    stopping_ = true;
+    inner_->setStopping();
+}
