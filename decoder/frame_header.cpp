@@ -69,7 +69,6 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
 
 bool FrameHeader::readHeader(MpegStream& stream, FrameChecksum*& checksum) {
     checksum = nullptr;
-    carriesTag_ = false;
     uint32_t word = 0;
     if (!initialSyncDone_) {
         if (!readFirstHeaderWord(stream, word)) return false;
@@ -125,6 +124,7 @@ bool FrameHeader::followedByFrame(MpegStream& stream, uint32_t word) const {
 }
 
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
+    carriesTag_ = false;
     decodeFields(word);
     computeSizes();
     if (!stream.readBody(frameBytes_)) return false;

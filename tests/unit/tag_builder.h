@@ -48,7 +48,7 @@ struct VbriFields {
 };
 
 inline uint32_t layer3Word(const Layer3Shape& s) {
-    return 0xFFE00000u | uint32_t(s.version) << 19 | 1u << 17 | uint32_t(s.unprotected) << 16 |
+    return 0xFFF00000u | uint32_t(s.version) << 19 | 1u << 17 | uint32_t(s.unprotected) << 16 |
            uint32_t(s.bitrateIndex) << 12 | uint32_t(s.frequency) << 10 | uint32_t(s.mode) << 6;
 }
 
