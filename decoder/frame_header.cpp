@@ -264,15 +264,11 @@ bool FrameHeader::seekByTag(MpegStream& stream, int frame) {
 
 unsigned FrameHeader::tagFrames() const { return tag_ && tag_->frames() ? *tag_->frames() : 0; }
 
+// The decoder's own delay is part of the encoder's padding: LAME counts it in.
 std::optional<SourceSamples> FrameHeader::sourceSamples() const {
     if (!tag_ || !tag_->hasLame()) return std::nullopt;
-    uint64_t delay = uint64_t(tag_->encoderDelay());
-    uint64_t first = delay + VbrTag::kDecoderDelay;
-    uint64_t frames = tagFrames();
-    if (frames == 0) return SourceSamples{first, UINT64_MAX};  // no end known: only the start
-    uint64_t decoded = frames * uint64_t(samplesPerFrame());
-    uint64_t coded = delay + uint64_t(tag_->encoderPadding());
-    return SourceSamples{first, first + (decoded > coded ? decoded - coded : 0)};
+    return SourceSamples{uint64_t(tag_->encoderDelay()) + VbrTag::kDecoderDelay,
+                         std::max(tag_->encoderPadding() - VbrTag::kDecoderDelay, 0)};
 }
 
 unsigned FrameHeader::frameCount(const MpegStream& stream) const {
@@ -298,9 +294,10 @@ float FrameHeader::msPerFrame() const {
 int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, layer_); }
 
 double FrameHeader::lengthMs(const MpegStream& stream) const {
-    std::optional<SourceSamples> source = sourceSamples();
-    if (source && tagFrames() > 0) return double(source->end - source->first) * 1000.0 / frequency();
-    return double(frameCount(stream)) * msPerFrame();
+    unsigned frames = tagFrames();
+    if (frames == 0 || !tag_->hasLame()) return double(frameCount(stream)) * msPerFrame();
+    int64_t samples = int64_t(frames) * samplesPerFrame() - tag_->encoderDelay() - tag_->encoderPadding();
+    return double(std::max<int64_t>(samples, 0)) * 1000.0 / frequency();
 }
 
 unsigned FrameHeader::frequency() const {

@@ -11,11 +11,12 @@
 #include "decoder/mpeg_stream.h"
 #include "decoder/vbr_tag.h"
 
-// The decoded samples of each channel that hold the source signal, counted from the
-// first output sample of the first audio frame: [first, end).
+// Where the source signal lies in the decoded samples of each channel: from position
+// first (counted from the first output sample of the first audio frame) to the end of
+// the stream less the last `after` samples.
 struct SourceSamples {
     uint64_t first;
-    uint64_t end;
+    int after;
 };
 
 // The decoded header of the current frame, its size and checksum, what seeking needs

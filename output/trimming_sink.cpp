@@ -4,19 +4,20 @@
 #include <algorithm>
 
 TrimmingSink::TrimmingSink(std::unique_ptr<SampleSink> inner, int channels, int blockSamples,
-                           uint64_t first, uint64_t end)
+                           uint64_t first, int after)
     : inner_(std::move(inner)), channels_(channels), blockSamples_(blockSamples), first_(first),
-      end_(end) {
-    pending_.reserve(size_t(2 * blockSamples_ * channels_));
+      after_(std::max(after, 0)) {
+    pending_.reserve(size_t((2 * blockSamples_ + after_) * channels_));
 }
 
+// The stream has ended (unless stopped): all but the padding goes on.
 TrimmingSink::~TrimmingSink() {
-    if (!stopping_ && ready() > 0) passOn(ready());
+    if (!stopping_ && ready() > after_) passOn(ready() - after_);
 }
 
 void TrimmingSink::putSample(int channel, int16_t sample) {
     if (channel < 0 || channel >= channels_) return;
-    if (kept(position_[channel]++)) {
+    if (position_[channel]++ >= first_) {
         size_t at = size_t(filled_[channel]++) * size_t(channels_) + size_t(channel);
         if (pending_.size() <= at) pending_.resize(at + 1, 0);
         pending_[at] = sample;
@@ -30,20 +31,18 @@ void TrimmingSink::putInterleaved(const int16_t* samples, int channels, int coun
         return;
     }
     uint64_t position = position_[0];
-    uint64_t from = std::clamp(first_, position, position + uint64_t(count));
-    uint64_t to = std::clamp(end_, from, position + uint64_t(count));
-    const int16_t* begin = samples + (from - position) * uint64_t(channels);
+    int skipped = int(std::min(first_ - std::min(first_, position), uint64_t(count)));
     pending_.resize(size_t(filled_[0]) * size_t(channels));
-    pending_.insert(pending_.end(), begin, begin + (to - from) * uint64_t(channels));
+    pending_.insert(pending_.end(), samples + skipped * channels, samples + count * channels);
     for (int c = 0; c < channels; ++c) {
-        filled_[c] += int(to - from);
+        filled_[c] += count - skipped;
         position_[c] += uint64_t(count);
     }
 }
 
 void TrimmingSink::flush(int target) {
     target_ = target;
-    while (ready() >= blockSamples_) passOn(blockSamples_);
+    while (ready() - after_ >= blockSamples_) passOn(blockSamples_);
 }
 
 void TrimmingSink::passOn(int samples) {

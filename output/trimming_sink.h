@@ -8,14 +8,16 @@
 
 #include "output/sample_sink.h"
 
-// Passes on only the samples whose position (per channel, set by the decoder for each
-// frame) lies in [first, end): the source signal without the encoder's delay and
-// padding. What it keeps goes on in blocks of one frame's size, as sinks that count
-// frames expect; the last, shorter block goes when the sink is destroyed.
+// Passes on only the source signal of an encoded file: no sample before position first
+// (positions count per channel; the decoder sets the position of each frame) and none of
+// the last `after` samples of the stream, the encoder's padding. It holds those back
+// until it knows that the stream goes on, and passes the rest on in blocks of one
+// frame's size, as sinks that count frames expect; the last, shorter block goes when
+// the sink is destroyed at the end of the stream.
 class TrimmingSink : public SampleSink {
 public:
     TrimmingSink(std::unique_ptr<SampleSink> inner, int channels, int blockSamples,
-                 uint64_t first, uint64_t end);
+                 uint64_t first, int after);
     ~TrimmingSink() override;
 
     // The position of the next sample of every channel.
@@ -28,7 +30,6 @@ public:
     void setStopping() override;
 
 private:
-    bool kept(uint64_t position) const { return position >= first_ && position < end_; }
     // Samples kept in every channel.
     int ready() const { return channels_ == 2 ? std::min(filled_[0], filled_[1]) : filled_[0]; }
     void passOn(int samples);
@@ -37,7 +38,7 @@ private:
     int channels_;
     int blockSamples_;
     uint64_t first_;
-    uint64_t end_;
+    int after_;
     uint64_t position_[2] = {0, 0};
     // Kept samples not yet passed on, interleaved; filled_ counts them per channel.
     std::vector<int16_t> pending_;

@@ -55,7 +55,7 @@ std::unique_ptr<SampleSink> trimmedSink(std::unique_ptr<SampleSink> sink,
     if (!sink || !control.gapless || !source) return sink;
     auto trimmed = std::make_unique<TrimmingSink>(std::move(sink), channels,
                                                   control.header->samplesPerFrame(),
-                                                  source->first, source->end);
+                                                  source->first, source->after);
     trimming = trimmed.get();
     return trimmed;
 }

@@ -476,6 +476,8 @@ int landedFrame(const std::vector<int16_t>& whole, const std::vector<int16_t>& s
 TEST(DecodeThreadTagged, SeekByTheTableOfAVbrFile) {
     std::vector<int16_t> whole = TaggedRun("lame-vbr.mp3", false).samples();
     ASSERT_EQ(whole.size(), size_t(kTaggedFrames * kFrameValues));
+    std::vector<int16_t> source = TaggedRun("lame-vbr.mp3", true).samples();
+    ASSERT_EQ(source.size(), kSourceValues);
     for (int target : {10, 58, 100}) {
         TaggedRun sought("lame-vbr.mp3", false, target);
         ASSERT_GE(sought.messages.size(), 2u);
@@ -485,6 +487,10 @@ TEST(DecodeThreadTagged, SeekByTheTableOfAVbrFile) {
         // Up to two frames lack main data that lies before the seek.
         EXPECT_GE(landed, target) << target;
         EXPECT_LE(landed, target + 3) << target;
+        // Wherever the table let it land, the source ends where it ends.
+        std::vector<int16_t> tail = TaggedRun("lame-vbr.mp3", true, target).samples();
+        ASSERT_GT(tail.size(), size_t(2 * kFrameValues));
+        EXPECT_TRUE(std::equal(tail.end() - kFrameValues, tail.end(), source.end() - kFrameValues));
     }
 }
 

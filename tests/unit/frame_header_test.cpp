@@ -426,7 +426,7 @@ TEST(FrameHeaderTag, TheTagFrameIsNoAudioAndGivesTheLength) {
     std::optional<SourceSamples> source = header.sourceSamples();
     ASSERT_TRUE(source);
     EXPECT_EQ(source->first, uint64_t(fields.delay + 529));
-    EXPECT_EQ(source->end - source->first, uint64_t(samples));
+    EXPECT_EQ(source->after, fields.padding - 529);
     FrameHeader copy = header;  // the properties box's copy knows the tag too
     EXPECT_EQ(copy.frameCount(stream), unsigned(kTaggedFrames));
     FrameChecksum* checksum = nullptr;
@@ -443,11 +443,11 @@ TEST(FrameHeaderTag, WithoutACountTheLengthIsEstimatedFromTheAudioFrames) {
     ASSERT_TRUE(opened->ok);
     EXPECT_TRUE(opened->header.carriesTag());
     EXPECT_EQ(opened->header.frameCount(opened->stream), unsigned(kTaggedFrames));
-    // With no count the end of the source is not known: only the start is cut.
+    // Without a count the source is still cut at both ends.
     std::optional<SourceSamples> source = opened->header.sourceSamples();
     ASSERT_TRUE(source);
     EXPECT_EQ(source->first, uint64_t(fields.delay + 529));
-    EXPECT_EQ(source->end, UINT64_MAX);
+    EXPECT_EQ(source->after, fields.padding - 529);
     // A tag frame alone opens, and holds no audio.
     auto alone = open(xingFrame(kMpeg1Stereo, tagOfEqualFrames()));
     ASSERT_TRUE(alone->ok);

@@ -50,9 +50,10 @@ TEST(TrimmingSink, KeepsTheWindowInFrameSizedBlocks) {
     for (int channels : {1, 2}) {
         Blocks blocks;
         {
-            TrimmingSink sink(std::make_unique<BlockSink>(blocks), channels, 4, 6, 19);
+            TrimmingSink sink(std::make_unique<BlockSink>(blocks), channels, 4, 6, 5);
             for (uint64_t frame = 0; frame < 6; ++frame) putFrame(sink, frame, channels);
-            // Positions 6..17 so far: three whole blocks; the last one waits for the end.
+            // Positions 6..23 so far: three whole blocks go on; what is left may yet be
+            // the last five of the stream.
             ASSERT_EQ(blocks.flushed.size(), 3u);
             for (const auto& block : blocks.flushed) EXPECT_EQ(block.size(), size_t(4 * channels));
         }
@@ -63,16 +64,17 @@ TEST(TrimmingSink, KeepsTheWindowInFrameSizedBlocks) {
     }
 }
 
-// A seek back or forward: what is kept follows the positions of the frames.
+// A seek back or forward: the start follows the positions of the frames; the end is
+// the stream's end.
 TEST(TrimmingSink, PositionsAfterASeekAndSamplesOneByOne) {
     Blocks blocks;
     {
-        TrimmingSink sink(std::make_unique<BlockSink>(blocks), 2, 4, 2, 10);
+        TrimmingSink sink(std::make_unique<BlockSink>(blocks), 2, 4, 2, 2);
         putFrame(sink, 0, 2);
         sink.discard();
         EXPECT_EQ(blocks.discards, 1);
-        putFrame(sink, 2, 2);  // positions 8..11: 8 and 9 kept
-        sink.setPosition(1);
+        putFrame(sink, 2, 2);  // positions 8..11
+        sink.setPosition(1);  // 2 and 3 kept, then dropped as the stream's last two
         for (int16_t p = 1; p < 4; ++p) {
             sink.putSample(0, p);
             sink.putSample(1, int16_t(-p));
@@ -80,16 +82,13 @@ TEST(TrimmingSink, PositionsAfterASeekAndSamplesOneByOne) {
     }
     std::vector<int16_t> all;
     for (const auto& block : blocks.flushed) all.insert(all.end(), block.begin(), block.end());
-    std::vector<int16_t> expected = positions(8, 10, 2);
-    std::vector<int16_t> ones = positions(2, 4, 2);
-    expected.insert(expected.end(), ones.begin(), ones.end());
-    EXPECT_EQ(all, expected);
+    EXPECT_EQ(all, positions(8, 12, 2));
 }
 
 TEST(TrimmingSink, StoppingDropsWhatIsHeld) {
     Blocks blocks;
     {
-        TrimmingSink sink(std::make_unique<BlockSink>(blocks), 1, 4, 0, 100);
+        TrimmingSink sink(std::make_unique<BlockSink>(blocks), 1, 4, 0, 0);
         putFrame(sink, 0, 1);
         putFrame(sink, 1, 1);
         sink.setPosition(8);
