@@ -12,8 +12,9 @@
 namespace {
 
 constexpr uint32_t kFirstHeaderMask = 0xFFF80CC0;  // sync, version, frequency, mode
-// Far beyond any real file (some 30 hours); keeps a damaged stream from growing it without end.
-constexpr size_t kMaxPaddingEntries = size_t(1) << 22;
+// Far beyond any real file (some 30 hours): the padding table grows no further, so a
+// damaged stream cannot grow it without end, and a tag counting more is not believed.
+constexpr size_t kMaxFrames = size_t(1) << 22;
 
 const char* const kLayerNames[] = {nullptr, "I", "II", "III"};
 const char* const kModeNames[] = {"Stereo", "Joint stereo", "Dual channel", "Single channel"};
@@ -203,10 +204,10 @@ void FrameHeader::computeSizes() {
 void FrameHeader::recordPadding(const MpegStream& stream) {
     int frame = stream.currentFrame();
     if (paddingTable_.empty()) {
-        paddingTable_.reserve(std::min<size_t>(frameCount(stream) + 16, kMaxPaddingEntries));
+        paddingTable_.reserve(std::min<size_t>(frameCount(stream) + 16, kMaxFrames));
     }
     if (frame < 0 || size_t(frame) != paddingTable_.size() ||
-        paddingTable_.size() >= kMaxPaddingEntries)
+        paddingTable_.size() >= kMaxFrames)
         return;
     int before = frame > 0 ? paddingTable_[frame - 1] : 0;
     paddingTable_.push_back(before + padding_);
@@ -262,7 +263,11 @@ bool FrameHeader::seekByTag(MpegStream& stream, int frame) {
     return findFrame(stream, true, word, unknownFrequency) && readFrame(stream, word, unused);
 }
 
-unsigned FrameHeader::tagFrames() const { return tag_ && tag_->frames() ? *tag_->frames() : 0; }
+// A count beyond any real file is no count: it would overflow the position bar.
+unsigned FrameHeader::tagFrames() const {
+    if (!tag_ || !tag_->frames() || *tag_->frames() > kMaxFrames) return 0;
+    return *tag_->frames();
+}
 
 // The decoder's own delay is part of the encoder's padding: LAME counts it in.
 std::optional<SourceSamples> FrameHeader::sourceSamples() const {
@@ -296,7 +301,8 @@ int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, la
 double FrameHeader::lengthMs(const MpegStream& stream) const {
     unsigned frames = tagFrames();
     if (frames == 0 || !tag_->hasLame()) return double(frameCount(stream)) * msPerFrame();
-    int64_t samples = int64_t(frames) * samplesPerFrame() - tag_->encoderDelay() - tag_->encoderPadding();
+    int64_t samples = int64_t(frames) * samplesPerFrame() - tag_->encoderDelay() -
+                      tag_->encoderPadding();
     return double(std::max<int64_t>(samples, 0)) * 1000.0 / frequency();
 }
 

@@ -448,6 +448,12 @@ TEST(FrameHeaderTag, WithoutACountTheLengthIsEstimatedFromTheAudioFrames) {
     ASSERT_TRUE(source);
     EXPECT_EQ(source->first, uint64_t(fields.delay + 529));
     EXPECT_EQ(source->after, fields.padding - 529);
+    // A count beyond any real file is not believed either.
+    fields.flags = 15;
+    fields.frames = 0xFFFFFFFF;
+    auto huge = open(taggedFile(fields));
+    ASSERT_TRUE(huge->ok);
+    EXPECT_EQ(huge->header.positionRange(huge->stream), unsigned(kTaggedFrames * 417 / 418));
     // A tag frame alone opens, and holds no audio.
     auto alone = open(xingFrame(kMpeg1Stereo, tagOfEqualFrames()));
     ASSERT_TRUE(alone->ok);
