@@ -7,45 +7,81 @@ tarvoly-decode --seek writes from there."""
 import os
 import subprocess
 
-from harness import check, main
-from test_player import (IDC_PLAY, IDOK, TB_THUMBPOSITION, check_sound, close_player,
-                         start_player, wait_status)
+from harness import check, main, wait_until
+from test_player import (IDC_PAUSE, IDC_PLAY, IDOK, TB_THUMBPOSITION, close_player,
+                         start_player, status, wait_status)
 
 IDM_PROPERTIES = 207
-FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "tagged")
+FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "tagged",
+                       "lame-vbr.mp3")
+LAYER3_KBPS = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0]
 
 
-def expected(name):
-    """The fixture's line of EXPECTED: frames from the tag and the length shown."""
-    with open(os.path.join(FIXTURES, "EXPECTED")) as f:
-        for line in f:
-            fields = line.split()
-            if fields[0] == name:
-                return int(fields[1]), fields[2]
-    raise AssertionError(f"{name} is not in EXPECTED")
+def frame_offsets(data):
+    """Where each frame of an MPEG-1 Layer III 44.1 kHz stream starts, tag frame first."""
+    offsets, at = [], 0
+    while at + 4 <= len(data) and data[at] == 0xFF:
+        offsets.append(at)
+        at += 144000 * LAYER3_KBPS[data[at + 2] >> 4] // 44100 + ((data[at + 2] >> 1) & 1)
+    return offsets
+
+
+def long_vbr_file(h, copies=10):
+    """The fixture's audio frames repeated, behind its tag frame with the counts and the
+    table made right for them: some 30 s, long enough to seek while it plays."""
+    with open(FIXTURE, "rb") as f:
+        data = f.read()
+    offsets = frame_offsets(data)
+    tag, audio = data[:offsets[1]], data[offsets[1]:]
+    frames = (len(offsets) - 1) * copies
+    total = len(tag) + len(audio) * copies
+    starts = [len(tag) + copy * len(audio) + offset - offsets[1]
+              for copy in range(copies) for offset in offsets[1:]]
+    table = bytes(min(255, 256 * starts[i * frames // 100] // total) for i in range(100))
+    at = tag.index(b"Xing") + 8
+    tag = (tag[:at] + frames.to_bytes(4, "big") + total.to_bytes(4, "big") + table +
+           tag[at + 108:])
+    path = os.path.join(h.work, "media", "long-vbr.mp3")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(tag + audio * copies)
+    return path, frames
+
+
+def decoded(h, *args):
+    result = subprocess.run([h.host_decode, *args, "-s"], capture_output=True, timeout=60)
+    check(result.returncode == 0 and result.stdout, f"tarvoly-decode {args} failed")
+    return result.stdout
 
 
 def vbr_seek(h):
-    name = "lame-vbr.mp3"
-    path = os.path.join(FIXTURES, name)
-    frames, length = expected(name)
-    process, driver = start_player(h, [h.windows_path(path)], {"PlayAfterOpen": 0})
-    ready = wait_status(driver, "Ready")
-    check(ready["bar"]["max"] == frames, f"bar range {ready['bar']} for {frames} frames")
+    path, frames = long_vbr_file(h)
+    whole = decoded(h, path)
+    seconds = len(whole) // 4 // 44100
+    process, driver = start_player(h, [h.windows_path(path)])
+    playing = wait_status(driver, "Playing...")
+    check(playing["bar"]["max"] == frames, f"bar range {playing['bar']} for {frames} frames")
+    driver.ask(f"send {IDC_PAUSE}")
+    wait_status(driver, "Paused")
 
     driver.ask(f"post {IDM_PROPERTIES}")
     text = driver.ask("box 15000 MPEG Properties")
-    check(f"Frames  :  {frames}\nLength  : {length}\n" in text, f"properties {text!r}")
+    check(f"Frames  :  {frames}\nLength  : 000:{seconds:02}\n" in text, f"properties {text!r}")
     driver.ask(f"answer {IDOK} MPEG Properties")
 
     middle = frames // 2
+    rest = decoded(h, "--seek", str(middle), path)
     driver.ask(f"scroll {TB_THUMBPOSITION} {middle}")
     driver.ask(f"post {IDC_PLAY}")
-    wait_status(driver, "Stopped", 60)
-    reference = subprocess.run([h.host_decode, "--seek", str(middle), "-s", path],
-                               capture_output=True, timeout=60)
-    check(reference.returncode == 0 and reference.stdout, "tarvoly-decode --seek failed")
-    check_sound(h.captured(), reference.stdout)
+    wait_until(lambda: status(driver.state()) == "Stopped", 90, "the rest played")
+    # What played before the pause is the start of the file (the device may begin with
+    # a period of silence); then the middle on, then silence.
+    captured = h.captured().rstrip(b"\0")
+    ending = rest.rstrip(b"\0")
+    check(captured.endswith(ending), f"the capture ({len(captured)} bytes) does not end with "
+          f"the {len(ending)} bytes decoded from frame {middle}")
+    before = captured[:len(captured) - len(ending)].strip(b"\0")
+    check(whole.startswith(before), "what played before the seek is not the file's start")
     close_player(h, driver, process)
 
 
