@@ -9,8 +9,9 @@
 #include "output/wave_device.h"
 
 // A wave device that records what it is asked to do. It plays every written block at
-// once unless paused; a block's bytes are taken when it has played, so a block that
-// is refilled while queued shows up in what was played.
+// once unless paused or holding; a block's bytes are taken when it has played, so a
+// block that is refilled while queued shows up in what was played. A holding device
+// plays what is queued only when restarted (late, or never); reset gives blocks back.
 class FakeWaveDevice : public WaveDevice {
 public:
     struct Record {
@@ -18,6 +19,8 @@ public:
         std::vector<uint8_t> played;
         int misuses = 0;  // blocks unprepared or rewritten while still queued
         bool openFails = false;
+        bool writesFail = false;
+        bool holdsBlocks = false;
     };
 
     explicit FakeWaveDevice(Record& record) : record_(record) {}
@@ -26,15 +29,18 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         log("open " + std::to_string(channels) + " " + std::to_string(frequency));
         completions_ = &completions;
+        holding_ = record_.holdsBlocks;
         return !record_.openFails;
     }
-    void write(int block, uint8_t* data, uint32_t bytes) override {
+    bool write(int block, uint8_t* data, uint32_t bytes) override {
         std::lock_guard<std::mutex> lock(mutex_);
         log("write " + std::to_string(block) + " " + std::to_string(bytes));
+        if (record_.writesFail) return false;
         if (isQueued(block)) ++record_.misuses;
         blocks_[block] = {data, bytes, false};
         queue_.push_back(block);
-        if (!paused_) playQueued(true);
+        if (!paused_ && !holding_) playQueued(true);
+        return true;
     }
     bool isDone(int block) const override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -44,6 +50,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         log("unprepare " + std::to_string(block));
         if (!blocks_[block].done) ++record_.misuses;
+    }
+    bool isPaused() const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return paused_;
     }
     void pause() override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -98,4 +108,5 @@ private:
     Block blocks_[3];
     std::deque<int> queue_;
     bool paused_ = false;
+    bool holding_ = false;
 };
