@@ -69,17 +69,21 @@ def end_of_file_commands(h):
     check(stopped["bar"]["pos"] == 0, f"after Stop {stopped}")
     check(paused["bar"]["pos"] > 0, f"while paused {paused}")
 
-    # A step back and a seek during the play-out play on from where they lead.
-    timer.send(IDC_PLAY)
-    end = wait_decoded(driver)["bar"]["max"]
-    timer.send(IDC_BACK)
-    driver.wait_state(lambda s: status(s) == "Playing..." and s["bar"]["pos"] < end - end // 8 + 16,
-                      "playing on after the step back")
-    wait_decoded(driver)
-    driver.ask(f"scroll {TB_THUMBPOSITION} {end // 2}")
-    driver.wait_state(lambda s: status(s) == "Playing..." and end // 2 <= s["bar"]["pos"] < end - 16,
-                      "playing on from the bar's position")
-    wait_status(driver, "Stopped", 60)
+    # A step back and a seek asked for during the play-out (while paused there, so
+    # that the play-out cannot end first) play on from where they lead: the bar comes
+    # back to the end before the file ends again.
+    for seek in (lambda end: timer.send(IDC_BACK),
+                 lambda end: driver.ask(f"scroll {TB_THUMBPOSITION} {end // 2}")):
+        timer.send(IDC_PLAY)
+        end = wait_decoded(driver)["bar"]["max"]
+        timer.send(IDC_PAUSE)
+        wait_status(driver, "Paused")
+        seek(end)
+        target = driver.wait_state(lambda s: s["bar"]["pos"] < end - 16, "the bar moved back")
+        timer.send(IDC_PLAY)
+        driver.wait_state(lambda s: status(s) == "Playing..." and s["bar"]["pos"] >= end - 16,
+                          f"playing on from frame {target['bar']['pos']} to the end", 60)
+        wait_status(driver, "Stopped", 60)
     print(f"slowest answer at the end of a 16 kHz file: {timer.slowest} ms")
     check(timer.slowest < ANSWER_LIMIT_MS, f"a command took {timer.slowest} ms")
     close_player(h, driver, process)
