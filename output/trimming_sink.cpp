@@ -10,9 +10,19 @@ TrimmingSink::TrimmingSink(std::unique_ptr<SampleSink> inner, int channels, int 
     pending_.reserve(size_t((2 * blockSamples_ + after_) * channels_));
 }
 
-// The stream has ended (unless stopped): all but the padding goes on.
 TrimmingSink::~TrimmingSink() {
-    if (!stopping_ && ready() > after_) passOn(ready() - after_);
+    if (!stopping_ && !inner_->failed()) passOnAllButThePadding();
+}
+
+void TrimmingSink::passOnAllButThePadding() {
+    if (ready() > after_) passOn(ready() - after_);
+    pending_.clear();
+    filled_[0] = filled_[1] = 0;
+}
+
+bool TrimmingSink::playOut(uint32_t waitMs) {
+    passOnAllButThePadding();
+    return inner_->playOut(waitMs);
 }
 
 void TrimmingSink::putSample(int channel, int16_t sample) {

@@ -13,7 +13,7 @@
 // the last `after` samples of the stream, the encoder's padding. It holds those back
 // until it knows that the stream goes on, and passes the rest on in blocks of one
 // frame's size, as sinks that count frames expect; the last, shorter block goes when
-// the sink is destroyed at the end of the stream.
+// the stream has ended (play-out, or the sink destroyed without a stop).
 class TrimmingSink : public SampleSink {
 public:
     TrimmingSink(std::unique_ptr<SampleSink> inner, int channels, int blockSamples,
@@ -28,11 +28,16 @@ public:
     void flush(int target) override;
     void discard() override;
     void setStopping() override;
+    // At the end of the stream: what is held, but the padding, goes on first.
+    bool playOut(uint32_t waitMs) override;
+    bool failed() const override { return inner_->failed(); }
 
 private:
     // Samples kept in every channel.
     int ready() const { return channels_ == 2 ? std::min(filled_[0], filled_[1]) : filled_[0]; }
     void passOn(int samples);
+    // The stream has ended: all but the padding goes on, the padding is dropped.
+    void passOnAllButThePadding();
 
     std::unique_ptr<SampleSink> inner_;
     int channels_;

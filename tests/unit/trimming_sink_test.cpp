@@ -11,6 +11,7 @@ struct Blocks {
     std::vector<int16_t> pending;
     int discards = 0;
     bool stopping = false;
+    int playOuts = 0;
 };
 
 class BlockSink : public SampleSink {
@@ -23,6 +24,7 @@ public:
     }
     void discard() override { ++blocks_.discards; }
     void setStopping() override { blocks_.stopping = true; }
+    bool playOut(uint32_t) override { return ++blocks_.playOuts > 1; }
 
 private:
     Blocks& blocks_;
@@ -83,6 +85,21 @@ TEST(TrimmingSink, PositionsAfterASeekAndSamplesOneByOne) {
     std::vector<int16_t> all;
     for (const auto& block : blocks.flushed) all.insert(all.end(), block.begin(), block.end());
     EXPECT_EQ(all, positions(8, 12, 2));
+}
+
+// At the end of the stream the play-out hands on all but the padding, then waits for
+// the sink behind as often as it is asked to.
+TEST(TrimmingSink, PlayOutHandsOnAllButThePadding) {
+    Blocks blocks;
+    TrimmingSink sink(std::make_unique<BlockSink>(blocks), 1, 4, 0, 3);
+    for (uint64_t frame = 0; frame < 3; ++frame) putFrame(sink, frame, 1);
+    EXPECT_EQ(blocks.flushed.size(), 2u);  // 8 passed on, 4 held
+    EXPECT_FALSE(sink.playOut(10));
+    EXPECT_TRUE(sink.playOut(10));
+    EXPECT_EQ(blocks.playOuts, 2);
+    std::vector<int16_t> all;
+    for (const auto& block : blocks.flushed) all.insert(all.end(), block.begin(), block.end());
+    EXPECT_EQ(all, positions(0, 9, 1));
 }
 
 TEST(TrimmingSink, StoppingDropsWhatIsHeld) {
