@@ -41,7 +41,9 @@ std::string fileNameWithoutFolder(const std::string& name) {
 Player::Player(MainWindow& window, Settings& settings, SettingsStore& settingsStore)
     : window_(window),
       settings_(settings),
-      settingsStore_(settingsStore) {
+      settingsStore_(settingsStore),
+      mciSender_(makeSystemMciSender()),
+      mci_(*mciSender_) {
     control_.waveOutSlot = &waveOutput_;
     control_.waveSinkFactory = makeWaveOutSink;
     for (RecentList* list : {&recentFiles_, &recentLists_}) {
@@ -54,6 +56,7 @@ Player::Player(MainWindow& window, Settings& settings, SettingsStore& settingsSt
 
 Player::~Player() {
     if (decodeThread_) stopDecodeThread();
+    mci_.stop(pauseHoldsMutex_);
 }
 
 void Player::openFromCommandLine(const char* commandLine) {
@@ -185,15 +188,14 @@ bool Player::openMpegFile() {
     return true;
 }
 
-// Media-control playback is not built yet: such media is refused, never decoded as
-// MPEG (wave and video data are full of false sync words and would play as noise).
 bool Player::openMciMedia() {
     state_.isMpeg = false;
     window_.enableCommand(IDM_PROPERTIES, false);
-    std::string message = std::string(text::kMediaNotYet) + currentName_;
-    platform::showMessageBox(window_.handle(), message.c_str(), text::kMediaNotYetCaption,
-                             platform::kBoxIconWarning);
-    return false;
+    uint32_t length = 0;
+    if (!mci_.open(currentName_.c_str(), window_.messageTarget(), window_.handle(), length))
+        return false;
+    state_.opened(length);
+    return true;
 }
 
 void Player::refuseName(const std::string& name) {
@@ -222,10 +224,29 @@ void Player::startDecodeThread() {
     state_.playing = true;
 }
 
+void Player::startMciThread() {
+    mci_.start();
+    state_.playing = true;
+}
+
+void Player::startWorker() {
+    if (state_.isMpeg)
+        startDecodeThread();
+    else
+        startMciThread();
+}
+
+PlayerControl& Player::currentControl() {
+    if (state_.isMpeg) return control_;
+    return mci_.control();
+}
+
 void Player::stopPlayback() {
     state_.seekPending = false;
     state_.playing = false;
     if (decodeThread_) stopDecodeThread();
+    mci_.stop(pauseHoldsMutex_);
+    pauseHoldsMutex_ = false;
     state_.paused = false;
     waveOutput_ = nullptr;
     control_.stream = nullptr;
@@ -264,24 +285,32 @@ void Player::stopDecodeThread() {
 void Player::playCommand() {
     if (!state_.canPlay) return;
     enterPlayingState();
-    if (state_.paused && decodeThread_) {
+    if (state_.paused && workerRuns()) {
         state_.paused = false;
         state_.playing = true;
-        if (!control_.finished && waveOutput_) waveOutput_->restart();
+        if (!state_.isMpeg)
+            mci_.resume();
+        else if (!control_.finished && waveOutput_)
+            waveOutput_->restart();
         pauseHoldsMutex_ = false;
-        control_.mutex.unlock();
+        currentControl().mutex.unlock();
     } else {
-        startDecodeThread();
+        startWorker();
     }
     window_.setStatus(MainWindow::kStatePart, text::kPlaying);
 }
 
 void Player::pauseCommand() {
     if (!state_.pause()) return;
-    if (decodeThread_) {
-        control_.mutex.lock();
+    if (workerRuns()) {
+        currentControl().mutex.lock();
         pauseHoldsMutex_ = true;
-        if (!control_.finished && waveOutput_) waveOutput_->pause();
+        if (!state_.isMpeg) {
+            // A failed pause leaves Play disabled; Stop still ends the play.
+            if (!mci_.pause()) return;
+        } else if (!control_.finished && waveOutput_) {
+            waveOutput_->pause();
+        }
     }
     enterReadyState();
     window_.setStatus(MainWindow::kStatePart, text::kPaused);
@@ -336,13 +365,14 @@ void Player::positionBarRequest(int request) {
 
 // While paused this thread already holds the mutex (Pause took it).
 void Player::requestSeek(int32_t target) {
-    if (!pauseHoldsMutex_) control_.mutex.lock();
-    control_.seekTarget = target;
-    if (!control_.seekRequest) {
-        control_.seekRequest = true;
+    PlayerControl& control = currentControl();
+    if (!pauseHoldsMutex_) control.mutex.lock();
+    control.seekTarget = target;
+    if (!control.seekRequest) {
+        control.seekRequest = true;
         if (state_.showsSeeking()) window_.setStatus(MainWindow::kStatePart, text::kSeeking);
     }
-    if (!pauseHoldsMutex_) control_.mutex.unlock();
+    if (!pauseHoldsMutex_) control.mutex.unlock();
 }
 
 void Player::toggleRepeat() {
@@ -369,7 +399,7 @@ void Player::exitProgram() {
     DestroyWindow(window_.handle());
 }
 
-// ---- messages of the decode thread ----
+// ---- messages of the workers ----
 
 void Player::positionReport(uintptr_t position) {
     if (!state_.positionMovesBar(position)) return;
@@ -389,10 +419,25 @@ void Player::playFinished() {
     enterReadyState();
     disableStop();
     if (!openCurrent()) return;
+    playOnOrStop();
+}
+
+// Only the end of the play under way counts: the interface notifies every play command
+// it was given, replaced and stopped ones too.
+void Player::mciNotify(uintptr_t code, intptr_t device) {
+    if (state_.isMpeg || !mci_.endsPlay(code, device, pauseHoldsMutex_)) return;
+    stopPlayback();
+    if (!openCurrent()) return;
+    enterReadyState();
+    disableStop();
+    playOnOrStop();
+}
+
+void Player::playOnOrStop() {
     switch (state_.endOfPlay(settings_.ExitAfterPlay != 0)) {
     case PlayerState::EndAction::kRepeat:
         enterPlayingState();
-        startDecodeThread();
+        startWorker();
         window_.setStatus(MainWindow::kStatePart, text::kPlaying);
         break;
     case PlayerState::EndAction::kExit:
@@ -404,7 +449,10 @@ void Player::playFinished() {
     }
 }
 
+// Media control reports milliseconds, the decode thread frames.
 void Player::showTime(uint32_t position) {
-    uint64_t milliseconds = static_cast<uint64_t>(position * double(headerCopy_.msPerFrame()));
+    uint64_t milliseconds = state_.isMpeg
+                                ? static_cast<uint64_t>(position * double(headerCopy_.msPerFrame()))
+                                : position;
     window_.setStatus(MainWindow::kTimePart, FormatTime(milliseconds).c_str());
 }
