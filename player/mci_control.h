@@ -27,4 +27,7 @@ public:
     // The device the open answered with (0 when it gave none): the notifications of
     // this play carry it.
     uint32_t deviceId = 0;
+    // The error of a stop the shell asked for (0: none): the shell shows it once the
+    // thread has ended, as it waits for the thread meanwhile.
+    uint32_t stopError = 0;
 };

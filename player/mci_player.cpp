@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "player/mci_player.h"
 
+#include "player/mci_messages.h"
 #include "player/media_control.h"
 
 namespace {
@@ -34,6 +35,7 @@ void MciPlayer::resume() {
 }
 
 void MciPlayer::stop(bool mutexHeld) {
+    uint32_t stopError = 0;
     if (thread_) {
         thread_->setPriority(kHighestPriority);
         if (!mutexHeld) control_.mutex.lock();
@@ -41,11 +43,15 @@ void MciPlayer::stop(bool mutexHeld) {
         control_.mutex.unlock();
         if (!thread_->waitFor(kStopWaitMs)) thread_->terminate();
         thread_.reset();
+        stopError = control_.stopError;
+        control_.stopError = 0;
     } else if (mutexHeld) {
         control_.mutex.unlock();
     }
     if (deviceOpen_) SendMciClose(control_);
     deviceOpen_ = false;
+    if (stopError)
+        ReportMciError(*control_.sender, control_.windowHandle, stopError, mci_messages::kStop);
 }
 
 // Every play command asks for a notification, and a play that was replaced or stopped

@@ -35,7 +35,7 @@ public:
     bool pause();
     void resume();
     // Ends the thread (mutexHeld: the caller holds the mutex, as while paused; it is
-    // released) and closes the device.
+    // released) and closes the device; then shows a failed stop.
     void stop(bool mutexHeld);
     // A notification (code, device) that ends the play under way; any other is stale or
     // not about an end. Asks the device (mutexHeld as for stop; it stays held).

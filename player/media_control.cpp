@@ -50,7 +50,8 @@ uint32_t send(MciControl& control, const std::string& command, Reply* reply,
 }
 
 void report(MciControl& control, const MciError& error) {
-    if (error.code) ReportMciError(*control.sender, control.windowHandle, error.code, error.caption);
+    if (error.code)
+        ReportMciError(*control.sender, control.windowHandle, error.code, error.caption);
 }
 
 // The leading decimal digits of a reply (at most maxDigits of them); 0 when it starts
@@ -73,6 +74,35 @@ MciError runSteps(MciControl& control, const std::vector<OpenStep>& steps) {
         if (uint32_t code = send(control, step.command, step.reply)) return {code, step.caption};
     }
     return {};
+}
+
+// The answers of the open commands.
+struct OpenReplies {
+    Reply device, trackCount, length, timeFormat;
+};
+
+MciError openFile(MciControl& control, const char* name, OpenReplies& replies) {
+    // No Windows name holds a double quote; inside the quoted name it would end the
+    // quotes and let the name add words to the command.
+    if (std::strchr(name, '"')) return {kFileNotFound, caption::kOpenMedia};
+    return runSteps(control, {
+        {std::string("open \"") + name + "\" alias sounder wait", caption::kOpenMedia,
+         &replies.device},
+        {"set sounder time format ms wait", caption::kTimeFormat, &replies.timeFormat},
+        {"status sounder length wait", caption::kFileLength, &replies.length},
+    });
+}
+
+// The last command leaves the length's answer readable.
+MciError openCdTrack(MciControl& control, const char* trackText, OpenReplies& replies) {
+    return runSteps(control, {
+        {"open cdaudio alias sounder shareable wait", caption::kOpenAudioDevice, &replies.device},
+        {"status sounder number of tracks wait", caption::kTrackCount, &replies.trackCount},
+        {"set sounder time format ms wait", caption::kTimeFormat, &replies.timeFormat},
+        {std::string("status sounder length track ") + trackText + " wait", caption::kTrackLength,
+         &replies.length},
+        {"set sounder time format tmsf", caption::kTimeFormat, &replies.timeFormat},
+    });
 }
 
 std::string playCommand(const MciControl& control, bool fromStart) {
@@ -159,8 +189,7 @@ int MciRun::run() {
 // With the mutex held.
 MciRun::Next MciRun::pass() {
     if (control_.stopRequest) {
-        if (uint32_t code = send(control_, "stop sounder wait", &reply_))
-            error_ = {code, caption::kStop};
+        control_.stopError = send(control_, "stop sounder wait", &reply_);
         control_.finished = true;
         return Next::kStopped;
     }
@@ -227,49 +256,29 @@ bool OpenMciMedia(MciControl& control, const char* name, uint32_t& length) {
     bool cdTrack = IsCdTrack(name);
     char trackText[kCdTrackTextBytes] = {};
     char nextTrackText[kCdTrackTextBytes] = {};
-    int track = 0;
-    Reply openReply, countReply, lengthReply, formatReply;
+    int track = cdTrack ? ParseCdTrackName(name, trackText, nextTrackText) : 0;
+    OpenReplies replies;
     MciError error;
-    if (!cdTrack) {
-        // No Windows name holds a double quote; inside the quoted name it would end the
-        // quotes and let the name add words to the command.
-        if (std::strchr(name, '"')) {
-            error = {kFileNotFound, caption::kOpenMedia};
-        } else {
-            error = runSteps(control, {
-                {std::string("open \"") + name + "\" alias sounder wait", caption::kOpenMedia, &openReply},
-                {"set sounder time format ms wait", caption::kTimeFormat, &formatReply},
-                {"status sounder length wait", caption::kFileLength, &lengthReply},
-            });
-        }
-    } else {
-        track = ParseCdTrackName(name, trackText, nextTrackText);
-        if (track == 0) {
-            error = {kFileNotFound, caption::kOpenAudioDevice};
-        } else {
-            // The last command leaves the length's answer readable.
-            error = runSteps(control, {
-                {"open cdaudio alias sounder shareable wait", caption::kOpenAudioDevice, &openReply},
-                {"status sounder number of tracks wait", caption::kTrackCount, &countReply},
-                {"set sounder time format ms wait", caption::kTimeFormat, &formatReply},
-                {std::string("status sounder length track ") + trackText + " wait", caption::kTrackLength, &lengthReply},
-                {"set sounder time format tmsf", caption::kTimeFormat, &formatReply},
-            });
-        }
-    }
+    if (!cdTrack)
+        error = openFile(control, name, replies);
+    else if (track == 0)  // no track number fit for a command
+        error = {kFileNotFound, caption::kOpenAudioDevice};
+    else
+        error = openCdTrack(control, trackText, replies);
     if (error.code) {
         report(control, error);
         return false;
     }
-    length = static_cast<uint32_t>(decimalValue(lengthReply.text));
+    length = static_cast<uint32_t>(decimalValue(replies.length.text));
 
     platform::MutexLock lock(control.mutex);
     control.stopRequest = control.finished = control.seekRequest = false;
     control.seekTarget = 0;
     control.resumePlay = false;
+    control.stopError = 0;
     control.isCdTrack = cdTrack;
-    control.deviceId = static_cast<uint32_t>(decimalValue(openReply.text));
-    control.isLastTrack = cdTrack && track == decimalValue(countReply.text);
+    control.deviceId = static_cast<uint32_t>(decimalValue(replies.device.text));
+    control.isLastTrack = cdTrack && track == decimalValue(replies.trackCount.text);
     control.trackLength = cdTrack ? static_cast<int32_t>(length) : 0;
     if (cdTrack) {
         std::memcpy(control.trackText, trackText, sizeof trackText);

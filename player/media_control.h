@@ -26,7 +26,8 @@ bool SendMciPlay(MciControl& control, bool fromStart);
 
 // The worker thread (argument: the MciControl): plays, reports the position every
 // 100 ms, seeks, ends a CD track at its end, and stops on request. 0 after a stop or
-// the end of a CD track, -1 after an error it has shown.
+// the end of a CD track, -1 after an error it has shown. The error of a stop on request
+// is left in stopError.
 int MciThreadMain(void* control);
 
 // The interface's text for the error code, in a box with the caption, owned by owner.

@@ -17,7 +17,8 @@
 class MainWindow;
 
 // The player on the main thread: opens the current file, runs and controls the one
-// worker (the decode thread, or the media-control thread for other media), mirrors the transport state on the window, keeps the recent lists.
+// worker (the decode thread, or the media-control thread for other media), mirrors the
+// transport state on the window, keeps the recent lists.
 //
 // Pause holds the control block's mutex instead of suspending the thread: the thread
 // then waits at its next frame check, where it holds no lock of any kind, and the

@@ -54,7 +54,8 @@ public:
             if (found->second.size() > 1) found->second.pop_front();
         }
         // Writes the whole buffer when the reply is that long: no NUL of its own.
-        if (reply) std::memcpy(reply, answer.reply.c_str(), std::min(replyBytes, answer.reply.size() + 1));
+        if (reply)
+            std::memcpy(reply, answer.reply.c_str(), std::min(replyBytes, answer.reply.size() + 1));
         return answer.code;
     }
     std::string errorText(uint32_t code) override { return "text of " + std::to_string(code); }
@@ -409,7 +410,6 @@ TEST_F(MediaControlTest, ThreadErrorsAreShownAndEndIt) {
         {"status sounder position wait", caption::kPosition, false, -1},
         {"stop sounder", caption::kStopBeforeSeek, true, -1},
         {"seek sounder to 500 wait", caption::kSeek, true, -1},
-        {"stop sounder wait", caption::kStop, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
@@ -422,7 +422,6 @@ TEST_F(MediaControlTest, ThreadErrorsAreShownAndEndIt) {
         fresh.fail(c.failing);
         control.seekTarget = 500;
         control.seekRequest = c.seek;
-        control.stopRequest = !c.seek && c.failing == "stop sounder wait";
         control.resumePlay = true;
         platform::Thread thread;
         ASSERT_TRUE(thread.start(MciThreadMain, &control));
@@ -465,6 +464,23 @@ TEST_F(MediaControlTest, StopWhilePausedThenClose) {
     EXPECT_EQ(sent.back(), "close sounder wait");
     EXPECT_TRUE(player.control().finished);
     EXPECT_FALSE(player.running());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The thread does not show it: the shell waits for the thread, so the box comes after.
+TEST_F(MediaControlTest, AFailedStopIsShownOnceTheThreadHasEnded) {
+    MciPlayer player(sender);
+    uint32_t openedLength = 0;
+    ASSERT_TRUE(player.open("a.wav", &queue, &windowHandle, openedLength));
+    sender.fail("stop sounder wait");
+    sender.onSend = [&](const std::string& command) {
+        platform::MutexLock lock(boxMutex);
+        EXPECT_TRUE(boxes.empty()) << command;
+    };
+    player.start();
+    player.stop(false);
+    EXPECT_TRUE(player.control().finished);
+    EXPECT_EQ(boxes, std::vector<std::string>{box(caption::kStop)});
 }
 
 TEST_F(MediaControlTest, OnlyTheEndOfThePlayUnderWayCounts) {
