@@ -23,6 +23,7 @@ bool MciPlayer::open(const char* name, platform::MessageTarget* target, void* wi
 
 void MciPlayer::start() {
     control_.resumePlay = true;
+    control_.beginRun();
     thread_ = std::make_unique<platform::Thread>();
     thread_->start(MciThreadMain, &control_);
 }
@@ -38,11 +39,14 @@ void MciPlayer::stop(bool mutexHeld) {
     uint32_t stopError = 0;
     if (thread_) {
         thread_->setPriority(kHighestPriority);
-        if (!mutexHeld) control_.mutex.lock();
-        control_.stopRequest = true;
-        control_.mutex.unlock();
-        if (!thread_->waitFor(kStopWaitMs)) thread_->terminate();
+        bool asked = mutexHeld || control_.mutex.tryLockFor(kLockWaitMs);
+        if (asked) {
+            control_.stopRequest = true;
+            control_.mutex.unlock();
+        }
+        if (!asked || !thread_->waitFor(kStopWaitMs)) thread_->terminate();
         thread_.reset();
+        control_.endRun();
         stopError = control_.stopError;
         control_.stopError = 0;
     } else if (mutexHeld) {
@@ -58,12 +62,9 @@ void MciPlayer::stop(bool mutexHeld) {
 // sends its own (superseded or aborted); only a successful end of this device's play
 // while its thread runs counts, and only if the device has indeed stopped: an earlier
 // play's notification may still be on its way when the next play has begun.
-bool MciPlayer::endsPlay(uintptr_t code, intptr_t device, bool mutexHeld) {
+bool MciPlayer::endsPlay(uintptr_t code, intptr_t device) {
     if (code != kMciNotifySuccessful || !thread_) return false;
     if (control_.deviceId != 0 && static_cast<uint32_t>(device) != control_.deviceId)
         return false;
-    if (!mutexHeld) control_.mutex.lock();
-    bool playing = MciDeviceIsPlaying(control_);
-    if (!mutexHeld) control_.mutex.unlock();
-    return !playing;
+    return !MciDeviceIsPlaying(control_);
 }

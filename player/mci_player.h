@@ -15,6 +15,9 @@
 class MciPlayer {
 public:
     static constexpr uint32_t kStopWaitMs = 20000;
+    // The thread holds the mutex across its commands; a stop that cannot have it in this
+    // time ends the thread by force.
+    static constexpr uint32_t kLockWaitMs = 5000;
 
     explicit MciPlayer(MciSender& sender);
     ~MciPlayer();
@@ -27,7 +30,7 @@ public:
     // interface's notifications and the error boxes. False once the box was shown.
     bool open(const char* name, platform::MessageTarget* target, void* windowHandle,
               uint32_t& length);
-    // Starts the thread, playing from the start.
+    // Starts the thread, playing from the start: a new run (PlayerControl).
     void start();
     bool running() const { return thread_ != nullptr; }
     // With the mutex held by the caller: the pause command (false after its box), and
@@ -38,8 +41,8 @@ public:
     // released) and closes the device; then shows a failed stop.
     void stop(bool mutexHeld);
     // A notification (code, device) that ends the play under way; any other is stale or
-    // not about an end. Asks the device (mutexHeld as for stop; it stays held).
-    bool endsPlay(uintptr_t code, intptr_t device, bool mutexHeld);
+    // not about an end. Asks the device whether it still plays.
+    bool endsPlay(uintptr_t code, intptr_t device);
 
 private:
     MciControl control_;

@@ -137,9 +137,6 @@ private:
         error_ = {code, text};
         return Next::kFailed;
     }
-    void post(uint32_t message, uintptr_t wParam, intptr_t lParam = 0) {
-        if (control_.window) control_.window->post(message, wParam, lParam);
-    }
 
     MciControl& control_;
     const bool isCdTrack_;
@@ -178,7 +175,9 @@ int MciRun::run() {
         case Next::kStopped:
             return kExitOk;
         case Next::kTrackEnded:
-            post(kMciNotifyMessage, kMciNotifySuccessful, control_.deviceId);
+            // As the interface would: the device in lParam.
+            if (control_.window)
+                control_.window->post(kMciNotifyMessage, kMciNotifySuccessful, control_.deviceId);
             return kExitOk;
         case Next::kFailed:
             return kExitFailure;
@@ -196,7 +195,7 @@ MciRun::Next MciRun::pass() {
     if (uint32_t code = send(control_, "status sounder position wait", &reply_))
         return fail(code, caption::kPosition);
     int32_t position = isCdTrack_ ? cdPosition(reply_.text) : decimalValue(reply_.text);
-    post(WM_PLAYER_POSITION, static_cast<uintptr_t>(position));
+    control_.postFromRun(WM_PLAYER_POSITION, static_cast<uintptr_t>(position));
     if (isCdTrack_ && int64_t(position) + margin_ >= trackLength_) {
         if (uint32_t code = send(control_, "stop sounder", &reply_))
             return fail(code, caption::kStopAtEnd);
@@ -215,7 +214,7 @@ MciRun::Next MciRun::seek() {
         if (error_.code) return Next::kFailed;
     }
     control_.seekRequest = false;
-    post(WM_PLAYER_SEEKDONE, 0);
+    control_.postFromRun(WM_PLAYER_SEEKDONE);
     return Next::kPollNow;
 }
 

@@ -21,8 +21,10 @@ class MainWindow;
 // transport state on the window, keeps the recent lists.
 //
 // Pause holds the control block's mutex instead of suspending the thread: the thread
-// then waits at its next frame check, where it holds no lock of any kind, and the
-// device is touched only while the mutex is held, so it cannot go away meanwhile.
+// then waits at its next look at the block (between frames, or between waits of the
+// play-out at the end), where it holds no lock of any kind. Every wait for the mutex
+// is bounded. The device is reached through its slot, whose lock keeps it from going
+// away meanwhile.
 class Player {
 public:
     // Entries of each recent list, and so menu items of its popup.
@@ -56,9 +58,10 @@ public:
     void runSetup();
     void exitProgram();
 
-    void positionReport(uintptr_t position);
-    void seekDone();
-    void playFinished();
+    // The workers' messages; run is their lParam.
+    void positionReport(uintptr_t position, intptr_t run);
+    void seekDone(intptr_t run);
+    void playFinished(uintptr_t reason, intptr_t run);
     // The media control interface's notification (or the thread's at a CD track's end).
     void mciNotify(uintptr_t code, intptr_t device);
 
@@ -73,6 +76,7 @@ private:
     bool openMciMedia();
     void stopPlayback();
     void stopDecodeThread();
+    void endDecodeThreadByForce();
     void startDecodeThread();
     void startMciThread();
     void startWorker();
@@ -80,6 +84,9 @@ private:
     PlayerControl& currentControl();
     // After the end of a file that opened again: repeat, exit or stay stopped.
     void playOnOrStop();
+    bool lockControl();
+    void unlockControl();
+    void deviceFailed();
     void requestSeek(int32_t target);
     void showTime(uint32_t position);
     void refuseName(const std::string& name);
@@ -102,7 +109,7 @@ private:
     MpegStream streamCopy_;
     std::unique_ptr<platform::Thread> decodeThread_;
     // The open wave device; the decode thread's sink fills and clears it.
-    WaveOutput* waveOutput_ = nullptr;
+    WaveOutputSlot waveSlot_;
     bool pauseHoldsMutex_ = false;
     std::unique_ptr<MciSender> mciSender_;
     MciPlayer mci_;

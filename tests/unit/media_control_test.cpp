@@ -453,7 +453,9 @@ TEST_F(MediaControlTest, StopWhilePausedThenClose) {
     ASSERT_TRUE(player.open("a.wav", &queue, &windowHandle, openedLength));
     player.start();
     PostedMessage message{};
-    ASSERT_TRUE(queue.take(message, kWaitMs));  // it plays and polls
+    ASSERT_TRUE(queue.take(message, kWaitMs));  // it plays and polls, as this run
+    EXPECT_EQ(message.message, WM_PLAYER_POSITION);
+    EXPECT_TRUE(player.control().isCurrentRun(message.lParam));
     player.control().mutex.lock();
     ASSERT_TRUE(player.pause());
     player.stop(true);
@@ -464,6 +466,7 @@ TEST_F(MediaControlTest, StopWhilePausedThenClose) {
     EXPECT_EQ(sent.back(), "close sounder wait");
     EXPECT_TRUE(player.control().finished);
     EXPECT_FALSE(player.running());
+    EXPECT_FALSE(player.control().isCurrentRun(message.lParam)) << "its messages are stale now";
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -488,16 +491,16 @@ TEST_F(MediaControlTest, OnlyTheEndOfThePlayUnderWayCounts) {
     sender.answer("open \"a.wav\" alias sounder wait", {{0, "2"}});
     uint32_t openedLength = 0;
     ASSERT_TRUE(player.open("a.wav", &queue, &windowHandle, openedLength));
-    EXPECT_FALSE(player.endsPlay(kMciNotifySuccessful, 2, false)) << "no thread yet";
+    EXPECT_FALSE(player.endsPlay(kMciNotifySuccessful, 2)) << "no thread yet";
     player.start();
     sender.answer("status sounder mode wait", {{0, "playing"}, {0, "stopped"}});
-    EXPECT_FALSE(player.endsPlay(kMciNotifySuccessful, 2, false)) << "an earlier play's";
-    EXPECT_FALSE(player.endsPlay(2, 2, false)) << "superseded";
-    EXPECT_FALSE(player.endsPlay(4, 2, false)) << "aborted";
-    EXPECT_FALSE(player.endsPlay(kMciNotifySuccessful, 5, false)) << "another device";
-    EXPECT_TRUE(player.endsPlay(kMciNotifySuccessful, 2, false));
+    EXPECT_FALSE(player.endsPlay(kMciNotifySuccessful, 2)) << "an earlier play's";
+    EXPECT_FALSE(player.endsPlay(2, 2)) << "superseded";
+    EXPECT_FALSE(player.endsPlay(4, 2)) << "aborted";
+    EXPECT_FALSE(player.endsPlay(kMciNotifySuccessful, 5)) << "another device";
+    EXPECT_TRUE(player.endsPlay(kMciNotifySuccessful, 2));
     player.stop(false);
-    EXPECT_FALSE(player.endsPlay(kMciNotifySuccessful, 2, false)) << "after the stop";
+    EXPECT_FALSE(player.endsPlay(kMciNotifySuccessful, 2)) << "after the stop";
     // Resuming keeps the first play's notification for a file; a CD track plays on.
     player.control().mutex.lock();
     player.resume();
