@@ -65,6 +65,7 @@ const CommandHandler kCommandHandlers[] = {
     {IDC_FORWARD, &Player::stepForward},    {IDC_EXIT, &Player::exitProgram},
     {IDC_SETUP, &Player::runSetup},         {IDM_REPEAT, &Player::toggleRepeat},
     {IDM_PROPERTIES, &Player::showProperties},
+    {IDM_NEXT_IN_LIST, &Player::nextInList}, {IDM_PREVIOUS_IN_LIST, &Player::previousInList},
 };
 
 // Shortcut keys and the commands they give.

@@ -13,6 +13,7 @@
 #include "player/open_request.h"
 #include "player/stream_properties.h"
 #include "player/wave_sink_factory.h"
+#include "playlist/list_file_name.h"
 #include "resources/resource.h"
 #include "shell/main_window.h"
 #include "shell/recent_menu.h"
@@ -88,8 +89,11 @@ void Player::openNow(const std::string& name) {
         return;
     }
     currentName_ = name;
-    // Play lists (isListFileName) are not read yet: a list name goes on to the MPEG
-    // opener, which finds no header in it.
+    if (isListFileName(name.c_str())) {
+        openListFile(name);
+        return;
+    }
+    leaveList();
     stopPlayback();
     if (!openCurrent()) return;
     rememberFile(currentName_, true);
@@ -385,6 +389,10 @@ void Player::playFinished() {
     // Only the thread that is running can have finished; a message that arrives after a
     // stop or a new open is stale.
     if (!decodeThread_) return;
+    if (listOrder_.active() && !state_.repeat) {
+        entryFinished();
+        return;
+    }
     stopPlayback();
     enterReadyState();
     disableStop();
