@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "playlist/list_play_order.h"
 
+void ListPlayOrder::start(int count) {
+    failed_.assign(count > 0 ? size_t(count) : 0, false);
+    active_ = true;
+}
+
 void ListPlayOrder::markFailed(int position) {
     if (position >= 0 && position < int(failed_.size())) failed_[size_t(position)] = true;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // Which entry of a play queue the player opens next. Entries that failed to open are
@@ -9,7 +10,7 @@
 class ListPlayOrder {
 public:
     // A list of count entries starts playing; nothing has failed yet.
-    void start(int count) { failed_.assign(count > 0 ? size_t(count) : 0, false); active_ = true; }
+    void start(int count);
     // A single file, or no file, plays now.
     void stop() { active_ = false; failed_.clear(); }
     bool active() const { return active_; }

@@ -29,6 +29,10 @@ int PlayQueue::load(const char* fileName, bool append, bool expandNested) {
 }
 
 PlayQueue& PlayQueue::assignFrom(const Playlist& source) {
+    if (&source == this) {  // the clear would empty the source first
+        Playlist copy(source);
+        return assignFrom(copy);
+    }
     clear(false);
     beginTopLevelRead();
     for (int i = 0; i < source.count() && count() < kCapacity; ++i) {

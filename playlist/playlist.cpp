@@ -47,8 +47,11 @@ std::vector<std::string> selectionNames(std::string_view buffer, bool joinFolder
 
 Playlist::Playlist() { Playlist::clear(true); }
 
+// Every entry, the 1024th that only a selection can add included.
 Playlist::Playlist(const Playlist& source) : Playlist() {
-    for (int i = 0; i < source.count_; ++i) appendCopy(*source.entries_[i]);
+    for (int i = 0; i < source.count_; ++i)
+        entries_[i] = std::make_unique<PlaylistEntry>(*source.entries_[i]);
+    count_ = source.count_;
     copySettingsFrom(source);
 }
 

@@ -17,6 +17,15 @@
 // media can have Windows names such as "C:\lists\x.m3u" (on Linux these are plain
 // file names with backslashes in them), and a recorder of the boxes shown.
 class ListFolderTest : public ::testing::Test {
+public:
+    static void write(const std::string& name, const std::string& text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+    static std::string read(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
 protected:
     void SetUp() override {
         char here[PATH_MAX];
@@ -37,13 +46,6 @@ protected:
         std::system(("rm -rf '" + folder_ + "'").c_str());
     }
 
-    static void write(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
-    static std::string read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     std::vector<std::string> captions() const {
         std::vector<std::string> all;
         for (const auto& box : boxes) all.push_back(box.caption);

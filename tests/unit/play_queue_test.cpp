@@ -20,15 +20,15 @@ std::string repeated(const std::string& text, int times) {
 }
 
 TEST_F(PlayQueues, AListThatNamesItselfStopsAtTheEighthLevelWithOneBox) {
-    write("P", "x");
-    write("Q", "x");
-    write("self.m3u", "P\nself.m3u\nQ\n");
+    write("P.mp3", "x");
+    write("Q.mp3", "x");
+    write("self.m3u", "P.mp3\nself.m3u\nQ.mp3\n");
     Playlist openList;
     ASSERT_EQ(openList.load("self.m3u", false, false), 3);
-    EXPECT_EQ(namesOf(openList), "P self.m3u Q ");
+    EXPECT_EQ(namesOf(openList), "P.mp3 self.m3u Q.mp3 ");
     PlayQueue queue;
     queue.assignFrom(openList);
-    EXPECT_EQ(namesOf(queue), repeated("P ", 9) + repeated("Q ", 8));
+    EXPECT_EQ(namesOf(queue), repeated("P.mp3 ", 9) + repeated("Q.mp3 ", 8));
     EXPECT_EQ(captions(), std::vector<std::string>{"List recursion error"});
     EXPECT_EQ(boxes[0].text,
               "The maximum level of list recursion has been exceeded. Check to make sure your "
@@ -73,6 +73,24 @@ TEST_F(PlayQueues, AssignFromKeepsOneCopyOfTheSourceAndTakesItsSwitchesAfterward
     EXPECT_EQ(captions(), std::vector<std::string>{"Warning"});
     EXPECT_EQ(namesOf(*queue.sourceCopy()), "inner.m3u ");
     EXPECT_TRUE(queue.checkEntries());
+}
+
+TEST(PlayQueue, CopiesHoldAllOfAFullQueueAndAssigningFromItselfKeepsTheEntries) {
+    using namespace std::string_literals;
+    PlayQueue queue;
+    queue.setCheckEntries(false);
+    std::string names;
+    for (int i = 0; i < 1024; ++i) names += "f" + std::to_string(i) + '\0';
+    Playlist full;
+    full.setCheckEntries(false);
+    EXPECT_EQ(full.addSelection(names, false, 0, 0), 1023);
+    EXPECT_EQ(full.addSelection("last\0"s, false, 1, -1), 1);
+    EXPECT_EQ(Playlist(full).count(), 1024);
+    queue.assignFrom(full);
+    EXPECT_EQ(queue.count(), 1023);
+    queue.assignFrom(queue);
+    EXPECT_EQ(queue.count(), 1023);
+    EXPECT_EQ(queue.sourceCopy()->count(), 1023);
 }
 
 TEST_F(PlayQueues, LoadReadsOnlyNestedLists) {

@@ -308,7 +308,9 @@ TEST(Playlist, InsertionsRemovalsAndSorting) {
     for (int i = 0; i < sorted.count(); ++i) {
         EXPECT_GE(sorted.entryAt(i).sortKey, 0);
         EXPECT_LE(sorted.entryAt(i).sortKey, 32767);
-        if (i > 0) EXPECT_LE(sorted.entryAt(i - 1).sortKey, sorted.entryAt(i).sortKey);
+        if (i > 0) {
+            EXPECT_LE(sorted.entryAt(i - 1).sortKey, sorted.entryAt(i).sortKey);
+        }
     }
 }
 
