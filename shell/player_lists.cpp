@@ -14,9 +14,13 @@ constexpr int kForward = 1;
 constexpr int kBackward = -1;
 }  // namespace
 
+// The queue's boxes are owned by the window too, so that nothing can be asked of the
+// player while the queue is half built.
 void Player::openListFile(const std::string& name) {
+    leaveList();
     stopPlayback();
     openList_.setOwnerWindow(window_.handle());
+    playQueue_.setOwnerWindow(window_.handle());
     if (openList_.load(name.c_str(), false, false) == 0) {  // it has shown its box
         leaveList();
         enterNoFileState();
@@ -51,7 +55,8 @@ bool Player::openEntryFrom(int position, int step, bool wrap) {
     bool wasOpening = opening_;
     opening_ = true;
     bool opened = false;
-    for (int index = listOrder_.pick(position, step, wrap); index >= 0 && !opened;
+    for (int index = listOrder_.pick(position, step, wrap);
+         index >= 0 && index < playQueue_.count() && !opened;
          index = listOrder_.pick(index, step, wrap)) {
         playQueue_.setCurrentIndex(index);
         currentName_ = playQueue_.entryAt(index).path;
