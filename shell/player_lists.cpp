@@ -3,6 +3,7 @@
 // player goes through the queue's entries.
 #include "shell/player.h"
 
+#include "platform/current_folder.h"
 #include "playlist/list_paths.h"
 #include "resources/resource.h"
 #include "shell/main_window.h"
@@ -15,10 +16,15 @@ constexpr int kBackward = -1;
 }  // namespace
 
 // The queue's boxes are owned by the window too, so that nothing can be asked of the
-// player while the queue is half built.
+// player while the queue is half built. Relative entry names are resolved against the
+// current folder, which becomes the list's own: lists saved in a folder of music name
+// their tracks relative to it.
 void Player::openListFile(const std::string& name) {
     leaveList();
     stopPlayback();
+    std::string folder = list_paths::baseFolderOf(name);
+    if (!folder.empty() && folder.back() == ':') folder += '\\';  // "C:" alone is not the root
+    if (!folder.empty()) platform::setCurrentFolder(folder.c_str());
     openList_.setOwnerWindow(window_.handle());
     playQueue_.setOwnerWindow(window_.handle());
     if (openList_.load(name.c_str(), false, false) == 0) {  // it has shown its box

@@ -108,7 +108,8 @@ def next_previous(h):
     names = ["a.mp2", "b.mp2", "c.mp2"]
     for name in names:
         shutil.copyfile(media(h, name, 40), os.path.join(folder, name))
-    playlist = write_list(folder, "abc.txt", [f"%BASE_DIR%\\{name}" for name in names])
+    # Names relative to the list's folder, as lists saved beside their tracks have them.
+    playlist = write_list(folder, "abc.txt", names)
     process, driver = start_player(h, [h.windows_path(playlist)])
     driver.wait_state(lambda s: s["title"] == "1. a.mp2" and status(s) == "Playing...", "a")
     for command, title in ((IDM_NEXT_IN_LIST, "2. b.mp2"), (IDM_PREVIOUS_IN_LIST, "1. a.mp2"),
