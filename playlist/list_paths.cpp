@@ -34,6 +34,11 @@ std::string relativeForm(const std::string& path, const std::string& folder) {
     return kBaseDirMarker + path.substr(folder.size());
 }
 
+bool isFullPath(const std::string& name) {
+    bool drive = name.size() >= 2 && name[1] == ':' && (name.size() == 2 || name[2] == '\\');
+    return drive || name.rfind("\\\\", 0) == 0;
+}
+
 bool isPlayableEntry(const std::string& name) {
     if (name.size() >= 4 && platform::endsWithIgnoringCase(name.c_str(), ".CDA")) return true;
     return platform::fileExists(name.c_str());

@@ -19,6 +19,8 @@ std::string expandBaseDir(const std::string& text, const std::string& baseFolder
 // The inverse for saving: a path that starts with the folder (any case) gets the marker
 // in its place.
 std::string relativeForm(const std::string& path, const std::string& folder);
+// A name that does not depend on the current folder: "C:", "C:\\..." or "\\\\server...".
+bool isFullPath(const std::string& name);
 // CD tracks always, other names when the file system has them (folders too).
 bool isPlayableEntry(const std::string& name);
 

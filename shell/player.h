@@ -82,6 +82,7 @@ private:
 
     // Lists (player_lists.cpp).
     void openListFile(const std::string& name);
+    void useListFolder(const std::string& listName);
     void leaveList();
     void endList();
     void enableListCommands(bool enabled);

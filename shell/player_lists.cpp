@@ -22,9 +22,7 @@ constexpr int kBackward = -1;
 void Player::openListFile(const std::string& name) {
     leaveList();
     stopPlayback();
-    std::string folder = list_paths::baseFolderOf(name);
-    if (!folder.empty() && folder.back() == ':') folder += '\\';  // "C:" alone is not the root
-    if (!folder.empty()) platform::setCurrentFolder(folder.c_str());
+    useListFolder(name);
     openList_.setOwnerWindow(window_.handle());
     playQueue_.setOwnerWindow(window_.handle());
     if (openList_.load(name.c_str(), false, false) == 0) {  // it has shown its box
@@ -39,6 +37,15 @@ void Player::openListFile(const std::string& name) {
     listOrder_.start(playQueue_.count());
     enableListCommands(true);
     if (!playEntryFrom(0, kForward, false)) endList();
+}
+
+// Only a full name's folder: a relative list name is itself resolved against the
+// current folder.
+void Player::useListFolder(const std::string& listName) {
+    std::string folder = list_paths::baseFolderOf(listName);
+    if (!list_paths::isFullPath(folder)) return;
+    if (folder.back() == ':') folder += '\\';  // "C:" alone is not the root
+    platform::setCurrentFolder(folder.c_str());
 }
 
 void Player::leaveList() {

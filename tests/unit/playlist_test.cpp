@@ -37,6 +37,10 @@ TEST(ListPaths, BaseDirMarkerAndItsInverse) {
     EXPECT_EQ(baseFolderOf("x.m3u"), "");
     EXPECT_EQ(fileNamePart("C:\\tunes\\one.mp3"), "one.mp3");
     EXPECT_EQ(fileNamePart("one.mp3"), "one.mp3");
+    for (const char* full : {"C:", "C:\\music", "\\\\server\\share"})
+        EXPECT_TRUE(isFullPath(full));
+    for (const char* relative : {"", "music", "C:music", "\\music", ".\\music"})
+        EXPECT_FALSE(isFullPath(relative));
 }
 
 TEST_F(Playlists, CdTracksAndFoldersPassTheExistenceTest) {
