@@ -111,6 +111,12 @@ TEST_F(Playlists, EntryLinesKeepBlanksAndExpandTheBaseFolder) {
                                                         "  lead.mp3", "rel\\c.mp3"}));
     EXPECT_EQ(list.entryAt(2).pathL, "C:\\lists\\l.txt");
     EXPECT_EQ(list.entryAt(2).pathI, "i.txt");
+
+    // An empty value clears; one too long once expanded changes nothing.
+    loadText(list, "a.mp3\n#l l.txt\n#i i.txt\n#l\n#i %BASE_DIR%" + std::string(240, 'i') + "\n",
+             (std::string(20, 'd') + "\\x.m3u").c_str());
+    EXPECT_EQ(list.entryAt(0).pathL, "");
+    EXPECT_EQ(list.entryAt(0).pathI, "i.txt");
 }
 
 TEST_F(Playlists, LongLinesComeInPiecesAndLongExpansionsAreRejected) {
