@@ -11,7 +11,7 @@ from harness import check, main, wait_until
 from test_player import (IDOK, close_player, media, reference_sound, check_sound,
                          start_player, status, wait_status)
 
-IDM_NEXT_IN_LIST, IDM_PREVIOUS_IN_LIST = 208, 209
+IDM_REPEAT, IDM_NEXT_IN_LIST, IDM_PREVIOUS_IN_LIST = 205, 208, 209
 IDYES = 6
 # Three entries with a layer, a sampling frequency or a channel count of their own.
 ENTRY_VECTORS = ("l1-fl1.bit", "l2-fl13.bit", "M2L3_bitrate_22_all.bit")
@@ -126,6 +126,23 @@ def next_previous(h):
     close_player(h, driver, process)
 
 
+def repeat_entry(h):
+    """Repeat replays the entry that plays, as for a single file; the list stays on it."""
+    folder = list_folder(h)
+    # The first entry lasts long enough (about 5 s) for repeat to be on before it ends.
+    tracks = [media(h, "first.mp2", 4), vector_entries(h, folder)[1]]
+    playlist = write_list(folder, "two.m3u", [h.windows_path(track) for track in tracks])
+    process, driver = start_player(h, [h.windows_path(playlist)])
+    driver.ask(f"post {IDM_REPEAT}")
+    driver.wait_state(lambda s: status(s, 3) == "R", "the repeat mark")
+    wait_until(lambda: len(h.captures()) >= 3, 90, "a third play-through")
+    check(driver.state()["title"] == "1. first.mp2", f"moved on: {driver.state()}")
+    reference = reference_sound(h, tracks[0])
+    for sound in h.captures()[:2]:
+        check_sound(sound, reference)
+    close_player(h, driver, process)
+
+
 def self_nesting(h):
     """A list that names itself: one recursion box, then it plays from its first entry."""
     folder = list_folder(h)
@@ -166,4 +183,5 @@ def unreadable_entries(h):
 
 if __name__ == "__main__":
     main({f.__name__: f for f in (
-        play_through, exit_after_list, next_previous, self_nesting, unreadable_entries)})
+        play_through, exit_after_list, next_previous, repeat_entry, self_nesting,
+        unreadable_entries)})
