@@ -119,22 +119,20 @@ bool MpegStream::readBody(int byteCount) {
     return got == byteCount;
 }
 
-uint32_t MpegStream::fileSize() const { return file_ ? file_->size() : 0; }
+uint64_t MpegStream::fileSize() const { return file_ ? file_->size() : 0; }
 
-uint32_t MpegStream::audioBytes() const {
-    uint32_t size = fileSize();
+uint64_t MpegStream::audioBytes() const {
+    uint64_t size = fileSize();
     return size > firstFrameOffset_ ? size - firstFrameOffset_ : 0;
 }
 
 bool MpegStream::seekToFrame(int frame, int bodyBytes) {
     if (frame < 0 || bodyBytes < 0) return false;
     currentFrame_ = frame - 1;
-    return setPosition(uint32_t(int64_t(frame) * (bodyBytes + 4)));
+    return setPosition(uint64_t(frame) * uint64_t(int64_t(bodyBytes) + 4));
 }
 
-bool MpegStream::setPosition(uint32_t offset) {
-    if (!file_) return false;
-    uint64_t target = uint64_t(firstFrameOffset_) + offset;
-    if (target > UINT32_MAX) return false;
-    return file_->seekTo(uint32_t(target));
+bool MpegStream::setPosition(uint64_t offset) {
+    if (!file_ || offset > UINT64_MAX - firstFrameOffset_) return false;
+    return file_->seekTo(firstFrameOffset_ + offset);
 }

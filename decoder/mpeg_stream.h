@@ -61,14 +61,14 @@ public:
         return current;
     }
 
-    uint32_t fileSize() const;
+    uint64_t fileSize() const;
     // Bytes from the first frame's header to the end of the file.
-    uint32_t audioBytes() const;
+    uint64_t audioBytes() const;
 
     // Positions are counted from the first frame's header (anything before it, such as
     // a tag, is not part of the stream).
     bool seekToFrame(int frame, int bodyBytes);
-    bool setPosition(uint32_t offset);
+    bool setPosition(uint64_t offset);
     void setCurrentFrame(int frame) { currentFrame_ = frame; }
 
     int currentFrame() const { return currentFrame_; }
@@ -76,8 +76,8 @@ public:
     bool singleChannel() const { return singleChannel_; }
     uint32_t bodyBytes() const { return bodyBytes_; }
     // File offset of the header found last, and of the first frame's header.
-    uint32_t headerOffset() const { return headerOffset_; }
-    uint32_t firstFrameOffset() const { return firstFrameOffset_; }
+    uint64_t headerOffset() const { return headerOffset_; }
+    uint64_t firstFrameOffset() const { return firstFrameOffset_; }
     // Bits of the body taken so far.
     uint32_t bitPosition() const { return wordIndex_ * 32 + bitIndex_; }
 
@@ -97,7 +97,7 @@ private:
     int currentFrame_ = -1;
     int lastFrame_ = -1;
     bool borrowed_ = false;
-    uint32_t headerOffset_ = 0;
-    uint32_t firstFrameOffset_ = 0;
+    uint64_t headerOffset_ = 0;
+    uint64_t firstFrameOffset_ = 0;
     bool firstFrameFound_ = false;
 };

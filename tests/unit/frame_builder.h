@@ -43,7 +43,8 @@ inline void appendFrames(BitWriter& writer, const FrameShape& shape, int count) 
 // A stream with its first header read, as the player opens a file.
 struct OpenedStream {
     explicit OpenedStream(std::vector<uint8_t> bytes)
-        : stream(std::make_unique<platform::MemoryFile>(std::move(bytes))) {
+        : OpenedStream(std::make_unique<platform::MemoryFile>(std::move(bytes))) {}
+    explicit OpenedStream(std::unique_ptr<platform::InputFile> file) : stream(std::move(file)) {
         FrameChecksum* checksum = nullptr;
         opened = header.readHeader(stream, checksum);
     }
