@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "player/stream_properties.h"
 
+#include <algorithm>
+
 #include "player/format_time.h"
 
 namespace {
@@ -10,7 +12,8 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 
 std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& stream,
                                  unsigned length) {
-    double lengthMs = header.lengthMs(stream);
+    // A length grown past the estimate while playing (see PlayerState) is shown too.
+    double lengthMs = std::max(header.lengthMs(stream), double(length) * header.msPerFrame());
     std::string text;
     text += "Version: ";
     text += header.versionName();

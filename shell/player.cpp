@@ -372,6 +372,7 @@ void Player::exitProgram() {
 // ---- messages of the decode thread ----
 
 void Player::positionReport(uintptr_t position) {
+    if (state_.growLength(position)) window_.setBarRange(state_.length, state_.page);
     if (!state_.positionMovesBar(position)) return;
     window_.setBarPosition(static_cast<int>(position));
     showTime(static_cast<uint32_t>(position));

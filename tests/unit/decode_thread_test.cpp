@@ -12,6 +12,7 @@
 #include "player/decoder_control.h"
 #include "player/message_queue.h"
 #include "player/player_messages.h"
+#include "player/player_state.h"
 #include "repeating_file.h"
 #include "test_support.h"
 
@@ -197,6 +198,26 @@ TEST(DecodeThread, PlaysAFilePast4GiBToItsEnd) {
     EXPECT_EQ(run.messages.back(), kFinished);
     // The first frame (already read when the file was opened), then the 40 sought.
     EXPECT_EQ(run.control.recording.frames.size(), 41u);
+}
+
+TEST(DecodeThread, ReportsPastTheEstimatedLengthGrowIt) {
+    // A large first frame, then small ones: the estimate from the first is a third too low.
+    const FrameShape small = {2, 4, 1, 0, 192};  // 64 kbit/s at 48 kHz
+    std::vector<uint8_t> bytes = framesOf(kLayer2Stereo, 1);
+    std::vector<uint8_t> rest = framesOf(small, 200);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    ThreadRun run(bytes);
+    PlayerState state;
+    state.opened(run.opened.header.positionRange(run.opened.stream));
+    ASSERT_LT(state.length, 100u);
+    state.playing = true;
+    run.go();
+    for (const auto& [message, frame] : run.messages) {
+        if (message != WM_PLAYER_POSITION) continue;
+        state.growLength(frame);
+        EXPECT_TRUE(state.positionMovesBar(frame)) << frame;
+    }
+    EXPECT_EQ(state.length, 200u);
 }
 
 TEST(DecodeThread, FailedSeekEndsTheStreamAsItsEndDoes) {
