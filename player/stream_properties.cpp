@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "player/stream_properties.h"
 
-#include <algorithm>
-
 #include "player/format_time.h"
 
 namespace {
@@ -12,8 +10,10 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 
 std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& stream,
                                  unsigned length) {
-    // A length grown past the estimate while playing (see PlayerState) is shown too.
-    double lengthMs = std::max(header.lengthMs(stream), double(length) * header.msPerFrame());
+    // A length grown in play past the frames counted (see PlayerState) is the longer.
+    double lengthMs = length > header.frameCount(stream)
+                          ? double(length) * header.msPerFrame()
+                          : header.lengthMs(stream);
     std::string text;
     text += "Version: ";
     text += header.versionName();
