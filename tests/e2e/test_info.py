@@ -41,11 +41,12 @@ FRAMES_AT_MARK = 41
 
 
 def write_past_4gib(path):
-    """A sparse file: one frame at the start, a hole, and FRAMES_AT_MARK frames across
-    the 4 GiB mark, the last ending the file. Returns the index of the first of them."""
+    """A sparse file: two frames at the start (the first header must have a frame after
+    it), a hole, and FRAMES_AT_MARK frames across the 4 GiB mark, the last ending the
+    file. Returns the index of the first of those."""
     first = (1 << 32) // len(FRAME) - 10
     with open(path, "wb") as f:
-        f.write(FRAME)
+        f.write(FRAME * 2)
         f.seek(first * len(FRAME))
         f.write(FRAME * FRAMES_AT_MARK)
     return first
