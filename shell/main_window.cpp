@@ -367,12 +367,16 @@ void MainWindow::setBarPosition(int position) {
 
 void MainWindow::prepareBar(unsigned length, unsigned page) {
     SendMessageA(positionBar_, TBM_SETRANGEMIN, FALSE, 0);
-    SendMessageA(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
+    setBarRange(length, page);
     SendMessageA(positionBar_, TBM_SETPOS, TRUE, 0);
+    EnableWindow(positionBar_, TRUE);
+}
+
+void MainWindow::setBarRange(unsigned length, unsigned page) {
+    SendMessageA(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
     // A file shorter than 16 frames still gets a tick per frame, never a step of 0.
     SendMessageA(positionBar_, TBM_SETTICFREQ, length / 16 ? length / 16 : 1, 0);
     SendMessageA(positionBar_, TBM_SETLINESIZE, 0, static_cast<LPARAM>(page));
-    EnableWindow(positionBar_, TRUE);
 }
 
 void MainWindow::disableBar() {

@@ -422,7 +422,9 @@ void Player::exitProgram() {
 // ---- messages of the workers ----
 
 void Player::positionReport(uintptr_t position, intptr_t run) {
-    if (!currentControl().isCurrentRun(run) || !state_.positionMovesBar(position)) return;
+    if (!currentControl().isCurrentRun(run)) return;
+    if (state_.growLength(position)) window_.setBarRange(state_.length, state_.page);
+    if (!state_.positionMovesBar(position)) return;
     window_.setBarPosition(static_cast<int>(position));
     showTime(static_cast<uint32_t>(position));
 }
