@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "player/decode_thread.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "decoder/polyphase_filter.h"
 #include "decoder/sample_conversion.h"
 #include "output/raw_sample_sink.h"
+#include "output/trimming_sink.h"
 #include "output/wave_file_sink.h"
 #include "player/decoder_control.h"
 #include "player/player_messages.h"
@@ -43,6 +45,21 @@ std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     default:
         return nullptr;
     }
+}
+
+// With the encoder's delay and padding in the file's tag, only the source signal goes
+// out: trimming points at the sink that does it, else it is null.
+std::unique_ptr<SampleSink> trimmedSink(std::unique_ptr<SampleSink> sink,
+                                        const DecoderControl& control, int channels,
+                                        TrimmingSink*& trimming) {
+    trimming = nullptr;
+    std::optional<SourceSamples> source = control.header->sourceSamples();
+    if (!sink || !control.gapless || !source) return sink;
+    auto trimmed = std::make_unique<TrimmingSink>(std::move(sink), channels,
+                                                  control.header->samplesPerFrame(),
+                                                  source->first, source->after);
+    trimming = trimmed.get();
+    return trimmed;
 }
 
 // One run of the thread: the filters, the sink, the band decoders and the Layer III
@@ -77,6 +94,7 @@ private:
     PolyphaseFilter filter0_;
     std::optional<PolyphaseFilter> filter1_;
     std::unique_ptr<SampleSink> sink_;
+    TrimmingSink* trimming_ = nullptr;  // sink_ itself when it trims, else null
     BandDecoderSet bands_;
     // The fast path's buffers: the values of a granule's time slots for each filter
     // and for none, and the frame's interleaved samples.
@@ -109,7 +127,8 @@ DecodeRun::DecodeRun(DecoderControl& control)
       currentLayer_(0) {
     bool single = header_.mode() == FrameHeader::kSingleChannel;
     if (!single && channelSelect_ == 0) filter1_.emplace(1, scaleOf(control));
-    sink_ = makeSink(control, single || control.channelSelect != 0 ? 1 : 2);
+    int channels = single || control.channelSelect != 0 ? 1 : 2;
+    sink_ = trimmedSink(makeSink(control, channels), control, channels, trimming_);
 }
 
 int DecodeRun::run() {
@@ -202,6 +221,11 @@ int DecodeRun::finish() {
 }
 
 void DecodeRun::decodeFrame() {
+    if (header_.carriesTag()) return;  // the encoder's tag frame holds no audio
+    if (trimming_) {
+        trimming_->setPosition(uint64_t(std::max(stream_.currentFrame(), 0)) *
+                               uint64_t(header_.samplesPerFrame()));
+    }
     // A change of layer in mid-stream to a frame longer than the first would overrun
     // the sink's buffer: such a frame is dropped.
     if (header_.samplesPerFrame() > sinkCapacity_) return;

@@ -29,5 +29,7 @@ public:
     int outputKind = 0;  // 0, 1: wave device; 2: WAV file
     char outputFileName[kOutputFileNameBytes] = {};
     bool rawOutput = false;
+    // Only the source signal of a file whose tag gives the encoder's delay and padding.
+    bool gapless = true;
     WaveSinkFactory waveSinkFactory = nullptr;
 };

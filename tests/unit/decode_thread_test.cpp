@@ -606,4 +606,88 @@ TEST(DecodeThreadVectors, MakesNoHeapAllocationPerFrame) {
     EXPECT_EQ(allocationsOfRun(bytes), allocationsOfRun(bytesFrom(bytes, 0, offsets[8])));
 }
 
+// The files of tests/fixtures/tagged: a tag frame first, then 116 frames (Layer III,
+// 44.1 kHz, stereo) of a 2.98 s source (131,418 samples).
+constexpr int kTaggedFrames = 116;
+constexpr int kFrameValues = 2 * 1152;
+constexpr size_t kSourceValues = 2 * 131418;
+
+struct TaggedRun : ThreadRun {
+    TaggedRun(const char* name, bool gapless, int seekTo = -1)
+        : ThreadRun(readWholeFile(fixturePath(std::string("tagged/") + name))) {
+        control.gapless = gapless;
+        control.seekRequest = seekTo >= 0;
+        control.seekTarget = seekTo;
+        go();
+    }
+    std::vector<int16_t> samples() const { return control.recording.samples(); }
+};
+
+TEST(DecodeThreadTagged, TheTagFrameIsNoAudioAndTheSourceComesOutWhole) {
+    TaggedRun all("lame-cbr.mp3", false);
+    EXPECT_EQ(all.samples().size(), size_t(kTaggedFrames * kFrameValues));
+    ASSERT_GE(all.messages.size(), 2u);
+    EXPECT_EQ(all.messages.front(), position(0));
+    EXPECT_EQ(all.messages[all.messages.size() - 2], position(kTaggedFrames - 1));
+
+    TaggedRun source("lame-cbr.mp3", true);
+    const auto& blocks = source.control.recording.frames;
+    std::vector<int16_t> trimmed = source.samples();
+    EXPECT_EQ(trimmed.size(), kSourceValues);
+    // The sink gets blocks of one frame's size, as a wave sink counts them; the last
+    // one is shorter.
+    for (size_t i = 0; i + 1 < blocks.size(); ++i) ASSERT_EQ(blocks[i].size(), size_t(kFrameValues)) << i;
+    // The source is what follows the encoder's delay and the decoder's own.
+    std::vector<int16_t> untrimmed = all.samples();
+    EXPECT_TRUE(std::equal(trimmed.begin(), trimmed.end(), untrimmed.begin() + 2 * (576 + 529)));
+}
+
+// Where a seek lands in the whole decode: the frame whose samples the output repeats
+// once the filters have settled (the frames before it may lack their main data).
+int landedFrame(const std::vector<int16_t>& whole, const std::vector<int16_t>& sought, int near) {
+    const size_t settled = 2 * kFrameValues;
+    for (int frame = std::max(0, near - 2); frame <= near + 4; ++frame) {
+        size_t start = size_t(frame) * kFrameValues;
+        if (start + sought.size() != whole.size() || sought.size() <= settled) continue;
+        if (std::equal(sought.begin() + long(settled), sought.end(), whole.begin() + long(start + settled)))
+            return frame;
+    }
+    return -1;
+}
+
+TEST(DecodeThreadTagged, SeekByTheTableOfAVbrFile) {
+    std::vector<int16_t> whole = TaggedRun("lame-vbr.mp3", false).samples();
+    ASSERT_EQ(whole.size(), size_t(kTaggedFrames * kFrameValues));
+    std::vector<int16_t> source = TaggedRun("lame-vbr.mp3", true).samples();
+    ASSERT_EQ(source.size(), kSourceValues);
+    for (int target : {10, 58, 100}) {
+        TaggedRun sought("lame-vbr.mp3", false, target);
+        ASSERT_GE(sought.messages.size(), 2u);
+        EXPECT_EQ(sought.messages[0], kSeekDone);
+        EXPECT_EQ(sought.messages[1], position(uintptr_t(target)));
+        int landed = landedFrame(whole, sought.samples(), target);
+        // Up to two frames lack main data that lies before the seek.
+        EXPECT_GE(landed, target) << target;
+        EXPECT_LE(landed, target + 3) << target;
+        // Wherever the table let it land, the source ends where it ends.
+        std::vector<int16_t> tail = TaggedRun("lame-vbr.mp3", true, target).samples();
+        ASSERT_GT(tail.size(), size_t(2 * kFrameValues));
+        EXPECT_TRUE(std::equal(tail.end() - kFrameValues, tail.end(), source.end() - kFrameValues));
+    }
+}
+
+// After a seek the source still ends where it ends; a seek to the start still cuts the
+// delay.
+TEST(DecodeThreadTagged, SeeksKeepTheSourceEnds) {
+    std::vector<int16_t> source = TaggedRun("lame-cbr.mp3", true).samples();
+    ASSERT_EQ(source.size(), kSourceValues);
+    EXPECT_EQ(TaggedRun("lame-cbr.mp3", true, 0).samples(), source);
+    std::vector<int16_t> tail = TaggedRun("lame-cbr.mp3", true, 100).samples();
+    ASSERT_GT(tail.size(), size_t(2 * kFrameValues));
+    size_t cut = source.size() - tail.size();
+    EXPECT_EQ((cut / 2 + 576 + 529) % 1152, 0u);  // whole frames from the start
+    EXPECT_TRUE(std::equal(tail.begin() + 2 * kFrameValues, tail.end(),
+                           source.begin() + long(cut) + 2 * kFrameValues));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fake_wave_device.h"
+#include "frame_builder.h"
 #include "platform/memory_file.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -16,8 +17,7 @@ using Events = std::vector<std::string>;
 
 // The header of a stream whose first frame starts with the given four bytes.
 FrameHeader headerOf(std::vector<uint8_t> bytes) {
-    bytes.resize(4096, 0);
-    MpegStream stream(std::make_unique<platform::MemoryFile>(bytes));
+    MpegStream stream(std::make_unique<platform::MemoryFile>(repeatedFrame(bytes, 4096)));
     FrameHeader header;
     FrameChecksum* checksum = nullptr;
     EXPECT_TRUE(header.readHeader(stream, checksum));
