@@ -11,13 +11,19 @@
 namespace platform {
 
 struct Mutex::Impl {
-    std::timed_mutex mutex;
+    std::mutex mutex;
 };
 Mutex::Mutex() : impl_(std::make_unique<Impl>()) {}
 Mutex::~Mutex() = default;
 void Mutex::lock() { impl_->mutex.lock(); }
+// Polled: ThreadSanitizer does not follow the C library's timed lock.
 bool Mutex::tryLockFor(uint32_t timeoutMs) {
-    return impl_->mutex.try_lock_for(std::chrono::milliseconds(timeoutMs));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!impl_->mutex.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 void Mutex::unlock() { impl_->mutex.unlock(); }
 

@@ -173,8 +173,8 @@ TEST_F(WaveOutSinkTest, StoppingCutsOffQueuedSoundWithoutPlayingMore) {
     EXPECT_EQ(record.misuses, 0);
 }
 
-// The device stays paused far longer than the completion wait: the decoder must wait
-// on instead of refilling a buffer the device still holds.
+// The device stays paused far longer than the give-up time: the decoder must wait on
+// instead of refilling a buffer the device still holds, and must not give up.
 TEST_F(WaveOutSinkTest, APauseLongerThanTheWaitNeverReusesAQueuedBuffer) {
     auto sink = makeSink(2, 10);
     slot.pause();
@@ -185,10 +185,13 @@ TEST_F(WaveOutSinkTest, APauseLongerThanTheWaitNeverReusesAQueuedBuffer) {
             ++framesDone;
         }
     });
+    for (int i = 0; i < 1000 && framesDone.load() < 95; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(framesDone.load(), 95);  // waiting in the flush of frame 96
     slot.restart();
     decoder.join();
+    EXPECT_FALSE(sink->failed());
     sink.reset();
     EXPECT_EQ(record.played, soundOf(0, 160, 0));
     EXPECT_EQ(record.misuses, 0);
