@@ -54,7 +54,7 @@ def recent_files(driver):
     return from_driver(driver.ask("recent 0"))
 
 
-def command_line(h):
+def utf8_command_line(h):
     """Named on the command line: plays through and ends (ExitAfterPlay=1); the title
     and the recent files hold the name whole; the sound is exactly the decoder's."""
     path = named_media(h, 4)
@@ -66,7 +66,7 @@ def command_line(h):
           f"recent files {recent_files(driver)}")
 
 
-def hand_over(h):
+def utf8_hand_over(h):
     """Handed over by a second instance (quoted, as the name holds blanks)."""
     path = named_media(h, 2)
     process, driver = start_player(h)
@@ -110,4 +110,4 @@ def in_utf8_locale(test):
 
 
 if __name__ == "__main__":
-    main({f.__name__: in_utf8_locale(f) for f in (command_line, hand_over, visual_styles)})
+    main({f.__name__: in_utf8_locale(f) for f in (utf8_command_line, utf8_hand_over, visual_styles)})
