@@ -110,4 +110,5 @@ def in_utf8_locale(test):
 
 
 if __name__ == "__main__":
-    main({f.__name__: in_utf8_locale(f) for f in (utf8_command_line, utf8_hand_over, visual_styles)})
+    main({f.__name__: in_utf8_locale(f)
+          for f in (utf8_command_line, utf8_hand_over, visual_styles)})
