@@ -8,7 +8,8 @@ import os
 import shutil
 
 from harness import check, main
-from test_player import START_SECONDS, check_sound, media, start_player, wait_status
+from test_player import (START_SECONDS, check_sound, media, reference_sound, start_player,
+                         wait_status)
 
 # Cyrillic, Japanese, accented Latin and blanks: no single code page holds them all.
 NAME = "Жёлтый 日本 café.mp3"
@@ -47,6 +48,8 @@ def decoded_under_wine(h, path):
     result = h.run(h.decode_exe, ["-s", h.windows_path(path)], 120)
     check(result.returncode == 0 and result.stdout,
           f"tarvoly-decode.exe -s failed ({result.returncode}): {result.stderr[-300:]!r}")
+    check(result.stdout == reference_sound(h, path),
+          "tarvoly-decode.exe -s differs from the host's tarvoly-decode -s")
     return result.stdout
 
 
