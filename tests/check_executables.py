@@ -115,7 +115,7 @@ def version_info(block):
         children = (value + value_length * (2 if kind == 1 else 1) + 3) & ~3
         return key, length, value, value_length, kind, children
 
-    key, length, value, value_length, _, children = node(0)
+    key, length, value, _, _, children = node(0)
     check(key == "VS_VERSION_INFO", f"version block {key!r}")
     signature, _, ms, ls = struct.unpack_from("<IIII", block, value)
     check(signature == 0xFEEF04BD, "no VS_FIXEDFILEINFO")
@@ -158,7 +158,7 @@ def check_manifest(text, common_controls):
 
 
 def check_program(path, name, machine, version):
-    folder, subsystem, description, common_controls = PROGRAMS[name]
+    _, subsystem, description, common_controls = PROGRAMS[name]
     pe = PeFile(path)
     check(pe.machine == machine, f"machine {pe.machine:#x}")
     check(pe.subsystem == subsystem, f"subsystem {pe.subsystem}")
