@@ -14,7 +14,5 @@ constexpr const char* kRepeatMark = "R";
 constexpr const char* kNoRecentItems = "(none)";
 
 constexpr const char* kPropertiesCaption = "MPEG Properties";
-constexpr const char* kMediaNotYet = "This kind of media cannot be played yet:\n";
-constexpr const char* kMediaNotYetCaption = "There has been an error opening the multimedia.";
 constexpr const char* kNameTooLong = "The file name is too long to open:\n";
 }  // namespace shell_messages
