@@ -42,7 +42,9 @@ bool applyValue(const char* option, const char* value, DecodeOptions& options) {
 }
 
 bool applyFlag(const char* argument, DecodeOptions& options) {
-    if (std::strcmp(argument, "--info") == 0)
+    if (std::strcmp(argument, "--version") == 0)
+        options.version = true;
+    else if (std::strcmp(argument, "--info") == 0)
         options.info = true;
     else if (std::strcmp(argument, "-s") == 0)
         options.raw = true;
@@ -60,7 +62,11 @@ bool applyFlag(const char* argument, DecodeOptions& options) {
 }
 
 bool checkCombination(const DecodeOptions& options, std::string& error) {
-    if (!options.fileName) {
+    if (options.version) {
+        if (options.fileName || options.info || options.wavName || options.raw ||
+            options.channelSelect || options.useScale || options.seek)
+            error = "--version takes no other argument";
+    } else if (!options.fileName) {
         error = "no input file";
     } else if (options.info) {
         if (options.wavName || options.raw || options.channelSelect || options.useScale ||

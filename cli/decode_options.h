@@ -9,6 +9,7 @@
 // What the command line asks of tarvoly-decode.
 struct DecodeOptions {
     const char* fileName = nullptr;
+    bool version = false;           // --version
     bool info = false;
     const char* wavName = nullptr;  // -w
     bool raw = false;               // -s

@@ -7,11 +7,13 @@
 #include "cli/decode_options.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "tarvoly_version.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: tarvoly-decode --info FILE\n"
+    "usage: tarvoly-decode --version\n"
+    "       tarvoly-decode --info FILE\n"
     "       tarvoly-decode (-w OUT.wav | -s) [-l | -r | -m] [--scale N] [--seek FRAME]\n"
     "                      [--no-gapless] FILE\n";
 
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
     if (!parseDecodeOptions(argc - 1, argv + 1, options, error)) {
         std::fprintf(stderr, "tarvoly-decode: %s\n%s", error.c_str(), kUsage);
         return kExitUsage;
+    }
+    if (options.version) {
+        std::fputs("tarvoly-decode " TARVOLY_VERSION_TEXT "\n", stdout);
+        return kExitOk;
     }
     return options.info ? printInfo(options.fileName) : runDecode(options);
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "output/output_messages.h"
 #include "platform/output_file.h"
@@ -42,8 +43,9 @@ void RawSampleSink::flush(int target) {
         if (written <= 0) {
             // A descriptor that takes nothing would otherwise be retried for ever.
             if (written == 0) errno = EIO;
-            std::fprintf(stderr, "%s: %s\n", output_messages::kRawWriteFailed,
-                         std::strerror(errno));
+            std::string line = std::string(output_messages::kRawWriteFailed) + ": " +
+                               std::strerror(errno) + "\n";
+            std::fputs(line.c_str(), stderr);
             platform::endProcess(1);
         }
         next += written;

@@ -23,7 +23,8 @@ void setMessageBoxHandler(MessageBoxHandler newHandler) { handler() = std::move(
 
 void routeMessageBoxesToStandardError() {
     setMessageBoxHandler([](const MessageBoxRequest& request) {
-        std::fprintf(stderr, "%s\n", request.text.c_str());
+        std::fputs(request.text.c_str(), stderr);
+        std::fputc('\n', stderr);
         return (request.flags & kBoxYesNo) ? int(kAnswerNo) : int(kAnswerOk);
     });
 }

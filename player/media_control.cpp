@@ -243,9 +243,12 @@ std::string MciRun::seekTargetText() {
     int32_t minutes = target / 60000;
     int32_t seconds = target / 1000 - 60 * minutes;
     int32_t frames = target % 1000 * kCdFramesPerSecond / 1000;
-    char text[48];
-    std::snprintf(text, sizeof text, "%s:%02d:%02d:%02d", trackText_, int(minutes), int(seconds),
-                  int(frames));
+    // "track:mm:ss:ff" without printf, whose formatter would be a tenth of Tarvoly.exe.
+    std::string text = trackText_;
+    for (int32_t field : {minutes, seconds, frames}) {
+        text += field < 10 ? ":0" : ":";
+        text += std::to_string(field);
+    }
     return text;
 }
 

@@ -18,7 +18,8 @@ public:
 
     void load(RecentStore& store);
     void save(RecentStore& store) const;
-    // Puts the name at the front; a name that does not fit an entry is not kept.
+    // Puts the name at the front. A name of kEntryBytes bytes or more is not kept: a
+    // name is kept whole or not at all, never cut inside a (UTF-8) character.
     void add(const char* name);
     // Takes the name out; false when it is not in the list.
     bool remove(const char* name);

@@ -107,7 +107,9 @@ void registerClass(HINSTANCE instance, WNDPROC procedure) {
 MainWindow::MainWindow() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     registerClass(instance, &MainWindow::windowProc);
-    InitCommonControls();
+    // Version 6 of the common controls registers only the classes asked for.
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
     menu_ = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINMENU));
 }
 

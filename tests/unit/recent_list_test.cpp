@@ -36,6 +36,13 @@ std::vector<std::string> entriesOf(const RecentList& list) {
     return names;
 }
 
+// Repeats a UTF-8 character (3 bytes) after "C:\\" and before the tail.
+std::string utf8Name(int characters, const std::string& tail = "") {
+    std::string name = "C:\\";
+    for (int i = 0; i < characters; ++i) name += "\xE6\x97\xA5";  // U+65E5
+    return name + tail;
+}
+
 TEST(RecentList, KeepsTheLastFourMostRecentFirst) {
     RecentList list(4, RecentList::kFiles);
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}) list.add(name);
@@ -81,6 +88,7 @@ TEST(RecentList, LoadingStopsAtTheFirstEmptyOrUnusableValue) {
         {"a gap", {{0, "a"}, {1, ""}, {2, "c"}}, {"a"}},
         {"a missing value", {{0, "a"}, {2, "c"}}, {"a"}},
         {"the longest name that fits", {{0, full}, {1, "b"}}, {full, "b"}},
+        {"a name longer than an entry", {{0, "a"}, {1, utf8Name(86)}, {2, "c"}}, {"a"}},
     };
     for (const Case& c : cases) {
         FakeRecentStore store;
@@ -103,12 +111,20 @@ TEST(RecentList, ABinaryValueFillingTheEntryWithoutANulIsDropped) {
     EXPECT_EQ(store.values[1], std::string(1, '\0'));
 }
 
-TEST(RecentList, NamesTooLongForAnEntryAreNotKept) {
+TEST(RecentList, NamesAreKeptWholeOrNotAtAll) {
+    // Entries hold 259 bytes and a NUL, however many characters those bytes are.
+    const std::string longest = utf8Name(85, "a");  // 259 bytes
+    ASSERT_EQ(longest.size(), size_t(RecentList::kEntryBytes - 1));
     RecentList list(4, RecentList::kFiles);
-    list.add("a");
-    list.add(std::string(RecentList::kEntryBytes, 'n').c_str());
-    list.add("");
-    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"a"}));
+    list.add(longest.c_str());
+    for (const std::string& tooLong : {std::string(RecentList::kEntryBytes, 'n'),
+                                       utf8Name(85, "ab"), utf8Name(86), std::string()})
+        list.add(tooLong.c_str());
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{longest}));
+    EXPECT_EQ(list.menuText(0), "&1 " + longest);
+    FakeRecentStore store;
+    list.save(store);
+    EXPECT_EQ(store.values[0], longest + '\0');
 }
 
 TEST(RecentList, MenuItemsNumberTheEntriesFromOne) {

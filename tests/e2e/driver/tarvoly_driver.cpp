@@ -4,6 +4,7 @@
 // driver running per test so that each step costs no wine start-up.
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +196,21 @@ std::string recentValues(int kind) {
     return out + "]";
 }
 
+// The paths of the DLLs loaded in the window's process (which common controls it got).
+std::string modules(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) return "null";
+    std::string out = "[";
+    MODULEENTRY32 module = {};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32First(snapshot, &module); more; more = Module32Next(snapshot, &module))
+        out += (out.size() > 1 ? "," : "") + quoted(module.szExePath);
+    CloseHandle(snapshot);
+    return out + "]";
+}
+
 // Runs one command line; false ends the driver.
 bool run(const std::string& line) {
     std::istringstream in(line);
@@ -249,6 +265,8 @@ bool run(const std::string& line) {
             fail("no window");
         } else if (verb == "state") {
             reply(state(main));
+        } else if (verb == "modules") {
+            reply(modules(main));
         } else if (verb == "post") {
             PostMessageA(main, WM_COMMAND, WPARAM(std::atoi(rest.c_str())), 0);
             reply("true");

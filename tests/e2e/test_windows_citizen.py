@@ -1,0 +1,117 @@
+# SPDX-License-Identifier: MIT
+"""Tarvoly.exe as a Windows program of today: a name outside any single code page
+opens from the command line and through the hand-over (the manifest makes UTF-8 the
+code page of every "A" function, and wine honours it), its title and recent files keep
+it whole, and the window draws with version 6 of the common controls."""
+
+import os
+import shutil
+
+from harness import check, main
+from test_player import (START_SECONDS, check_sound, media, reference_sound, start_player,
+                         wait_status)
+
+# Cyrillic, Japanese, accented Latin and blanks: no single code page holds them all.
+NAME = "Жёлтый 日本 café.mp3"
+IDC_PAUSE, IDC_SETUP = 501, 506
+IDCANCEL = 2
+
+
+def utf8(text):
+    """The driver's lines carry the player's UTF-8 bytes; the harness reads them as
+    Latin-1."""
+    return text.encode("utf-8").decode("latin-1")
+
+
+def from_driver(value):
+    if isinstance(value, str):
+        return value.encode("latin-1").decode("utf-8")
+    if isinstance(value, list):
+        return [from_driver(item) for item in value]
+    return value
+
+
+def title(state):
+    return from_driver(state["title"])
+
+
+def named_media(h, copies):
+    """An ISO Layer II vector under the name that no code page holds."""
+    path = os.path.join(os.path.dirname(media(h, "source.mp2", copies)), NAME)
+    shutil.copyfile(os.path.join(h.work, "media", "source.mp2"), path)
+    return path
+
+
+def decoded_under_wine(h, path):
+    """tarvoly-decode.exe -s of the same name (its manifest makes it UTF-8 too); it
+    must equal the host's decoding."""
+    result = h.run(h.decode_exe, ["-s", h.windows_path(path)], 120)
+    check(result.returncode == 0 and result.stdout,
+          f"tarvoly-decode.exe -s failed ({result.returncode}): {result.stderr[-300:]!r}")
+    check(result.stdout == reference_sound(h, path),
+          "tarvoly-decode.exe -s differs from the host's tarvoly-decode -s")
+    return result.stdout
+
+
+def recent_files(driver):
+    return from_driver(driver.ask("recent 0"))
+
+
+def utf8_command_line(h):
+    """Named on the command line: plays through and ends (ExitAfterPlay=1); the title
+    and the recent files hold the name whole; the sound is exactly the decoder's."""
+    path = named_media(h, 4)
+    process, driver = start_player(h, [h.windows_path(path)], {"ExitAfterPlay": 1})
+    driver.wait_state(lambda s: title(s) == NAME, f"the title {NAME!r}")
+    check(h.wait_exit(process, 60) == 0, "exit code after play")
+    check_sound(h.captured(), decoded_under_wine(h, path))
+    check(recent_files(driver) == [h.windows_path(path), "", "", ""],
+          f"recent files {recent_files(driver)}")
+
+
+def utf8_hand_over(h):
+    """Handed over by a second instance (quoted, as the name holds blanks)."""
+    path = named_media(h, 2)
+    process, driver = start_player(h)
+    second = h.start(h.player_exe, [h.windows_path(path)])
+    check(h.wait_exit(second, START_SECONDS) == 0, "second instance exit code")
+    driver.wait_state(lambda s: title(s) == NAME, f"the handed-over {NAME!r}")
+    wait_status(driver, "Stopped", 60)
+    check_sound(h.captured(), decoded_under_wine(h, path))
+    driver.ask("close")
+    check(h.wait_exit(process, 20) == 0, "the player did not end with 0 after WM_CLOSE")
+    check(recent_files(driver) == [h.windows_path(path), "", "", ""],
+          f"recent files {recent_files(driver)}")
+
+
+def visual_styles(h):
+    """The manifest brings version 6 of the common controls into the process; the
+    window and the setup dialog are kept as screenshots to look at."""
+    path = named_media(h, 40)
+    process, driver = start_player(h, [h.windows_path(path)])
+    controls = [m for m in from_driver(driver.ask("modules")) if "comctl32" in m.lower()]
+    check(len(controls) == 1 and "common-controls" in controls[0].lower() and
+          "_6.0." in controls[0], f"common controls loaded: {controls}")
+    driver.ask(f"post {IDC_PAUSE}")
+    wait_status(driver, "Paused")
+    h.screenshot(h.x_window(NAME), "visual-styles-window")
+    driver.ask(f"post {IDC_SETUP}")
+    driver.ask("box 10000 Setup")
+    h.screenshot(h.x_window("Setup"), "visual-styles-setup")
+    driver.ask(f"answer {IDCANCEL} Setup")
+    wait_status(driver, "Paused")
+    driver.ask("close")
+    check(h.wait_exit(process, 20) == 0, "the player did not end with 0 after WM_CLOSE")
+
+
+def in_utf8_locale(test):
+    """Wine reads a Linux command line in the character set of the locale."""
+    def run(h):
+        h.env["LC_ALL"] = "C.UTF-8"
+        test(h)
+    return run
+
+
+if __name__ == "__main__":
+    main({f.__name__: in_utf8_locale(f)
+          for f in (utf8_command_line, utf8_hand_over, visual_styles)})
