@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "decoder/decoder_messages.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "player/decode_thread.h"
 #include "player/format_time.h"
@@ -30,6 +31,12 @@ constexpr int kCloseAttempts = 20;
 constexpr uint32_t kCloseRetryMs = 256;
 // A refused name is shown only this far.
 constexpr size_t kShownNameBytes = 200;
+// The sample-frequency index no stream may use.
+constexpr int kReservedFrequency = 3;
+
+std::string shownName(const std::string& name) {
+    return name.size() <= kShownNameBytes ? name : name.substr(0, kShownNameBytes) + "...";
+}
 
 std::string fileNameWithoutFolder(const std::string& name) {
     size_t slash = name.rfind('\\');
@@ -163,7 +170,15 @@ bool Player::openMpegFile() {
         control_.stopRequest = control_.finished = control_.seekRequest = false;
         control_.seekTarget = 0;
     }
-    stream_ = std::make_unique<MpegStream>(currentName_.c_str());
+    // Opened here, so that a name that opens nothing gives one box, ours.
+    auto file = platform::openInputFile(currentName_.c_str());
+    if (!file) {
+        std::string message = text::kCannotOpen + shownName(currentName_);
+        platform::showMessageBox(window_.handle(), message.c_str(), text::kCannotOpenCaption,
+                                 platform::kBoxIconError);
+        return false;
+    }
+    stream_ = std::make_unique<MpegStream>(std::move(file));
     header_ = std::make_unique<FrameHeader>();
     control_.stream = stream_.get();
     control_.header = header_.get();
@@ -174,8 +189,10 @@ bool Player::openMpegFile() {
 
     FrameChecksum* checksum = nullptr;
     if (!header_->readHeader(*stream_, checksum)) {
-        platform::showMessageBox(window_.handle(), decoder_messages::kNoHeader,
-                                 decoder_messages::kNoHeaderCaption, platform::kBoxIconError);
+        // A first header with the reserved frequency has had its box from the decoder.
+        if (header_->sampleFrequency() != kReservedFrequency)
+            platform::showMessageBox(window_.handle(), decoder_messages::kNoHeader,
+                                     decoder_messages::kNoHeaderCaption, platform::kBoxIconError);
         return false;
     }
     headerCopy_ = *header_;
@@ -197,11 +214,13 @@ bool Player::openMciMedia() {
 }
 
 void Player::refuseName(const std::string& name) {
-    std::string message = text::kNameTooLong + name.substr(0, kShownNameBytes) + "...";
+    std::string message = text::kNameTooLong + shownName(name);
     platform::showMessageBox(window_.handle(), message.c_str(),
                              decoder_messages::kOpenFailedCaption, platform::kBoxIconError);
     enterNoFileState();
 }
+
+
 
 // An opened name goes to the front of the recent files, a failed one leaves them.
 void Player::rememberFile(const std::string& name, bool opened) {
@@ -388,8 +407,11 @@ void Player::playFinished() {
     stopPlayback();
     enterReadyState();
     disableStop();
-    if (!openCurrent()) return;
-    switch (state_.endOfPlay(settings_.ExitAfterPlay != 0)) {
+    PlayerState::EndAction action = state_.endOfPlay(settings_.ExitAfterPlay != 0);
+    // Exiting needs no reopened file: one that has gone meanwhile must not keep the
+    // window open.
+    if (action != PlayerState::EndAction::kExit && !openCurrent()) return;
+    switch (action) {
     case PlayerState::EndAction::kRepeat:
         enterPlayingState();
         startDecodeThread();

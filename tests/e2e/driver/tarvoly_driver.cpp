@@ -176,6 +176,50 @@ void setSetupDialog(HWND dialog, int priority, bool scale, const std::string& ed
     ask(GetDlgItem(dialog, radio), BM_CLICK);
 }
 
+BOOL CALLBACK collectWindow(HWND window, LPARAM argument) {
+    auto* found = reinterpret_cast<std::vector<HWND>*>(argument);
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (IsWindowVisible(window) && (std::string(className) == "TARVOLY" ||
+                                    std::string(className) == "#32770"))
+        found->push_back(window);
+    return TRUE;
+}
+
+// The visible top-level windows of the player's class, and the captions of the visible
+// boxes and dialogs, whoever shows them.
+std::string windowCensus() {
+    std::vector<HWND> found;
+    EnumWindows(collectWindow, LPARAM(&found));
+    int players = 0;
+    std::string boxes;
+    for (HWND window : found) {
+        char className[64] = {};
+        GetClassNameA(window, className, sizeof className);
+        if (std::string(className) == "TARVOLY") {
+            ++players;
+        } else {
+            boxes += (boxes.empty() ? "" : ",") + quoted(windowText(window));
+        }
+    }
+    return "{\"players\":" + std::to_string(players) + ",\"boxes\":[" + boxes + "]}";
+}
+
+// menu-text EXE ID: a main-menu item's text as the program's resources hold it.
+std::string menuText(const std::string& arguments) {
+    auto [id, exe] = numberAndText(arguments);
+    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return "null";
+    std::string text = "null";
+    if (HMENU menu = LoadMenuA(module, MAKEINTRESOURCEA(20))) {
+        char item[256] = {};
+        if (GetMenuStringA(menu, UINT(id), item, sizeof item, MF_BYCOMMAND) > 0) text = quoted(item);
+        DestroyMenu(menu);
+    }
+    FreeLibrary(module);
+    return text;
+}
+
 std::string recentValues(int kind) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kRecentKeys[kind], 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -213,6 +257,10 @@ bool run(const std::string& line) {
         HWND gone = waitFor([] { return mainWindow() ? nullptr : HWND(1); },
                             DWORD(std::atoi(rest.c_str())));
         gone ? reply("true") : fail("window still there");
+    } else if (verb == "census") {
+        reply(windowCensus());
+    } else if (verb == "menu-text") {
+        reply(menuText(rest));
     } else if (verb == "recent") {
         reply(recentValues(std::atoi(rest.c_str())));
     } else if (verb == "forget-recent") {
