@@ -9,7 +9,6 @@ import subprocess
 import time
 
 from harness import Driver, TestFailure, check, main, wait_until
-from wine_session import WINE64
 from test_player import (IDC_BACK, IDC_FORWARD, IDC_PAUSE, IDC_PLAY, IDC_SETUP, IDC_STOP,
                          IDCANCEL, IDOK, START_SECONDS, buttons, close_player, long_file, media,
                          start_player, status, wait_status)
@@ -50,7 +49,7 @@ def single_instance(h):
     relative = os.path.join(folder, "relative.mp2")
     with open(names[0], "rb") as f, open(relative, "wb") as out:
         out.write(f.read())
-    other = subprocess.Popen([WINE64, h.player_exe, "relative.mp2"], cwd=folder,
+    other = subprocess.Popen([h.wine, h.player_exe, "relative.mp2"], cwd=folder,
                              env=h.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
     h.processes.append(other)

@@ -325,6 +325,31 @@ bool run(const std::string& line) {
             int wParamPosition = position >= 0 ? position : 0;
             PostMessageA(main, WM_HSCROLL, MAKEWPARAM(code, wParamPosition), LPARAM(bar));
             reply("true");
+        } else if (verb == "send-scroll") {
+            // send-scroll CODE POS: a position-bar request, timed as "send" is.
+            auto [code, position] = numberAndText(rest);
+            HWND bar = GetDlgItem(main, kPositionBarId);
+            ask(bar, TBM_SETPOS, TRUE, std::atoi(position.c_str()));
+            DWORD_PTR unused = 0;
+            DWORD start = GetTickCount();
+            bool answered = SendMessageTimeoutA(main, WM_HSCROLL, MAKEWPARAM(code, 0), LPARAM(bar),
+                                                SMTO_ABORTIFHUNG, kAnswerMs, &unused) != 0;
+            answered ? reply(std::to_string(GetTickCount() - start)) : fail("no answer");
+        } else if (verb == "handover") {
+            // handover TITLE NAME: the copy-data hand-over, answered when the title shows
+            // TITLE (the name opened) within the time limit.
+            auto split = rest.find(' ');
+            std::string title = rest.substr(0, split);
+            std::string name = split == std::string::npos ? "" : rest.substr(split + 1);
+            COPYDATASTRUCT block = {kHandOverTag, DWORD(name.size() + 1),
+                                    const_cast<char*>(name.c_str())};
+            DWORD_PTR unused = 0;
+            DWORD start = GetTickCount();
+            SendMessageTimeoutA(main, WM_COPYDATA, 0, LPARAM(&block), SMTO_ABORTIFHUNG, kAnswerMs,
+                                &unused);
+            HWND shown = waitFor([&] { return windowText(main) == title ? main : nullptr; },
+                                 kAnswerMs);
+            shown ? reply(std::to_string(GetTickCount() - start)) : fail("no answer");
         } else if (verb == "copydata") {
             COPYDATASTRUCT block = {kHandOverTag, DWORD(rest.size() + 1),
                                     const_cast<char*>(rest.c_str())};
