@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kInstanceMutexName = "Local\\Tarvoly.Instance";
 // How long a later instance waits for the first one's window, and for it to take a name.
 constexpr DWORD kWaitForWindowMs = 30000;
-constexpr DWORD kHandOverMs = 10000;
+constexpr DWORD kHandOverMs = 30000;
 constexpr DWORD kPollMs = 50;
 
 // The name as a full path: the running instance has another working folder.
@@ -40,7 +40,7 @@ void handOver(HWND running, const char* commandLine) {
                                     name.data()};
             DWORD_PTR unused = 0;
             SendMessageTimeoutA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
-                                SMTO_ABORTIFHUNG, kHandOverMs, &unused);
+                                SMTO_NORMAL, kHandOverMs, &unused);
         }
     }
     ShowWindow(running, SW_SHOWNORMAL);

@@ -84,7 +84,12 @@ def expect_one_box(h, driver, caption, text_start):
     """The box comes, is the only one, says what it should, and no other follows."""
     text = driver.ask(f"box 15000 {caption}")
     check(text.startswith(text_start), f"box text {text!r}")
+    # The file that played was stopped before the new one was tried.
+    shown = driver.state()
+    check(status(shown) == "Stopped", f"state under the box {shown}")
+    size = len(h.captured())
     time.sleep(0.5)
+    check(len(h.captured()) == size, "sound still flows under the box")
     boxes = census(driver)["boxes"]
     check(boxes == [caption], f"boxes shown {boxes}")
     driver.ask(f"answer {IDOK} {caption}")
@@ -113,7 +118,6 @@ def open_failures(h):
     for name, caption in failures:
         driver.ask(f"copydata {h.windows_path(playing)}")
         wait_status(driver, "Playing...")
-        size = len(h.captured())
         driver.ask(f"copydata {name}")
         if caption:
             expect_one_box(h, driver, caption, "The file could not be opened:")
@@ -122,9 +126,6 @@ def open_failures(h):
                 boxes = census(driver)["boxes"]
                 return boxes[0] if boxes else None
             expect_one_box(h, driver, wait_until(any_box, 15, "a box"), "")
-        # What played had stopped before the box: nothing more reached the device.
-        grown = len(h.captured()) - size
-        check(grown < 44100 * 4 * 2, f"{grown} bytes played on after the failed open")
     close_player(h, driver, process)
 
 
