@@ -56,9 +56,10 @@ def single_instance(h):
     check(h.wait_exit(other, START_SECONDS) == 0, "the relative hand-over's exit code")
     driver.wait_state(lambda s: s["title"] == "relative.mp2" and status(s) == "Playing...",
                       "the relative name playing")
+    close_player(h, driver, first)
+    # The recent files are written at exit; the name arrived as a full path.
     recent = driver.ask("recent 0")
     check(recent[0] == h.windows_path(relative), f"recent files {recent}")
-    close_player(h, driver, first)
 
 
 def first_paint(h):
