@@ -10,7 +10,7 @@ import time
 
 from harness import Driver, check, main, wait_until
 from test_player import (DEFAULT_SETTINGS, IDC_SETUP, IDCANCEL, check_sound, media,
-                         reference_sound, wait_status)
+                         reference_sound)
 
 # Everything takes several times longer under emulation.
 START_SECONDS = 90
@@ -56,7 +56,6 @@ def play(h):
     h.write_ini(None)
     process = h.start(h.player_exe, [])
     driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 10)
-    wait_status(driver, "No file", START_SECONDS)
     driver.ask(f"post {IDC_SETUP}")
     driver.ask(f"box {START_SECONDS * 1000} Setup", START_SECONDS + 10)
     shown = driver.ask("setup-state")

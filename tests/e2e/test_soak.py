@@ -7,10 +7,10 @@ itself ends only when its time has come. Then one file plays through exactly."""
 import random
 import time
 
-from harness import check, main
+from harness import TestFailure, check, main
 from test_player import (IDC_BACK, IDC_FORWARD, IDC_PAUSE, IDC_PLAY, IDC_STOP, IDM_REPEAT,
-                         TB_THUMBPOSITION, check_sound, close_player, media, reference_sound,
-                         start_player, status, wait_status)
+                         TB_THUMBPOSITION, TB_THUMBTRACK, check_sound, close_player, media,
+                         reference_sound, start_player, status, wait_status)
 
 COMMANDS = 1000
 ANSWER_MS = 1000
@@ -47,7 +47,10 @@ class Soak:
         message of a run that no longer plays must not stop the one that does."""
         before, seen_at = self.state, self.seen_at
         self.state, self.seen_at = self.driver.state(), time.monotonic()
-        if status(self.state) == "Stopped" and status(before) in ("Playing...", "Seeking..."):
+        # Pause enabled: the bar was read before any end (it is read before the buttons).
+        was_playing = (status(before) in ("Playing...", "Seeking...") and
+                       before["buttons"][str(IDC_PAUSE)])
+        if status(self.state) == "Stopped" and was_playing:
             bar = before["bar"]
             left = (bar["max"] - bar["pos"]) / FRAMES_PER_SECOND
             check(self.seen_at - seen_at >= left - 1.5,
@@ -55,16 +58,27 @@ class Soak:
                   f"{left:.1f} s before its end")
         return self.state
 
-    def near_end(self, state):
+    @staticmethod
+    def near_end(state, position=None):
         bar = state["bar"]
-        return bar["max"] - bar["pos"] < 2 * FRAMES_PER_SECOND
+        return bar["max"] - (bar["pos"] if position is None else position) < 2 * FRAMES_PER_SECOND
 
-    def expect(self, before, what, predicate):
+    def expect(self, before, what, predicate, target=None):
         """The state after a command: what it names, or what the end of the file makes
-        of it when the file was in its last seconds."""
+        of it when the file was (or the command put it) in its last seconds."""
         after = self.read_state()
-        ended = status(after) in ("Stopped", "Playing...") and self.near_end(before)
-        check(predicate(after) or ended, f"{what}: state {after} after {before}")
+        if predicate(after):
+            return
+        near = self.near_end(before) or (target is not None and self.near_end(before, target))
+        check(near, f"{what}: state {after} after {before}")
+        # The state is read piece by piece, and the end may come between two pieces:
+        # the end's own state settles within the play-out of the last buffers.
+        try:
+            self.driver.wait_state(lambda s: predicate(s) or status(s) in
+                                   ("Stopped", "Ready", "Playing..."), "the end's state", 3)
+        except TestFailure as failure:
+            raise TestFailure(f"{what} at the end of the file: {failure}; before {before}")
+        self.read_state()
 
     def hand_over(self):
         before = self.state
@@ -86,11 +100,13 @@ class Soak:
             target = max(0, length - self.random.randint(0, int(FRAMES_PER_SECOND)))
         else:
             target = self.random.randint(0, length)
-        ok, answer = self.driver.try_ask(f"send-scroll {TB_THUMBPOSITION} {target}", 10)
-        check(ok, f"seek to {target} not answered within a second: {answer}")
-        self.answered(f"seek to {target}", answer)
+        # A drag: the thumb follows the pointer, then is let go.
+        for code in (TB_THUMBTRACK, TB_THUMBPOSITION):
+            ok, answer = self.driver.try_ask(f"send-scroll {code} {target}", 10)
+            check(ok, f"seek to {target} not answered within a second: {answer}")
+            self.answered(f"seek to {target}", answer)
         self.expect(before, f"seek to {target}", lambda s: s["bar"]["pos"] >= target - 1 or
-                    status(s) in ("Stopped", "Ready"))
+                    status(s) in ("Stopped", "Ready"), target)
 
     def transport(self, command):
         before = self.state
@@ -122,8 +138,11 @@ class Soak:
                    [lambda: self.seek(True)] * 4 + [self.toggle_repeat] +
                    [lambda c=c: self.transport(c) for c in
                     (IDC_PAUSE, IDC_PLAY, IDC_PLAY, IDC_STOP, IDC_FORWARD, IDC_BACK)])
-        for _ in range(COMMANDS):
-            self.random.choice(actions)()
+        for number in range(COMMANDS):
+            try:
+                self.random.choice(actions)()
+            except TestFailure as failure:
+                raise TestFailure(f"command {number + 1} of {COMMANDS}: {failure}")
 
 
 def soak(h):
