@@ -103,15 +103,16 @@ def start(work, arch="win64"):
     run_step([server, "-p"], env, log)
     if arch == "win32":
         # Under emulation the mount manager crashes, and the debugger it starts would
-        # keep the server alive: the service is switched off as the prefix is made.
+        # keep the server alive: the service is switched off by the first command,
+        # which also makes the prefix.
         run_step([wine, "reg", "add", r"HKLM\System\CurrentControlSet\Services\MountMgr",
                   "/v", "Start", "/t", "REG_DWORD", "/d", "4", "/f"], env, log,
                  BOOT_SECONDS_EMULATED)
-    run_step([wine, "wineboot", "-i"], env, log,
-             BOOT_SECONDS if arch == "win64" else BOOT_SECONDS_EMULATED)
+    else:
+        run_step([wine, "wineboot", "-i"], env, log, BOOT_SECONDS)
     # Wine tries PulseAudio first; the tests capture through ALSA.
     run_step([wine, "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "alsa",
-              "/f"], env, log)
+              "/f"], env, log, STEP_SECONDS if arch == "win64" else BOOT_SECONDS_EMULATED)
     if xvfb.poll() is not None:
         raise SystemExit("Xvfb ended during the set-up; see xvfb.log")
     print(f"wine prefix ready on display {display} in {time.monotonic() - started:.1f} s")
