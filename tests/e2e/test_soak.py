@@ -150,10 +150,12 @@ def soak(h):
     process, driver = start_player(h)
     started = time.monotonic()
     run = Soak(h, driver, files)
-    run.hand_over()
-    run.run()
-    print(f"{COMMANDS} commands in {time.monotonic() - started:.0f} s; slowest answer "
-          f"{run.slowest[0]} ms ({run.slowest[1]})")
+    try:
+        run.hand_over()
+        run.run()
+    finally:
+        print(f"commands for {time.monotonic() - started:.0f} s; slowest answer "
+              f"{run.slowest[0]} ms ({run.slowest[1]})")
 
     if run.repeat:
         run.toggle_repeat()
