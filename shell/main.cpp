@@ -36,8 +36,8 @@ void handOver(HWND running, const char* commandLine) {
     if (open_request::namesAFile(commandLine)) {
         std::string name = fullName(open_request::unquoted(commandLine));
         if (name.size() < open_request::kNameBytes) {
-            COPYDATASTRUCT block = {open_request::kHandOverTag, static_cast<DWORD>(name.size() + 1),
-                                    name.data()};
+            auto bytes = static_cast<DWORD>(name.size() + 1);
+            COPYDATASTRUCT block = {open_request::kHandOverTag, bytes, name.data()};
             DWORD_PTR unused = 0;
             SendMessageTimeoutA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
                                 SMTO_NORMAL, kHandOverMs, &unused);
@@ -91,6 +91,7 @@ int ProgramMain(const char* commandLine, int showState) {
     if (!instance->first()) {
         HWND running = waitForFirstWindow(instance);
         if (running) handOver(running, commandLine);
+        // No window came, and the first instance is still there: it hangs.
         if (!instance->first()) return running ? 0 : 1;
     }
     MainWindow window;

@@ -220,8 +220,6 @@ void Player::refuseName(const std::string& name) {
     enterNoFileState();
 }
 
-
-
 // An opened name goes to the front of the recent files, a failed one leaves them.
 void Player::rememberFile(const std::string& name, bool opened) {
     if (opened)

@@ -19,6 +19,7 @@ constexpr ULONG_PTR kHandOverTag = 56798;
 constexpr int kPositionBarId = 8;
 constexpr int kFirstButtonId = 500;
 constexpr int kLastButtonId = 506;
+constexpr int kMainMenuId = 20;
 constexpr UINT kAnswerMs = 1000;
 const char* const kRecentKeys[] = {"Software\\Drevanth\\Sorvik\\Recent Files",
                                    "Software\\Drevanth\\Sorvik\\Recent Lists"};
@@ -211,9 +212,10 @@ std::string menuText(const std::string& arguments) {
     HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return "null";
     std::string text = "null";
-    if (HMENU menu = LoadMenuA(module, MAKEINTRESOURCEA(20))) {
+    if (HMENU menu = LoadMenuA(module, MAKEINTRESOURCEA(kMainMenuId))) {
         char item[256] = {};
-        if (GetMenuStringA(menu, UINT(id), item, sizeof item, MF_BYCOMMAND) > 0) text = quoted(item);
+        if (GetMenuStringA(menu, UINT(id), item, sizeof item, MF_BYCOMMAND) > 0)
+            text = quoted(item);
         DestroyMenu(menu);
     }
     FreeLibrary(module);
