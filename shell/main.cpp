@@ -15,6 +15,9 @@ namespace {
 // Exists while a first instance runs in this session, from before its window is made
 // to after it is gone, so that instances started together cannot both become first.
 constexpr const char* kInstanceMutexName = "Local\\Tarvoly.Instance";
+// Later instances hand their names over one at a time, in the order they started (the
+// waits for a mutex are served in turn), so that the last one started plays.
+constexpr const char* kHandOverMutexName = "Local\\Tarvoly.HandOver";
 // How long a later instance waits for the first one's window, and for it to take a name.
 constexpr DWORD kWaitForWindowMs = 30000;
 constexpr DWORD kHandOverMs = 30000;
@@ -70,6 +73,26 @@ private:
     HANDLE mutex_ = nullptr;
 };
 
+// A later instance's turn to hand over: comes (within a bound) when the instances
+// started before it have handed theirs over.
+class HandOverTurn {
+public:
+    HandOverTurn() : mutex_(CreateMutexA(nullptr, FALSE, kHandOverMutexName)) {
+        DWORD waited = mutex_ ? WaitForSingleObject(mutex_, kWaitForWindowMs) : WAIT_FAILED;
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~HandOverTurn() {
+        if (held_) ReleaseMutex(mutex_);
+        if (mutex_) CloseHandle(mutex_);
+    }
+    HandOverTurn(const HandOverTurn&) = delete;
+    HandOverTurn& operator=(const HandOverTurn&) = delete;
+
+private:
+    HANDLE mutex_;
+    bool held_ = false;
+};
+
 // A later instance waits for the first one's window; when the first one ends
 // meanwhile, this one may become the first. Null when it is to become the first.
 HWND waitForFirstWindow(std::unique_ptr<FirstInstance>& instance) {
@@ -89,8 +112,12 @@ int ProgramMain(const char* commandLine, int showState) {
     settings.load(settingsStore);
     auto instance = std::make_unique<FirstInstance>();
     if (!instance->first()) {
-        HWND running = waitForFirstWindow(instance);
-        if (running) handOver(running, commandLine);
+        HWND running = nullptr;
+        {
+            HandOverTurn turn;
+            running = waitForFirstWindow(instance);
+            if (running) handOver(running, commandLine);
+        }
         // No window came, and the first instance is still there: it hangs.
         if (!instance->first()) return running ? 0 : 1;
     }

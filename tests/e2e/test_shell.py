@@ -21,27 +21,40 @@ def census(driver):
     return driver.ask("census")
 
 
+def start_five(h, names, spacing):
+    """Starts an instance per name; returns the one left running, with the driver."""
+    driver = Driver(h)
+    driver.ask("forget-recent")
+    processes = []
+    for name in names:
+        processes.append(h.start(h.player_exe, [h.windows_path(name)]))
+        time.sleep(spacing)
+    driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
+    wait_until(lambda: sum(p.poll() is not None for p in processes) >= 4, 60,
+               "four instances to end")
+    ended = [p.returncode for p in processes if p.poll() is not None]
+    check(ended == [0] * 4, f"exit codes {[p.returncode for p in processes]}")
+    check(census(driver)["players"] == 1, f"windows {census(driver)}")
+    return next(p for p in processes if p.poll() is None), driver
+
+
 def single_instance(h):
-    """Five instances started at once end with one window; a relative name handed over
+    """Five instances started at once end with one window; started one after the other
+    (as a multiple selection opens), the last name plays; a relative name handed over
     from another folder plays."""
     names = [media(h, f"five{i}.mp2", 30) for i in range(5)]
     h.write_ini({"ExitAfterPlay": 0})
-    driver = Driver(h)
-    driver.ask("forget-recent")
-    processes = [h.start(h.player_exe, [h.windows_path(name)]) for name in names]
-    driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
-    ended = wait_until(lambda: [p for p in processes if p.poll() is not None]
-                       if sum(p.poll() is not None for p in processes) >= 4 else None,
-                       60, "four instances to end")
-    check(len(ended) == 4 and all(p.returncode == 0 for p in ended),
-          f"exit codes {[p.returncode for p in processes]}")
-    first = next(p for p in processes if p.poll() is None)
-    check(census(driver)["players"] == 1, f"windows {census(driver)}")
+    first, driver = start_five(h, names, 0)
     titles = [os.path.basename(name) for name in names]
-    state = driver.wait_state(lambda s: status(s) == "Playing..." and s["title"] in titles,
-                              "one of the five playing")
+    driver.wait_state(lambda s: status(s) == "Playing..." and s["title"] in titles,
+                      "one of the five playing")
+    close_player(h, driver, first)
+
+    first, driver = start_five(h, names, 1)
+    driver.wait_state(lambda s: status(s) == "Playing..." and s["title"] == titles[-1],
+                      "the last name playing")
     time.sleep(1)
-    check(driver.state()["title"] == state["title"], "the name playing changed late")
+    check(driver.state()["title"] == titles[-1], "the name playing changed late")
 
     # A relative name, from a folder the running window does not work in.
     folder = os.path.join(h.work, "media", "elsewhere")
