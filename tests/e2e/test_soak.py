@@ -159,6 +159,9 @@ def soak(h):
 
     if run.repeat:
         run.toggle_repeat()
+    # The play-through starts from rest: what the random commands left queued is done.
+    driver.ask(f"send {IDC_STOP}")
+    time.sleep(2)
     last = media(h, "soak-last.mp2", 4)
     driver.ask(f"copydata {h.windows_path(last)}")
     driver.wait_state(lambda s: s["title"] == title_of(last), "the last file")
