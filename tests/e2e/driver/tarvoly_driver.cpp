@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -187,23 +188,33 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM argument) {
     return TRUE;
 }
 
+DWORD processOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
 // The visible top-level windows of the player's class, and the captions of the visible
-// boxes and dialogs, whoever shows them.
+// boxes and dialogs of the processes that show one (not those of wine's own helpers).
 std::string windowCensus() {
     std::vector<HWND> found;
     EnumWindows(collectWindow, LPARAM(&found));
-    int players = 0;
+    std::vector<DWORD> players;
+    for (HWND window : found) {
+        char className[64] = {};
+        GetClassNameA(window, className, sizeof className);
+        if (std::string(className) == "TARVOLY") players.push_back(processOf(window));
+    }
     std::string boxes;
     for (HWND window : found) {
         char className[64] = {};
         GetClassNameA(window, className, sizeof className);
-        if (std::string(className) == "TARVOLY") {
-            ++players;
-        } else {
+        bool ofPlayer = std::find(players.begin(), players.end(), processOf(window)) !=
+                        players.end();
+        if (std::string(className) != "TARVOLY" && ofPlayer)
             boxes += (boxes.empty() ? "" : ",") + quoted(windowText(window));
-        }
     }
-    return "{\"players\":" + std::to_string(players) + ",\"boxes\":[" + boxes + "]}";
+    return "{\"players\":" + std::to_string(players.size()) + ",\"boxes\":[" + boxes + "]}";
 }
 
 // menu-text EXE ID: a main-menu item's text as the program's resources hold it.
