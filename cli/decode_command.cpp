@@ -32,6 +32,7 @@ void configure(DecoderControl& control, const DecodeOptions& options) {
     control.useScale = options.useScale;
     control.scaleFactor = options.scaleFactor;
     control.rawOutput = options.raw;
+    control.gapless = options.gapless;
     if (options.wavName) {
         control.outputKind = 2;
         std::strncpy(control.outputFileName, options.wavName,

@@ -52,6 +52,8 @@ bool applyFlag(const char* argument, DecodeOptions& options) {
         options.channelSelect = 2;
     else if (std::strcmp(argument, "-m") == 0)
         options.channelSelect = 3;
+    else if (std::strcmp(argument, "--no-gapless") == 0)
+        options.gapless = false;
     else
         return false;
     return true;
@@ -62,7 +64,7 @@ bool checkCombination(const DecodeOptions& options, std::string& error) {
         error = "no input file";
     } else if (options.info) {
         if (options.wavName || options.raw || options.channelSelect || options.useScale ||
-            options.seek)
+            options.seek || !options.gapless)
             error = "--info takes no other option";
     } else if (!options.wavName == !options.raw) {
         error = "choose one output: -w OUT.wav or -s";

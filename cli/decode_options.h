@@ -15,6 +15,7 @@ struct DecodeOptions {
     int channelSelect = 0;          // -l 1, -r 2, -m 3
     bool useScale = false;          // --scale
     float scaleFactor = PolyphaseFilter::kDefaultScale;
+    bool gapless = true;            // --no-gapless clears it
     bool seek = false;              // --seek
     int32_t seekFrame = 0;
 };

@@ -12,7 +12,8 @@ namespace {
 
 const char kUsage[] =
     "usage: tarvoly-decode --info FILE\n"
-    "       tarvoly-decode (-w OUT.wav | -s) [-l | -r | -m] [--scale N] [--seek FRAME] FILE\n";
+    "       tarvoly-decode (-w OUT.wav | -s) [-l | -r | -m] [--scale N] [--seek FRAME]\n"
+    "                      [--no-gapless] FILE\n";
 
 }  // namespace
 

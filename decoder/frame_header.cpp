@@ -2,6 +2,7 @@
 #include "decoder/frame_header.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "decoder/decoder_messages.h"
@@ -11,8 +12,9 @@
 namespace {
 
 constexpr uint32_t kFirstHeaderMask = 0xFFF80CC0;  // sync, version, frequency, mode
-// Far beyond any real file (some 30 hours); keeps a damaged stream from growing it without end.
-constexpr size_t kMaxPaddingEntries = size_t(1) << 22;
+// Far beyond any real file (some 30 hours): the padding table grows no further, so a
+// damaged stream cannot grow it without end, and a tag counting more is not believed.
+constexpr size_t kMaxFrames = size_t(1) << 22;
 
 const char* const kLayerNames[] = {nullptr, "I", "II", "III"};
 const char* const kModeNames[] = {"Stereo", "Joint stereo", "Dual channel", "Single channel"};
@@ -23,6 +25,18 @@ int samplesPerFrame(int version, int layer) {
     if (layer == 1) return 384;
     if (layer == 3 && version == 0) return 576;
     return 1152;
+}
+
+// The frame's size in bytes with its header; 0 without a bit rate.
+int frameSize(int version, int layer, int bitrateIndex, int frequencyIndex, int padding) {
+    if (layer == 0 || frequencyIndex == 3) return 0;
+    int rate = kBitrateKbps[version][layer - 1][bitrateIndex] * 1000;
+    if (rate == 0) return 0;  // free format or forbidden
+    int hz = int(kSamplingFrequencyHz[version][frequencyIndex]);
+    if (layer == 1) return (12 * rate / hz + padding) * 4;
+    int size = 144 * rate / hz;
+    if (layer == 3 && version == 0) size >>= 1;  // an LSF Layer III frame holds 576 samples
+    return size + padding;
 }
 
 }  // namespace
@@ -49,6 +63,8 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
     storedChecksum_ = other.storedChecksum_;
     frameBytes_ = other.frameBytes_;
     mainDataSlots_ = other.mainDataSlots_;
+    tag_ = other.tag_;
+    carriesTag_ = other.carriesTag_;
     return *this;
 }
 
@@ -56,20 +72,60 @@ bool FrameHeader::readHeader(MpegStream& stream, FrameChecksum*& checksum) {
     checksum = nullptr;
     uint32_t word = 0;
     if (!initialSyncDone_) {
-        if (!stream.readHeaderWord(word, false)) return false;
+        if (!readFirstHeaderWord(stream, word)) return false;
         version_ = (word >> 19) & 1;
         sampleFrequency_ = (word >> 10) & 3;
-        if (sampleFrequency_ == 3) {
-            platform::showMessageBox(nullptr, decoder_messages::kUnknownFrequency,
-                                     decoder_messages::kUnknownFrequencyCaption,
-                                     platform::kBoxIconError);
-            return false;
-        }
         stream.setSyncPattern(word & kFirstHeaderMask);
         initialSyncDone_ = true;
-    } else if (!stream.readHeaderWord(word, true)) {
-        return false;
+        if (!readFrame(stream, word, checksum)) return false;
+        readTag(stream, word);
+        return true;
     }
+    return stream.readHeaderWord(word, true) && readFrame(stream, word, checksum);
+}
+
+// The first header is one of a possible frame that the next frame follows; a
+// reserved frequency is told of when nothing else is found.
+bool FrameHeader::readFirstHeaderWord(MpegStream& stream, uint32_t& word) {
+    bool unknownFrequency = false;
+    if (findFrame(stream, false, word, unknownFrequency)) return true;
+    if (unknownFrequency) {
+        platform::showMessageBox(nullptr, decoder_messages::kUnknownFrequency,
+                                 decoder_messages::kUnknownFrequencyCaption,
+                                 platform::kBoxIconError);
+    }
+    return false;
+}
+
+bool FrameHeader::findFrame(MpegStream& stream, bool strict, uint32_t& word,
+                            bool& unknownFrequency) {
+    while (stream.readHeaderWord(word, strict)) {
+        bool layerAndRate = ((word >> 17) & 3) != 0 && ((word >> 12) & 15) != 15;
+        bool knownFrequency = ((word >> 10) & 3) != 3;
+        if (layerAndRate && !knownFrequency) unknownFrequency = true;
+        if (layerAndRate && knownFrequency && followedByFrame(stream, word)) return true;
+        if (!stream.skipHeader()) return false;
+    }
+    return false;
+}
+
+// Where the frame's size is known, the next frame (or the end of the file, or a tag
+// at its end) starts where it ends; a false sync word rarely passes this.
+bool FrameHeader::followedByFrame(MpegStream& stream, uint32_t word) const {
+    if (((word >> 12) & 15) == 0) return true;  // free format: the size is not known
+    int size = frameSizeOf(word);
+    if (size == 0) return false;
+    uint64_t next = uint64_t(stream.headerOffset()) + uint64_t(size);
+    if (next > stream.fileSize()) return false;
+    uint8_t bytes[4] = {};
+    if (stream.peek(uint32_t(next), bytes, 4) < 4) return true;
+    bool sameSync = bytes[0] == 0xFF && (bytes[1] & 0xF8) == ((word >> 16) & 0xF8) &&
+                    (bytes[2] & 0x0C) == ((word >> 8) & 0x0C);
+    return sameSync || std::memcmp(bytes, "TAG", 3) == 0 || std::memcmp(bytes, "APET", 4) == 0;
+}
+
+bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
+    carriesTag_ = false;
     decodeFields(word);
     computeSizes();
     if (!stream.readBody(frameBytes_)) return false;
@@ -82,6 +138,21 @@ bool FrameHeader::readHeader(MpegStream& stream, FrameChecksum*& checksum) {
     }
     if (sampleFrequency_ == 0) recordPadding(stream);
     return true;
+}
+
+// An encoder's tag in the first frame: that frame is no audio, and the stream's frames
+// count from the next one.
+void FrameHeader::readTag(MpegStream& stream, uint32_t word) {
+    if (layer_ != 3) return;
+    uint8_t frame[4 + MpegStream::kBufferBytes];
+    for (int i = 0; i < 4; ++i) frame[i] = uint8_t(word >> (24 - 8 * i));
+    uint32_t size = 4 + stream.copyBody(frame + 4, MpegStream::kBufferBytes);
+    std::optional<VbrTag> tag = VbrTag::read(frame, size);
+    if (!tag) return;
+    tag_ = std::make_shared<const VbrTag>(std::move(*tag));
+    carriesTag_ = true;
+    stream.startAfterFrame();
+    paddingTable_.clear();
 }
 
 void FrameHeader::decodeFields(uint32_t word) {
@@ -114,36 +185,29 @@ AllocationTableIndex FrameHeader::allocationTable() const {
     return kTable2b;
 }
 
+int FrameHeader::frameSizeOf(uint32_t word) {
+    int layer = (4 - int((word >> 17) & 3)) % 4;
+    return frameSize((word >> 19) & 1, layer, (word >> 12) & 15, (word >> 10) & 3, (word >> 9) & 1);
+}
+
 void FrameHeader::computeSizes() {
     mainDataSlots_ = 0;
-    int rate = int(bitrate());
-    if (rate == 0) {
-        frameBytes_ = -4;  // free format, forbidden or layer 0: the body read fails
-        return;
-    }
-    int hz = int(frequency());
-    if (layer_ == 1) {
-        frameBytes_ = (12 * rate / hz + padding_) * 4 - 4;
-        return;
-    }
-    int size = 144 * rate / hz;
-    if (layer_ == 3 && version_ == 0) size >>= 1;  // an LSF Layer III frame holds 576 samples
-    size += padding_;
-    if (layer_ == 3) {
+    int size = frameSize(version_, layer_, bitrateIndex_, sampleFrequency_, padding_);
+    frameBytes_ = size - 4;  // -4 without a bit rate: the body read fails
+    if (layer_ == 3 && size > 0) {
         bool single = mode_ == kSingleChannel;
         int sideInfo = version_ == 1 ? (single ? 17 : 32) : (single ? 9 : 17);
         mainDataSlots_ = size - sideInfo - (protectionBit_ == 0 ? 2 : 0) - 4;
     }
-    frameBytes_ = size - 4;
 }
 
 void FrameHeader::recordPadding(const MpegStream& stream) {
     int frame = stream.currentFrame();
     if (paddingTable_.empty()) {
-        paddingTable_.reserve(std::min<size_t>(frameCount(stream) + 16, kMaxPaddingEntries));
+        paddingTable_.reserve(std::min<size_t>(frameCount(stream) + 16, kMaxFrames));
     }
     if (frame < 0 || size_t(frame) != paddingTable_.size() ||
-        paddingTable_.size() >= kMaxPaddingEntries)
+        paddingTable_.size() >= kMaxFrames)
         return;
     int before = frame > 0 ? paddingTable_[frame - 1] : 0;
     paddingTable_.push_back(before + padding_);
@@ -151,6 +215,7 @@ void FrameHeader::recordPadding(const MpegStream& stream) {
 
 bool FrameHeader::seek(MpegStream& stream, int frame) {
     if (frame < 0) frame = 0;
+    if (seeksByTag()) return seekByTag(stream, frame);
     if (sampleFrequency_ != 0) return stream.seekToFrame(frame, frameBytes_);
 
     int64_t unpadded = frameBytes_ - padding_ + 4;
@@ -180,12 +245,45 @@ bool FrameHeader::readForwardTo(MpegStream& stream, int frame, int from, int off
     return true;
 }
 
+// A variable bit rate tag's table (or counts) tells where a frame is; a constant bit
+// rate stream ("Info") is better served by the exact seek of equal-sized frames.
+bool FrameHeader::seeksByTag() const {
+    return tag_ && tag_->kind() != VbrTag::Kind::kInfo && tag_->audioOffsetOf(0);
+}
+
+// From the offset the tag gives, the first header whose successor follows it starts a
+// frame; the frames from there on count from the one asked for.
+bool FrameHeader::seekByTag(MpegStream& stream, int frame) {
+    std::optional<uint32_t> offset = tag_->audioOffsetOf(uint32_t(frame));
+    if (!offset || !stream.setPosition(*offset)) return false;
+    stream.setCurrentFrame(frame - 1);
+    uint32_t word = 0;
+    bool unknownFrequency = false;
+    FrameChecksum* unused = nullptr;
+    return findFrame(stream, true, word, unknownFrequency) && readFrame(stream, word, unused);
+}
+
+// A count beyond any real file is no count: it would overflow the position bar.
+unsigned FrameHeader::tagFrames() const {
+    if (!tag_ || !tag_->frames() || *tag_->frames() > kMaxFrames) return 0;
+    return *tag_->frames();
+}
+
+// The decoder's own delay is part of the encoder's padding: LAME counts it in.
+std::optional<SourceSamples> FrameHeader::sourceSamples() const {
+    if (!tag_ || !tag_->hasLame()) return std::nullopt;
+    return SourceSamples{uint64_t(tag_->encoderDelay()) + VbrTag::kDecoderDelay,
+                         std::max(tag_->encoderPadding() - VbrTag::kDecoderDelay, 0)};
+}
+
 unsigned FrameHeader::frameCount(const MpegStream& stream) const {
+    if (unsigned frames = tagFrames()) return frames;
     int divisor = frameBytes_ - padding_ + 4;
     return divisor > 0 ? stream.audioBytes() / unsigned(divisor) : 0;
 }
 
 unsigned FrameHeader::positionRange(const MpegStream& stream) const {
+    if (unsigned frames = tagFrames()) return frames;
     int divisor = frameBytes_ - padding_ + 5;
     return divisor > 0 ? stream.audioBytes() / unsigned(divisor) : 0;
 }
@@ -201,7 +299,11 @@ float FrameHeader::msPerFrame() const {
 int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, layer_); }
 
 double FrameHeader::lengthMs(const MpegStream& stream) const {
-    return double(frameCount(stream)) * msPerFrame();
+    unsigned frames = tagFrames();
+    if (frames == 0 || !tag_->hasLame()) return double(frameCount(stream)) * msPerFrame();
+    int64_t samples = int64_t(frames) * samplesPerFrame() - tag_->encoderDelay() -
+                      tag_->encoderPadding();
+    return double(std::max<int64_t>(samples, 0)) * 1000.0 / frequency();
 }
 
 unsigned FrameHeader::frequency() const {

@@ -3,11 +3,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "decoder/frame_checksum.h"
 #include "decoder/layer12_tables.h"
 #include "decoder/mpeg_stream.h"
+#include "decoder/vbr_tag.h"
+
+// Where the source signal lies in the decoded samples of each channel: from position
+// first (counted from the first output sample of the first audio frame) to the end of
+// the stream less the last `after` samples.
+struct SourceSamples {
+    uint64_t first;
+    int after;
+};
 
 // The decoded header of the current frame, its size and checksum, what seeking needs
 // to know of past frames, and the names the properties box shows.
@@ -26,6 +36,17 @@ public:
     // Positions the stream so that the next decoded frame is the one asked for.
     bool seek(MpegStream& stream, int frame);
 
+    // The size of a frame in bytes, header included, from its header word alone; 0
+    // when it has none (free format, forbidden bit rate, reserved layer or frequency).
+    static int frameSizeOf(uint32_t word);
+
+    // The frame read last is the encoder's tag of the first frame, not audio.
+    bool carriesTag() const { return carriesTag_; }
+    const VbrTag* tag() const { return tag_.get(); }
+    // With the encoder's delay in the tag: what the source signal is of the output.
+    std::optional<SourceSamples> sourceSamples() const;
+
+    // The tag's frame count, else an estimate from the present frame's size.
     unsigned frameCount(const MpegStream& stream) const;
     unsigned positionRange(const MpegStream& stream) const;
     float msPerFrame() const;
@@ -60,6 +81,14 @@ public:
     const char* bitrateName() const;
 
 private:
+    bool findFrame(MpegStream& stream, bool strict, uint32_t& word, bool& unknownFrequency);
+    bool readFirstHeaderWord(MpegStream& stream, uint32_t& word);
+    bool followedByFrame(MpegStream& stream, uint32_t word) const;
+    bool readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum);
+    void readTag(MpegStream& stream, uint32_t word);
+    bool seeksByTag() const;
+    bool seekByTag(MpegStream& stream, int frame);
+    unsigned tagFrames() const;
     void decodeFields(uint32_t word);
     void computeSizes();
     void recordPadding(const MpegStream& stream);
@@ -87,4 +116,7 @@ private:
     uint16_t storedChecksum_ = 0;
     int frameBytes_ = 0;
     int mainDataSlots_ = 0;
+    // The first frame's tag, shared with copies.
+    std::shared_ptr<const VbrTag> tag_;
+    bool carriesTag_ = false;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "decoder/mpeg_stream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -76,7 +77,10 @@ bool MpegStream::matches(const uint8_t* b, bool strict) const {
     if (b[0] != 0xFF) return false;
     if (!strict) return (b[1] & 0xF0) == 0xF0;
     bool single = (b[3] & 0xC0) == 0xC0;
-    return (b[1] & 0xF8) == ((syncPattern_ >> 8) & 0xFF) &&
+    int bitrateIndex = b[2] >> 4;
+    // A header without a layer or a bit rate is no frame: the search goes past it.
+    bool possible = (b[1] & 0x06) != 0 && bitrateIndex != 0 && bitrateIndex != 15;
+    return possible && (b[1] & 0xF8) == ((syncPattern_ >> 8) & 0xFF) &&
            (b[2] & 0x0C) == ((syncPattern_ >> 16) & 0xFF) && single == singleChannel_;
 }
 
@@ -90,13 +94,36 @@ bool MpegStream::readHeaderWord(uint32_t& word, bool strict) {
     }
     word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
     headerOffset_ = file_->position() - 4;
-    if (!firstFrameFound_) {
+    foundFirstFrame_ = !firstFrameFound_;
+    if (foundFirstFrame_) {
         firstFrameFound_ = true;
         firstFrameOffset_ = headerOffset_;
     }
     ++currentFrame_;
+    lastFrameBefore_ = lastFrame_;
     if (lastFrame_ < currentFrame_) lastFrame_ = currentFrame_;
     return true;
+}
+
+bool MpegStream::skipHeader() {
+    if (!file_) return false;
+    --currentFrame_;
+    lastFrame_ = lastFrameBefore_;
+    if (foundFirstFrame_) firstFrameFound_ = foundFirstFrame_ = false;
+    return file_->seekTo(headerOffset_ + 1);
+}
+
+void MpegStream::startAfterFrame() {
+    if (file_) firstFrameOffset_ = file_->position();
+    currentFrame_ = lastFrame_ = -1;
+}
+
+uint32_t MpegStream::peek(uint32_t fileOffset, uint8_t* bytes, uint32_t count) {
+    if (!file_) return 0;
+    uint32_t back = file_->position();
+    long got = file_->seekTo(fileOffset) ? file_->read(bytes, count) : 0;
+    file_->seekTo(back);
+    return got > 0 ? uint32_t(got) : 0;
 }
 
 void MpegStream::setSyncPattern(uint32_t maskedHeaderWord) {
@@ -117,6 +144,12 @@ bool MpegStream::readBody(int byteCount) {
     bitIndex_ = 0;
     bodyBytes_ = uint32_t(byteCount);
     return got == byteCount;
+}
+
+uint32_t MpegStream::copyBody(uint8_t* bytes, uint32_t capacity) const {
+    uint32_t count = std::min(bodyBytes_, capacity);
+    for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(bodyWord(i / 4) >> (24 - 8 * (i % 4)));
+    return count;
 }
 
 uint32_t MpegStream::fileSize() const { return file_ ? file_->size() : 0; }

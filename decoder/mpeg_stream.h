@@ -26,8 +26,15 @@ public:
     bool borrowed() const { return borrowed_; }
 
     // Finds the next header (strict: matching the first header's sync, version,
-    // frequency and single-channel-ness). word holds the 4 bytes, first in the top byte.
+    // frequency and single-channel-ness, and a possible frame: a layer, a bit rate
+    // index other than 0 and 15). word holds the 4 bytes, first in the top byte.
     bool readHeaderWord(uint32_t& word, bool strict);
+    // The header found last is not taken: the search goes on from its second byte.
+    bool skipHeader();
+    // The frame just read holds no audio: frames count from the next one.
+    void startAfterFrame();
+    // Reads up to count bytes at a file offset without moving; the number read.
+    uint32_t peek(uint32_t fileOffset, uint8_t* bytes, uint32_t count);
     void setSyncPattern(uint32_t maskedHeaderWord);
     bool readBody(int byteCount);
 
@@ -75,6 +82,8 @@ public:
     int lastFrame() const { return lastFrame_; }
     bool singleChannel() const { return singleChannel_; }
     uint32_t bodyBytes() const { return bodyBytes_; }
+    // The body's bytes in file order; the number copied (at most capacity).
+    uint32_t copyBody(uint8_t* bytes, uint32_t capacity) const;
     // File offset of the header found last, and of the first frame's header.
     uint32_t headerOffset() const { return headerOffset_; }
     uint32_t firstFrameOffset() const { return firstFrameOffset_; }
@@ -100,4 +109,7 @@ private:
     uint32_t headerOffset_ = 0;
     uint32_t firstFrameOffset_ = 0;
     bool firstFrameFound_ = false;
+    // What the last header found changed, for skipHeader.
+    int lastFrameBefore_ = -1;
+    bool foundFirstFrame_ = false;
 };

@@ -8,6 +8,7 @@ constexpr const char* kRawWriteFailed = "write";
 
 constexpr const char* kWaveOpenFailed = "Could not open wave device.";
 constexpr const char* kWaveOpenFailedCaption = "Audio playback error";
+constexpr const char* kWaveDeviceFailed = "The wave device failed; playback has stopped.";
 
 constexpr const char* kWaveFileCaption = "Wave file output error";
 constexpr const char* kWaveFileOpenFailed = "Could not open file.";

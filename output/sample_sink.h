@@ -21,6 +21,15 @@ public:
     virtual void discard() = 0;
     // Playback is being stopped: the destructor must not wait for buffered output.
     virtual void setStopping() = 0;
+    // The stream has ended: hands on what is buffered and waits up to waitMs for it to
+    // be delivered; true once all of it is (a file or a pipe at once). The caller holds
+    // no lock meanwhile, so it can come back between calls to look for a seek or a stop.
+    virtual bool playOut(uint32_t waitMs) {
+        (void)waitMs;
+        return true;
+    }
+    // True once the output has failed for good (the wave device): the play ends.
+    virtual bool failed() const { return false; }
     // A run of one channel's samples (a synthesis filter's time slot); sinks that can
     // store them faster than one putSample at a time override it.
     virtual void putSamples(int channel, const int16_t* samples, int count) {

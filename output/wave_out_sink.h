@@ -9,21 +9,29 @@
 #include "decoder/frame_header.h"
 #include "output/sample_sink.h"
 #include "output/wave_device.h"
+#include "output/wave_output_slot.h"
 #include "platform/semaphore.h"
 
 // Plays decoded samples through a wave device: 32 frames per buffer and three buffers
 // in rotation, so that the device always has one or two queued while the third fills.
+//
+// Every wait for the device is bounded: a device that refuses a buffer, or gives
+// nothing back for giveUpMs while it is not paused, has failed. The sink then plays
+// nothing more, and its destructor resets and closes the device; a device that never
+// lets go of its buffers is left open with them rather than freed under it.
 class WaveOutSink final : public SampleSink {
 public:
     static constexpr uint32_t kFramesPerBuffer = 32;
-    static constexpr uint32_t kCompletionWaitMs = 10000;
+    static constexpr uint32_t kWaitSliceMs = 100;
+    static constexpr int kCloseAttempts = 20;
+    static constexpr uint32_t kCloseRetryMs = 256;
 
     // Opens the device for the stream of header; if it cannot be opened, says so in a
-    // box owned by owner and ends the process with -1. While open, *deviceSlot holds
-    // the device so that the window can pause, restart and reset it.
+    // box owned by owner and ends the process with -1. While open, the device is in
+    // slot (if any), so that the window can pause, restart and reset it. giveUpMs 0:
+    // twice a buffer's playing time and a second.
     WaveOutSink(std::unique_ptr<WaveDevice> device, const FrameHeader& header, int channels,
-                WaveOutput** deviceSlot, void* owner,
-                uint32_t completionWaitMs = kCompletionWaitMs);
+                WaveOutputSlot* slot, void* owner, uint32_t giveUpMs = 0);
     ~WaveOutSink() override;
     WaveOutSink(const WaveOutSink&) = delete;
     WaveOutSink& operator=(const WaveOutSink&) = delete;
@@ -45,6 +53,8 @@ public:
     void flush(int target) override;
     void discard() override;
     void setStopping() override { stopping_ = true; }
+    bool playOut(uint32_t waitMs) override;
+    bool failed() const override { return failed_; }
 
 private:
     struct Buffer {
@@ -52,22 +62,30 @@ private:
         bool queued = false;
         std::vector<uint8_t> data;
     };
+    enum class Wait { kDone, kTimedOut, kGaveUp };
 
     void handOver(Buffer& buffer);
-    void takeCompletion(Buffer& buffer);
+    void handOverRest();
+    bool takeCompletion(Buffer& buffer, uint32_t waitMs);
+    Wait waitForDone(const Buffer& buffer, uint32_t waitMs);
+    bool closeDevice();
+    void abandon();
     void rotate();
     void resetPositions();
 
-    platform::Semaphore completions_{0, 1024};
+    std::unique_ptr<platform::Semaphore> completions_;
     std::unique_ptr<WaveDevice> device_;
-    WaveOutput** deviceSlot_;
-    uint32_t completionWaitMs_;
+    WaveOutputSlot* slot_;
     int channels_;
     uint32_t step_;
     uint32_t bufferBytes_;
+    uint32_t giveUpMs_;
     std::array<Buffer, 3> slots_;  // slot 2 is the one being filled
     uint32_t positions_[2] = {};
     uint32_t frameCounter_ = 0;
     uint32_t filledCount_ = 0;
+    uint32_t quietMs_ = 0;  // how long the playing device has given nothing back
+    bool playingOut_ = false;
     bool stopping_ = false;
+    bool failed_ = false;
 };

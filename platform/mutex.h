@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -15,6 +16,9 @@ public:
     Mutex& operator=(const Mutex&) = delete;
 
     void lock();
+    // Waits up to timeoutMs for the mutex; false when another thread kept it meanwhile.
+    // One whose owner was killed is taken.
+    bool tryLockFor(uint32_t timeoutMs);
     void unlock();
 
 private:

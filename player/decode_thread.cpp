@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "player/decode_thread.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "decoder/polyphase_filter.h"
 #include "decoder/sample_conversion.h"
 #include "output/raw_sample_sink.h"
+#include "output/trimming_sink.h"
 #include "output/wave_file_sink.h"
 #include "player/decoder_control.h"
 #include "player/player_messages.h"
@@ -24,6 +26,8 @@ constexpr int kRawTarget = 1;  // standard output
 constexpr int kSubbands = BandDecoderSet::kSubbands;
 constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
 constexpr int kMaxSamplesPerFrame = 1152;
+// How long the play-out waits for the device between two looks at the control block.
+constexpr uint32_t kPlayOutSliceMs = 50;
 
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
@@ -43,6 +47,21 @@ std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     }
 }
 
+// With the encoder's delay and padding in the file's tag, only the source signal goes
+// out: trimming points at the sink that does it, else it is null.
+std::unique_ptr<SampleSink> trimmedSink(std::unique_ptr<SampleSink> sink,
+                                        const DecoderControl& control, int channels,
+                                        TrimmingSink*& trimming) {
+    trimming = nullptr;
+    std::optional<SourceSamples> source = control.header->sourceSamples();
+    if (!sink || !control.gapless || !source) return sink;
+    auto trimmed = std::make_unique<TrimmingSink>(std::move(sink), channels,
+                                                  control.header->samplesPerFrame(),
+                                                  source->first, source->after);
+    trimming = trimmed.get();
+    return trimmed;
+}
+
 // One run of the thread: the filters, the sink, the band decoders and the Layer III
 // decoder it owns.
 class DecodeRun {
@@ -51,17 +70,19 @@ public:
     int run();
 
 private:
-    enum class Next { kDecode, kStopped, kEnded };
+    // What the thread does after a look at the control block.
+    enum class Step { kGoOn, kSeek, kStop, kFinish };
 
-    Next checkRequests();
-    bool seek();
+    Step checkRequests(int32_t& seekTarget);
+    void reportPosition();
+    void seek(int32_t target);
+    void advance();
+    int stop();
+    int finish();
     void decodeFrame();
     void followLayer();
     void decodeBands();
-    int finish(int exitCode);
-    void post(uint32_t message, uintptr_t wParam = 0) {
-        if (control_.window) control_.window->post(message, wParam, 0);
-    }
+    void post(uint32_t message, uintptr_t wParam = 0) { control_.postFromRun(message, wParam); }
     PolyphaseFilter* filter1() { return filter1_ ? &*filter1_ : nullptr; }
 
     DecoderControl& control_;
@@ -73,6 +94,7 @@ private:
     PolyphaseFilter filter0_;
     std::optional<PolyphaseFilter> filter1_;
     std::unique_ptr<SampleSink> sink_;
+    TrimmingSink* trimming_ = nullptr;  // sink_ itself when it trims, else null
     BandDecoderSet bands_;
     // The fast path's buffers: the values of a granule's time slots for each filter
     // and for none, and the frame's interleaved samples.
@@ -84,6 +106,11 @@ private:
     std::unique_ptr<Layer3Decoder> layer3_;
     // The first frame's header was read by the shell: its checksum is not compared.
     FrameChecksum* checksum_ = nullptr;
+    // After the last frame the sink plays out what it holds, without the lock, while
+    // a seek, a stop or a pause still act as they do earlier in the file.
+    bool streamEnded_ = false;
+    bool endReported_ = false;
+    bool playedOut_ = false;
 };
 
 float scaleOf(const DecoderControl& control) {
@@ -100,52 +127,105 @@ DecodeRun::DecodeRun(DecoderControl& control)
       currentLayer_(0) {
     bool single = header_.mode() == FrameHeader::kSingleChannel;
     if (!single && channelSelect_ == 0) filter1_.emplace(1, scaleOf(control));
-    sink_ = makeSink(control, single || control.channelSelect != 0 ? 1 : 2);
+    int channels = single || control.channelSelect != 0 ? 1 : 2;
+    sink_ = trimmedSink(makeSink(control, channels), control, channels, trimming_);
 }
 
 int DecodeRun::run() {
     if (!sink_) return kExitFailure;  // the shell is not told
     for (;;) {
-        switch (checkRequests()) {
-        case Next::kStopped:
-            return kExitOk;
-        case Next::kEnded:
-            return finish(kExitOk);
-        case Next::kDecode:
+        int32_t seekTarget = 0;
+        switch (checkRequests(seekTarget)) {
+        case Step::kStop:
+            return stop();
+        case Step::kFinish:
+            return finish();
+        case Step::kSeek:
+            seek(seekTarget);
+            break;
+        case Step::kGoOn:
+            advance();
             break;
         }
-        decodeFrame();
-        if (!header_.readHeader(stream_, checksum_)) return finish(kExitOk);
     }
 }
 
-DecodeRun::Next DecodeRun::checkRequests() {
+// The lock is held only to read and write the shared fields: the seek itself, the
+// decoding and the waits for the device happen without it.
+DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget) {
     platform::MutexLock lock(control_.mutex);
-    if (control_.stopRequest) {
-        sink_->setStopping();
-        sink_.reset();
-        return Next::kStopped;
+    if (control_.stopRequest) return Step::kStop;
+    if (control_.seekRequest) {
+        control_.seekRequest = false;
+        seekTarget = control_.seekTarget;
+        return Step::kSeek;
     }
-    // A seek that fails ends the stream as its natural end does, so that the shell
-    // hears of it instead of waiting for the seek to be done.
-    if (control_.seekRequest && !seek()) return Next::kEnded;
-    if ((stream_.currentFrame() & 15) == 0) post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
-    return Next::kDecode;
+    // The end is decided here, with the lock held, so that a seek asked for up to
+    // this moment is carried out instead.
+    if (playedOut_ || sink_->failed()) {
+        control_.finished = true;
+        return Step::kFinish;
+    }
+    reportPosition();
+    return Step::kGoOn;
 }
 
-bool DecodeRun::seek() {
-    control_.seekRequest = false;
+void DecodeRun::reportPosition() {
+    uintptr_t frame = uintptr_t(stream_.currentFrame());
+    if (!streamEnded_) {
+        if ((frame & 15) == 0) post(WM_PLAYER_POSITION, frame);
+    } else if (!endReported_) {
+        post(WM_PLAYER_POSITION, frame);
+        endReported_ = true;
+    }
+}
+
+// A seek that fails ends the stream as its natural end does, so that the shell hears
+// of it instead of waiting for the seek to be done.
+void DecodeRun::seek(int32_t target) {
     sink_->discard();
-    if (!header_.seek(stream_, control_.seekTarget)) return false;
+    streamEnded_ = !header_.seek(stream_, target);
+    endReported_ = playedOut_ = false;
+    if (streamEnded_) return;
     filter0_.reset();
     if (filter1_) filter1_->reset();
     if (layer3_) layer3_->seekNotify();
     post(WM_PLAYER_SEEKDONE);
     post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
-    return true;
+}
+
+// One frame, or after the last one a slice of the play-out.
+void DecodeRun::advance() {
+    if (streamEnded_) {
+        playedOut_ = sink_->playOut(kPlayOutSliceMs);
+        return;
+    }
+    decodeFrame();
+    streamEnded_ = !header_.readHeader(stream_, checksum_);
+}
+
+// The device stops at once instead of playing out what it holds.
+int DecodeRun::stop() {
+    sink_->setStopping();
+    sink_.reset();
+    return kExitOk;
+}
+
+// finished is set: the sink closes (a WAV sink completes its file, a failed device is
+// reset), then the shell hears why the play ended.
+int DecodeRun::finish() {
+    bool deviceFailed = sink_->failed();
+    sink_.reset();
+    post(WM_PLAYER_FINISHED, deviceFailed ? kFinishedDeviceFailed : kFinishedAtEnd);
+    return deviceFailed ? kExitFailure : kExitOk;
 }
 
 void DecodeRun::decodeFrame() {
+    if (header_.carriesTag()) return;  // the encoder's tag frame holds no audio
+    if (trimming_) {
+        trimming_->setPosition(uint64_t(std::max(stream_.currentFrame(), 0)) *
+                               uint64_t(header_.samplesPerFrame()));
+    }
     // A change of layer in mid-stream to a frame longer than the first would overrun
     // the sink's buffer: such a frame is dropped.
     if (header_.samplesPerFrame() > sinkCapacity_) return;
@@ -198,15 +278,6 @@ void DecodeRun::decodeBands() {
     }
     sink_->putInterleaved(frameSamples_, channels, int(out - frameSamples_) / channels);
     sink_->flush(kRawTarget);
-}
-
-int DecodeRun::finish(int exitCode) {
-    platform::MutexLock lock(control_.mutex);
-    if (!control_.stopRequest) post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
-    sink_.reset();  // a wave sink plays out, a WAV sink completes its file
-    control_.finished = true;
-    if (!control_.stopRequest) post(WM_PLAYER_FINISHED);
-    return exitCode;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "decoder/mpeg_stream.h"
 #include "decoder/polyphase_filter.h"
 #include "output/sample_sink.h"
-#include "output/wave_output.h"
+#include "output/wave_output_slot.h"
 #include "player/player_control.h"
 
 class DecoderControl;
@@ -25,9 +25,11 @@ public:
     bool useScale = false;
     float scaleFactor = PolyphaseFilter::kDefaultScale;
     // The shell's slot for the open wave device: the sink fills it while it plays.
-    WaveOutput** waveOutSlot = nullptr;
+    WaveOutputSlot* waveOutSlot = nullptr;
     int outputKind = 0;  // 0, 1: wave device; 2: WAV file
     char outputFileName[kOutputFileNameBytes] = {};
     bool rawOutput = false;
+    // Only the source signal of a file whose tag gives the encoder's delay and padding.
+    bool gapless = true;
     WaveSinkFactory waveSinkFactory = nullptr;
 };

@@ -3,8 +3,13 @@
 
 #include <cstdint>
 
-// Messages from the worker threads to the main window (its private range).
+// Messages from the worker threads to the main window (its private range). The three
+// worker messages carry their run's id in lParam (PlayerControl).
 constexpr uint32_t WM_PLAYER_POSITION = 24344;  // wParam: frame (MPEG) or milliseconds
 constexpr uint32_t WM_PLAYER_SEEKDONE = 24347;
-constexpr uint32_t WM_PLAYER_FINISHED = 56797;  // natural end of an MPEG stream
+constexpr uint32_t WM_PLAYER_FINISHED = 56797;  // wParam: why the MPEG play ended
 constexpr uint32_t WM_OPEN_AND_PLAY = 56798;    // lParam: the file name
+
+// wParam of WM_PLAYER_FINISHED.
+constexpr uintptr_t kFinishedAtEnd = 0;         // the stream played to its end
+constexpr uintptr_t kFinishedDeviceFailed = 1;  // the wave device failed

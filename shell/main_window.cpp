@@ -296,18 +296,18 @@ LRESULT MainWindow::onDropFiles(WPARAM wParam, LPARAM) {
 // Media-control playback is not built yet, so nothing of ours plays through it.
 LRESULT MainWindow::onMciNotify(WPARAM, LPARAM) { return 0; }
 
-LRESULT MainWindow::onPosition(WPARAM position, LPARAM) {
-    player_->positionReport(position);
+LRESULT MainWindow::onPosition(WPARAM position, LPARAM run) {
+    player_->positionReport(position, run);
     return 0;
 }
 
-LRESULT MainWindow::onSeekDone(WPARAM, LPARAM) {
-    player_->seekDone();
+LRESULT MainWindow::onSeekDone(WPARAM, LPARAM run) {
+    player_->seekDone(run);
     return 0;
 }
 
-LRESULT MainWindow::onFinished(WPARAM, LPARAM) {
-    player_->playFinished();
+LRESULT MainWindow::onFinished(WPARAM reason, LPARAM run) {
+    player_->playFinished(reason, run);
     return 0;
 }
 

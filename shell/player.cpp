@@ -6,12 +6,14 @@
 #include <commctrl.h>
 
 #include "decoder/decoder_messages.h"
+#include "output/output_messages.h"
 #include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "player/decode_thread.h"
 #include "player/format_time.h"
 #include "player/mci_media.h"
 #include "player/open_request.h"
+#include "player/player_messages.h"
 #include "player/stream_properties.h"
 #include "player/wave_sink_factory.h"
 #include "resources/resource.h"
@@ -26,9 +28,10 @@ namespace {
 namespace text = shell_messages;
 
 constexpr uint32_t kStopWaitMs = 5000;
+// The decode thread holds the control block's mutex only to look at its fields: a
+// command that cannot have it within this time gives up.
+constexpr uint32_t kLockWaitMs = 1000;
 constexpr int kHighestPriority = 2;
-constexpr int kCloseAttempts = 20;
-constexpr uint32_t kCloseRetryMs = 256;
 // A refused name is shown only this far.
 constexpr size_t kShownNameBytes = 200;
 // The sample-frequency index no stream may use.
@@ -49,7 +52,7 @@ Player::Player(MainWindow& window, Settings& settings, SettingsStore& settingsSt
     : window_(window),
       settings_(settings),
       settingsStore_(settingsStore) {
-    control_.waveOutSlot = &waveOutput_;
+    control_.waveOutSlot = &waveSlot_;
     control_.waveSinkFactory = makeWaveOutSink;
     for (RecentList* list : {&recentFiles_, &recentLists_}) {
         RegistryRecentStore store(list->kind());
@@ -232,7 +235,7 @@ void Player::rememberFile(const std::string& name, bool opened) {
 // ---- the decode thread ----
 
 void Player::startDecodeThread() {
-    waveOutput_ = nullptr;
+    control_.beginRun();
     decodeThread_ = std::make_unique<platform::Thread>();
     decodeThread_->start(DecodeThreadProc, &control_);
     decodeThread_->setPriority(settings_.threadPriority());
@@ -244,7 +247,6 @@ void Player::stopPlayback() {
     state_.playing = false;
     if (decodeThread_) stopDecodeThread();
     state_.paused = false;
-    waveOutput_ = nullptr;
     control_.stream = nullptr;
     control_.header = nullptr;
     stream_.reset();
@@ -255,25 +257,37 @@ void Player::stopPlayback() {
 
 void Player::stopDecodeThread() {
     decodeThread_->setPriority(kHighestPriority);
-    if (!pauseHoldsMutex_) control_.mutex.lock();
-    bool ended = control_.finished;
-    if (pauseHoldsMutex_ && !ended && waveOutput_) {
-        // Queued buffers come back, so the thread is not left waiting for one.
-        waveOutput_->reset();
-        waveOutput_->restart();
+    bool asked = lockControl();
+    if (asked) {
+        if (!control_.finished) control_.stopRequest = true;
+        control_.mutex.unlock();
     }
     pauseHoldsMutex_ = false;
-    if (!ended) control_.stopRequest = true;
-    control_.mutex.unlock();
-    if (!decodeThread_->waitFor(kStopWaitMs)) {
-        decodeThread_->terminate();
-        if (waveOutput_) {
-            waveOutput_->reset();
-            for (int i = 0; i < kCloseAttempts && !waveOutput_->close(); ++i)
-                platform::sleepMs(kCloseRetryMs);
-        }
-    }
+    // The queued buffers come back at once, so a thread waiting for one sees the stop
+    // now; a paused device is started again for its reset to take.
+    waveSlot_.reset();
+    waveSlot_.restart();
+    if (!asked || !decodeThread_->waitFor(kStopWaitMs)) endDecodeThreadByForce();
     decodeThread_.reset();
+    control_.endRun();
+}
+
+// The thread did not end when asked. What it used is freed only once it is surely
+// gone; its device, which its sink will never close now, is reset and closed here.
+void Player::endDecodeThreadByForce() {
+    decodeThread_->terminate();
+    if (!decodeThread_->waitFor(kStopWaitMs)) {
+        static_cast<void>(stream_.release());
+        static_cast<void>(header_.release());
+    }
+    waveSlot_.resetAndClose();
+}
+
+// Pause holds the mutex already; otherwise it is taken, waiting a bounded time.
+bool Player::lockControl() { return pauseHoldsMutex_ || control_.mutex.tryLockFor(kLockWaitMs); }
+
+void Player::unlockControl() {
+    if (!pauseHoldsMutex_) control_.mutex.unlock();
 }
 
 // ---- transport commands ----
@@ -284,7 +298,7 @@ void Player::playCommand() {
     if (state_.paused && decodeThread_) {
         state_.paused = false;
         state_.playing = true;
-        if (!control_.finished && waveOutput_) waveOutput_->restart();
+        waveSlot_.restart();
         pauseHoldsMutex_ = false;
         control_.mutex.unlock();
     } else {
@@ -294,12 +308,13 @@ void Player::playCommand() {
 }
 
 void Player::pauseCommand() {
-    if (!state_.pause()) return;
+    if (!state_.canPause) return;
     if (decodeThread_) {
-        control_.mutex.lock();
+        if (!lockControl()) return;
         pauseHoldsMutex_ = true;
-        if (!control_.finished && waveOutput_) waveOutput_->pause();
+        waveSlot_.pause();
     }
+    state_.pause();
     enterReadyState();
     window_.setStatus(MainWindow::kStatePart, text::kPaused);
 }
@@ -351,15 +366,14 @@ void Player::positionBarRequest(int request) {
     }
 }
 
-// While paused this thread already holds the mutex (Pause took it).
 void Player::requestSeek(int32_t target) {
-    if (!pauseHoldsMutex_) control_.mutex.lock();
+    if (!lockControl()) return;
     control_.seekTarget = target;
     if (!control_.seekRequest) {
         control_.seekRequest = true;
         if (state_.showsSeeking()) window_.setStatus(MainWindow::kStatePart, text::kSeeking);
     }
-    if (!pauseHoldsMutex_) control_.mutex.unlock();
+    unlockControl();
 }
 
 void Player::toggleRepeat() {
@@ -388,20 +402,24 @@ void Player::exitProgram() {
 
 // ---- messages of the decode thread ----
 
-void Player::positionReport(uintptr_t position) {
-    if (!state_.positionMovesBar(position)) return;
+void Player::positionReport(uintptr_t position, intptr_t run) {
+    if (!control_.isCurrentRun(run) || !state_.positionMovesBar(position)) return;
     window_.setBarPosition(static_cast<int>(position));
     showTime(static_cast<uint32_t>(position));
 }
 
-void Player::seekDone() {
-    if (state_.seekDone()) window_.setStatus(MainWindow::kStatePart, text::kPlaying);
+void Player::seekDone(intptr_t run) {
+    if (control_.isCurrentRun(run) && state_.seekDone()) window_.setStatus(MainWindow::kStatePart, text::kPlaying);
 }
 
-void Player::playFinished() {
-    // Only the thread that is running can have finished; a message that arrives after a
+void Player::playFinished(uintptr_t reason, intptr_t run) {
+    // Only the run that plays now can have finished; a message that arrives after a
     // stop or a new open is stale.
-    if (!decodeThread_) return;
+    if (!decodeThread_ || !control_.isCurrentRun(run)) return;
+    if (reason == kFinishedDeviceFailed) {
+        deviceFailed();
+        return;
+    }
     stopPlayback();
     enterReadyState();
     disableStop();
@@ -422,6 +440,18 @@ void Player::playFinished() {
         window_.setStatus(MainWindow::kStatePart, text::kStopped);
         break;
     }
+}
+
+// The device failed in mid-play: the file is opened again, ready to play.
+void Player::deviceFailed() {
+    stopPlayback();
+    state_.canStop = state_.exitAfterPlayArmed = false;
+    if (openCurrent()) {
+        enterReadyState();
+        disableStop();
+    }
+    platform::showMessageBox(window_.handle(), output_messages::kWaveDeviceFailed,
+                             output_messages::kWaveOpenFailedCaption, platform::kBoxIconError);
 }
 
 void Player::showTime(uint32_t position) {

@@ -18,8 +18,10 @@ class MainWindow;
 // decode thread, mirrors the transport state on the window, keeps the recent lists.
 //
 // Pause holds the control block's mutex instead of suspending the thread: the thread
-// then waits at its next frame check, where it holds no lock of any kind, and the
-// device is touched only while the mutex is held, so it cannot go away meanwhile.
+// then waits at its next look at the block (between frames, or between waits of the
+// play-out at the end), where it holds no lock of any kind. Every wait for the mutex
+// is bounded. The device is reached through its slot, whose lock keeps it from going
+// away meanwhile.
 class Player {
 public:
     // Entries of each recent list, and so menu items of its popup.
@@ -55,9 +57,10 @@ public:
     void runSetup();
     void exitProgram();
 
-    void positionReport(uintptr_t position);
-    void seekDone();
-    void playFinished();
+    // The decode thread's messages; run is their lParam.
+    void positionReport(uintptr_t position, intptr_t run);
+    void seekDone(intptr_t run);
+    void playFinished(uintptr_t reason, intptr_t run);
 
 private:
     void openNow(const std::string& name);
@@ -70,7 +73,11 @@ private:
     bool openMciMedia();
     void stopPlayback();
     void stopDecodeThread();
+    void endDecodeThreadByForce();
     void startDecodeThread();
+    bool lockControl();
+    void unlockControl();
+    void deviceFailed();
     void requestSeek(int32_t target);
     void showTime(uint32_t position);
     void refuseName(const std::string& name);
@@ -93,7 +100,7 @@ private:
     MpegStream streamCopy_;
     std::unique_ptr<platform::Thread> decodeThread_;
     // The open wave device; the decode thread's sink fills and clears it.
-    WaveOutput* waveOutput_ = nullptr;
+    WaveOutputSlot waveSlot_;
     bool pauseHoldsMutex_ = false;
 
     RecentList recentFiles_{kRecentEntries, RecentList::kFiles};

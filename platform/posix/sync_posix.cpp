@@ -11,11 +11,14 @@
 namespace platform {
 
 struct Mutex::Impl {
-    std::mutex mutex;
+    std::timed_mutex mutex;
 };
 Mutex::Mutex() : impl_(std::make_unique<Impl>()) {}
 Mutex::~Mutex() = default;
 void Mutex::lock() { impl_->mutex.lock(); }
+bool Mutex::tryLockFor(uint32_t timeoutMs) {
+    return impl_->mutex.try_lock_for(std::chrono::milliseconds(timeoutMs));
+}
 void Mutex::unlock() { impl_->mutex.unlock(); }
 
 struct Semaphore::Impl {

@@ -16,6 +16,10 @@ struct Mutex::Impl {
 Mutex::Mutex() : impl_(std::make_unique<Impl>()) {}
 Mutex::~Mutex() = default;
 void Mutex::lock() { WaitForSingleObject(impl_->handle, INFINITE); }
+bool Mutex::tryLockFor(uint32_t timeoutMs) {
+    DWORD result = WaitForSingleObject(impl_->handle, timeoutMs);
+    return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+}
 void Mutex::unlock() { ReleaseMutex(impl_->handle); }
 
 struct Semaphore::Impl {

@@ -14,8 +14,9 @@ from harness import check, main
 def files_to_inspect(harness):
     vectors = sorted(glob.glob(os.path.join(harness.vectors, "*.bit")))
     check(vectors, f"no vectors in {harness.vectors}")
-    fixtures_dir = os.path.join(os.path.dirname(__file__), "..", "fixtures", "encoded")
-    return vectors + sorted(glob.glob(os.path.join(fixtures_dir, "*.mp*")))
+    fixtures_dir = os.path.join(os.path.dirname(__file__), "..", "fixtures")
+    return vectors + sorted(glob.glob(os.path.join(fixtures_dir, "encoded", "*.mp*")) +
+                            glob.glob(os.path.join(fixtures_dir, "tagged", "*.mp3")))
 
 
 def same_info_as_host(harness):

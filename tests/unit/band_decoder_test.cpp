@@ -7,6 +7,7 @@
 #include "decoder/layer1_intensity_band.h"
 #include "decoder/layer1_stereo_band.h"
 #include "decoder/layer2_band.h"
+#include "frame_builder.h"
 #include "layer12_decoding.h"
 #include "platform/memory_file.h"
 #include "test_support.h"
@@ -34,8 +35,7 @@ struct Frame {
         BitWriter bytes;
         bytes.put(word, 32);
         for (uint8_t byte : body.bytes()) bytes.put(byte, 8);
-        bytes.padTo(2000);
-        return bytes.bytes();
+        return repeatedFrame(bytes.bytes(), 4000);
     }
 
     MpegStream stream;

@@ -5,8 +5,10 @@
 #include <random>
 
 #include "allocation_counter.h"
+#include "fake_wave_device.h"
 #include "frame_builder.h"
 #include "layer12_decoding.h"
+#include "output/wave_out_sink.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
 #include "player/decoder_control.h"
@@ -83,6 +85,7 @@ struct ThreadRun {
         control.header = &opened.header;
         control.window = &queue;
         control.waveSinkFactory = makeRecordingSink;
+        control.beginRun();
     }
     void go() {
         ASSERT_TRUE(opened.opened);
@@ -93,7 +96,7 @@ struct ThreadRun {
         PostedMessage message{};
         while (queue.take(message, 0)) {
             messages.push_back({message.message, message.wParam});
-            EXPECT_EQ(message.lParam, 0);
+            EXPECT_EQ(message.lParam, intptr_t(control.runId.load()));
         }
     }
 
@@ -281,6 +284,185 @@ TEST(DecodeThread, RandomBytesDecodeOrEndCleanly) {
     platform::setMessageBoxHandler(nullptr);
 }
 
+TEST(DecodeThread, MessagesNameTheirRunAndAnEarlierRunIsStale) {
+    ThreadRun run(framesOf(kLayer2Stereo, 20));
+    run.go();
+    const uint32_t first = run.control.runId;
+    EXPECT_TRUE(run.control.isCurrentRun(intptr_t(first)));
+    // The shell opens the next file: the messages of the first play still queued are
+    // stale, and so is everything once no play runs.
+    run.control.beginRun();
+    EXPECT_NE(run.control.runId.load(), first);
+    EXPECT_FALSE(run.control.isCurrentRun(intptr_t(first)));
+    EXPECT_TRUE(run.control.isCurrentRun(intptr_t(run.control.runId.load())));
+    run.control.endRun();
+    EXPECT_FALSE(run.control.isCurrentRun(0));
+    EXPECT_FALSE(run.control.isCurrentRun(intptr_t(first)));
+}
+
+// ---- The end of the stream, through the wave sink and a fake device ----
+
+constexpr uint32_t kGenerousMs = 10000;
+
+struct DeviceControl : DecoderControl {
+    FakeWaveDevice::Record device;
+    WaveOutputSlot slot;
+    uint32_t giveUpMs = 60000;
+};
+
+SampleSink* makeFakeWaveSink(const FrameHeader& header, int channels, DecoderControl& control) {
+    auto& owner = static_cast<DeviceControl&>(control);
+    return new WaveOutSink(std::make_unique<FakeWaveDevice>(owner.device), header, channels,
+                           &owner.slot, nullptr, owner.giveUpMs);
+}
+
+// 32 frames of Layer II stereo.
+constexpr size_t kBufferBytes = 147456;
+
+bool deviceWas(const FakeWaveDevice::Record& device, const std::string& event) {
+    return std::find(device.events.begin(), device.events.end(), event) != device.events.end();
+}
+
+// The thread plays a file in memory into the fake device; the test works the control
+// block as the window does and reads the messages as it would.
+class DevicePlay : public ::testing::Test {
+protected:
+    // 80 frames: two buffers queued at frame 64, the third partly filled at the end.
+    static constexpr int kFrames = 80;
+    static constexpr uintptr_t kLastFrame = kFrames - 1;
+
+    void start() {
+        control.stream = &opened.stream;
+        control.header = &opened.header;
+        control.window = &queue;
+        control.waveSinkFactory = makeFakeWaveSink;
+        control.beginRun();
+        ASSERT_TRUE(thread.start(DecodeThreadProc, &control));
+    }
+    // Takes the messages up to the first of that kind; false if none comes.
+    bool waitFor(uint32_t message, uintptr_t wParam) {
+        PostedMessage taken{};
+        while (queue.take(taken, kGenerousMs)) {
+            EXPECT_TRUE(control.isCurrentRun(taken.lParam));
+            if (taken.message == message && taken.wParam == wParam) return true;
+        }
+        return false;
+    }
+    bool nothingMorePosted() {
+        PostedMessage taken{};
+        return !queue.take(taken, 0);
+    }
+    // What the window does: takes the mutex (bounded) and changes the fields.
+    template <typename Change>
+    void ask(Change change) {
+        ASSERT_TRUE(control.mutex.tryLockFor(kGenerousMs)) << "the thread keeps the lock";
+        change();
+        control.mutex.unlock();
+    }
+
+    OpenedStream opened{framesOf(kLayer2Stereo, kFrames)};
+    MessageQueue queue;
+    DeviceControl control;
+    platform::Thread thread;
+};
+
+TEST_F(DevicePlay, ThePlayOutHoldsNoLockAndEndsWhenTheDeviceHasPlayed) {
+    control.device.holdsBlocks = true;
+    start();
+    ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
+    // The device holds all three buffers: the play-out is under way, the lock is free.
+    ask([this] { EXPECT_FALSE(control.finished); });
+    EXPECT_FALSE(thread.waitFor(100));
+    control.slot.restart();
+    ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
+    ASSERT_TRUE(thread.waitFor(kGenerousMs));
+    EXPECT_EQ(thread.exitCode(), 0);
+    EXPECT_TRUE(control.finished);
+    EXPECT_EQ(control.device.played.size(), 3 * kBufferBytes);
+    EXPECT_EQ(control.device.misuses, 0);
+    EXPECT_EQ(control.device.events.back(), "close");
+}
+
+TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
+    control.device.holdsBlocks = true;
+    start();
+    ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
+    ask([this] {
+        control.seekTarget = 40;
+        control.seekRequest = true;
+    });
+    ASSERT_TRUE(waitFor(WM_PLAYER_SEEKDONE, 0));
+    // 48 kHz: the frame read before the seek, then frames 40 to 79 again.
+    ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
+    ask([this] { EXPECT_FALSE(control.finished); });
+    control.slot.restart();
+    ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
+    ASSERT_TRUE(thread.waitFor(kGenerousMs));
+    EXPECT_TRUE(deviceWas(control.device, "reset"));
+    EXPECT_EQ(control.device.played.size(), 2 * kBufferBytes);  // 41 frames: two buffers
+    EXPECT_EQ(control.device.misuses, 0);
+}
+
+TEST_F(DevicePlay, AStopDuringThePlayOutResetsTheDeviceAndPostsNothing) {
+    control.device.holdsBlocks = true;
+    start();
+    ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
+    ask([this] { control.stopRequest = true; });
+    ASSERT_TRUE(thread.waitFor(kGenerousMs));
+    EXPECT_EQ(thread.exitCode(), 0);
+    EXPECT_FALSE(control.finished);
+    EXPECT_TRUE(nothingMorePosted());
+    EXPECT_TRUE(deviceWas(control.device, "reset"));
+    EXPECT_TRUE(control.device.played.empty());
+    EXPECT_EQ(control.device.events.back(), "close");
+}
+
+// Devices that misbehave: each ends the play, as a device failure when it cannot
+// play, and every wait for it ends.
+TEST_F(DevicePlay, AFailingDeviceEndsThePlayAsADeviceFailure) {
+    struct Case {
+        const char* name;
+        bool writesFail;
+        bool holdsBlocks;
+        int lateMs;
+        uint32_t giveUpMs;
+        uintptr_t reason;
+    } const cases[] = {
+        {"refuses every buffer", true, false, 0, 60000, kFinishedDeviceFailed},
+        {"never gives a buffer back", false, true, 0, 200, kFinishedDeviceFailed},
+        {"gives each buffer back late", false, false, 150, 1000, kFinishedAtEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceControl control;
+        control.device.writesFail = c.writesFail;
+        control.device.holdsBlocks = c.holdsBlocks;
+        control.device.lateMs = c.lateMs;
+        control.giveUpMs = c.giveUpMs;
+        OpenedStream opened(framesOf(kLayer2Stereo, 200));
+        control.stream = &opened.stream;
+        control.header = &opened.header;
+        control.window = &queue;
+        control.waveSinkFactory = makeFakeWaveSink;
+        control.beginRun();
+        platform::Thread player;
+        ASSERT_TRUE(player.start(DecodeThreadProc, &control));
+        ASSERT_TRUE(player.waitFor(kGenerousMs));
+        EXPECT_EQ(player.exitCode(), c.reason == kFinishedAtEnd ? 0 : 1);
+        PostedMessage last{}, taken{};
+        while (queue.take(taken, 0)) last = taken;
+        EXPECT_EQ(last.message, WM_PLAYER_FINISHED);
+        EXPECT_EQ(last.wParam, c.reason);
+        EXPECT_EQ(control.device.misuses, 0);
+        EXPECT_EQ(control.device.events.back(), "close");
+        if (c.reason == kFinishedAtEnd) {
+            EXPECT_EQ(control.device.played.size(), 7 * kBufferBytes);
+        } else {
+            EXPECT_TRUE(deviceWas(control.device, "reset"));
+        }
+    }
+}
+
 std::vector<int16_t> decodeAll(std::vector<uint8_t> bytes, int channelSelect = 0);
 
 // The thread reads whole granules through the bands' code runs; the result is that of
@@ -422,6 +604,90 @@ TEST(DecodeThreadVectors, MakesNoHeapAllocationPerFrame) {
         return during;
     };
     EXPECT_EQ(allocationsOfRun(bytes), allocationsOfRun(bytesFrom(bytes, 0, offsets[8])));
+}
+
+// The files of tests/fixtures/tagged: a tag frame first, then 116 frames (Layer III,
+// 44.1 kHz, stereo) of a 2.98 s source (131,418 samples).
+constexpr int kTaggedFrames = 116;
+constexpr int kFrameValues = 2 * 1152;
+constexpr size_t kSourceValues = 2 * 131418;
+
+struct TaggedRun : ThreadRun {
+    TaggedRun(const char* name, bool gapless, int seekTo = -1)
+        : ThreadRun(readWholeFile(fixturePath(std::string("tagged/") + name))) {
+        control.gapless = gapless;
+        control.seekRequest = seekTo >= 0;
+        control.seekTarget = seekTo;
+        go();
+    }
+    std::vector<int16_t> samples() const { return control.recording.samples(); }
+};
+
+TEST(DecodeThreadTagged, TheTagFrameIsNoAudioAndTheSourceComesOutWhole) {
+    TaggedRun all("lame-cbr.mp3", false);
+    EXPECT_EQ(all.samples().size(), size_t(kTaggedFrames * kFrameValues));
+    ASSERT_GE(all.messages.size(), 2u);
+    EXPECT_EQ(all.messages.front(), position(0));
+    EXPECT_EQ(all.messages[all.messages.size() - 2], position(kTaggedFrames - 1));
+
+    TaggedRun source("lame-cbr.mp3", true);
+    const auto& blocks = source.control.recording.frames;
+    std::vector<int16_t> trimmed = source.samples();
+    EXPECT_EQ(trimmed.size(), kSourceValues);
+    // The sink gets blocks of one frame's size, as a wave sink counts them; the last
+    // one is shorter.
+    for (size_t i = 0; i + 1 < blocks.size(); ++i) ASSERT_EQ(blocks[i].size(), size_t(kFrameValues)) << i;
+    // The source is what follows the encoder's delay and the decoder's own.
+    std::vector<int16_t> untrimmed = all.samples();
+    EXPECT_TRUE(std::equal(trimmed.begin(), trimmed.end(), untrimmed.begin() + 2 * (576 + 529)));
+}
+
+// Where a seek lands in the whole decode: the frame whose samples the output repeats
+// once the filters have settled (the frames before it may lack their main data).
+int landedFrame(const std::vector<int16_t>& whole, const std::vector<int16_t>& sought, int near) {
+    const size_t settled = 2 * kFrameValues;
+    for (int frame = std::max(0, near - 2); frame <= near + 4; ++frame) {
+        size_t start = size_t(frame) * kFrameValues;
+        if (start + sought.size() != whole.size() || sought.size() <= settled) continue;
+        if (std::equal(sought.begin() + long(settled), sought.end(), whole.begin() + long(start + settled)))
+            return frame;
+    }
+    return -1;
+}
+
+TEST(DecodeThreadTagged, SeekByTheTableOfAVbrFile) {
+    std::vector<int16_t> whole = TaggedRun("lame-vbr.mp3", false).samples();
+    ASSERT_EQ(whole.size(), size_t(kTaggedFrames * kFrameValues));
+    std::vector<int16_t> source = TaggedRun("lame-vbr.mp3", true).samples();
+    ASSERT_EQ(source.size(), kSourceValues);
+    for (int target : {10, 58, 100}) {
+        TaggedRun sought("lame-vbr.mp3", false, target);
+        ASSERT_GE(sought.messages.size(), 2u);
+        EXPECT_EQ(sought.messages[0], kSeekDone);
+        EXPECT_EQ(sought.messages[1], position(uintptr_t(target)));
+        int landed = landedFrame(whole, sought.samples(), target);
+        // Up to two frames lack main data that lies before the seek.
+        EXPECT_GE(landed, target) << target;
+        EXPECT_LE(landed, target + 3) << target;
+        // Wherever the table let it land, the source ends where it ends.
+        std::vector<int16_t> tail = TaggedRun("lame-vbr.mp3", true, target).samples();
+        ASSERT_GT(tail.size(), size_t(2 * kFrameValues));
+        EXPECT_TRUE(std::equal(tail.end() - kFrameValues, tail.end(), source.end() - kFrameValues));
+    }
+}
+
+// After a seek the source still ends where it ends; a seek to the start still cuts the
+// delay.
+TEST(DecodeThreadTagged, SeeksKeepTheSourceEnds) {
+    std::vector<int16_t> source = TaggedRun("lame-cbr.mp3", true).samples();
+    ASSERT_EQ(source.size(), kSourceValues);
+    EXPECT_EQ(TaggedRun("lame-cbr.mp3", true, 0).samples(), source);
+    std::vector<int16_t> tail = TaggedRun("lame-cbr.mp3", true, 100).samples();
+    ASSERT_GT(tail.size(), size_t(2 * kFrameValues));
+    size_t cut = source.size() - tail.size();
+    EXPECT_EQ((cut / 2 + 576 + 529) % 1152, 0u);  // whole frames from the start
+    EXPECT_TRUE(std::equal(tail.begin() + 2 * kFrameValues, tail.end(),
+                           source.begin() + long(cut) + 2 * kFrameValues));
 }
 
 }  // namespace

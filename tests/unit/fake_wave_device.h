@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -10,7 +11,9 @@
 
 // A wave device that records what it is asked to do. It plays every written block at
 // once unless paused; a block's bytes are taken when it has played, so a block that
-// is refilled while queued shows up in what was played.
+// is refilled while queued shows up in what was played. Misbehaving devices: one that
+// refuses writes, one that holds its blocks until restarted (never, by itself; reset
+// still gives them back) and one that plays each block lateMs after it was written.
 class FakeWaveDevice : public WaveDevice {
 public:
     struct Record {
@@ -18,6 +21,9 @@ public:
         std::vector<uint8_t> played;
         int misuses = 0;  // blocks unprepared or rewritten while still queued
         bool openFails = false;
+        bool writesFail = false;
+        bool holdsBlocks = false;
+        int lateMs = 0;
     };
 
     explicit FakeWaveDevice(Record& record) : record_(record) {}
@@ -26,24 +32,33 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         log("open " + std::to_string(channels) + " " + std::to_string(frequency));
         completions_ = &completions;
+        holding_ = record_.holdsBlocks;
+        lateMs_ = record_.lateMs;
         return !record_.openFails;
     }
-    void write(int block, uint8_t* data, uint32_t bytes) override {
+    bool write(int block, uint8_t* data, uint32_t bytes) override {
         std::lock_guard<std::mutex> lock(mutex_);
         log("write " + std::to_string(block) + " " + std::to_string(bytes));
+        if (record_.writesFail) return false;
         if (isQueued(block)) ++record_.misuses;
-        blocks_[block] = {data, bytes, false};
+        blocks_[block] = {data, bytes, false, Clock::now() + std::chrono::milliseconds(lateMs_)};
         queue_.push_back(block);
-        if (!paused_) playQueued(true);
+        if (!paused_ && !holding_ && !lateMs_) playQueued(true);
+        return true;
     }
     bool isDone(int block) const override {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (lateMs_ && !paused_) playDue();
         return blocks_[block].done;
     }
     void unprepare(int block) override {
         std::lock_guard<std::mutex> lock(mutex_);
         log("unprepare " + std::to_string(block));
         if (!blocks_[block].done) ++record_.misuses;
+    }
+    bool isPaused() const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return paused_;
     }
     void pause() override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -53,7 +68,7 @@ public:
     void restart() override {
         std::lock_guard<std::mutex> lock(mutex_);
         log("restart");
-        paused_ = false;
+        paused_ = holding_ = false;
         playQueued(true);
     }
     void reset() override {
@@ -68,10 +83,12 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Block {
         const uint8_t* data = nullptr;
         uint32_t bytes = 0;
         bool done = false;
+        Clock::time_point due;
     };
 
     void log(std::string event) { record_.events.push_back(std::move(event)); }
@@ -83,19 +100,27 @@ private:
     }
     // Finishes every queued block in order, keeping its sound unless it is dropped.
     void playQueued(bool keepSound) {
-        for (int block : queue_) {
-            Block& b = blocks_[block];
-            if (keepSound) record_.played.insert(record_.played.end(), b.data, b.data + b.bytes);
-            b.done = true;
-            completions_->release();
-        }
-        queue_.clear();
+        while (!queue_.empty()) playFront(keepSound);
+    }
+    void playFront(bool keepSound) const {
+        Block& b = blocks_[queue_.front()];
+        if (keepSound) record_.played.insert(record_.played.end(), b.data, b.data + b.bytes);
+        b.done = true;
+        completions_->release();
+        queue_.pop_front();
+    }
+    // A late device: the blocks whose time has come.
+    void playDue() const {
+        while (!queue_.empty() && blocks_[queue_.front()].due <= Clock::now()) playFront(true);
     }
 
+    // isDone plays what a late device has due, so the queue changes in const calls.
     Record& record_;
     mutable std::mutex mutex_;
     platform::Semaphore* completions_ = nullptr;
-    Block blocks_[3];
-    std::deque<int> queue_;
+    mutable Block blocks_[3];
+    mutable std::deque<int> queue_;
     bool paused_ = false;
+    bool holding_ = false;
+    int lateMs_ = 0;
 };

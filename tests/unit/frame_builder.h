@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,23 @@ inline void appendFrames(BitWriter& writer, const FrameShape& shape, int count) 
         writer.put(0, 6);  // mode extension, copyright, original, emphasis
         writer.padTo(start + size_t(shape.bytes));
     }
+}
+
+// At least total bytes in which the frame that frame begins (its header, then the body
+// bytes given, then zeros) repeats, cut at total: the first header of a file counts
+// only where the next frame follows it. A header without a size gets zeros after it.
+inline std::vector<uint8_t> repeatedFrame(std::vector<uint8_t> frame, size_t total) {
+    uint32_t word = uint32_t(frame[0]) << 24 | uint32_t(frame[1]) << 16 | uint32_t(frame[2]) << 8 | frame[3];
+    int size = FrameHeader::frameSizeOf(word);
+    if (size <= 0) {
+        frame.resize(std::max(total, frame.size()), 0);
+        return frame;
+    }
+    frame.resize(size_t(size), 0);
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < total) bytes.insert(bytes.end(), frame.begin(), frame.end());
+    bytes.resize(total);
+    return bytes;
 }
 
 // A stream with its first header read, as the player opens a file.

@@ -3,6 +3,8 @@
 
 #include <random>
 
+#include "frame_builder.h"
+#include "tag_builder.h"
 #include "platform/memory_file.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -17,18 +19,20 @@ void appendWord(std::vector<uint8_t>& bytes, uint32_t word) {
 std::vector<uint8_t> framesOf(const std::vector<FrameFields>& headers, std::vector<int>* sizes = nullptr) {
     std::vector<uint8_t> bytes;
     for (const auto& fields : headers) {
-        std::vector<uint8_t> one;
-        appendWord(one, headerWord(fields));
-        one.resize(4000, 0);
-        MpegStream stream(std::make_unique<platform::MemoryFile>(one));
-        FrameHeader header;
-        FrameChecksum* checksum = nullptr;
-        EXPECT_TRUE(header.readHeader(stream, checksum));
+        int size = FrameHeader::frameSizeOf(headerWord(fields));
+        EXPECT_GT(size, 0);
         appendWord(bytes, headerWord(fields));
-        bytes.resize(bytes.size() + size_t(header.frameBytes()), 0);
-        if (sizes) sizes->push_back(header.frameBytes() + 4);
+        bytes.resize(bytes.size() + size_t(size) - 4, 0);
+        if (sizes) sizes->push_back(size);
     }
     return bytes;
+}
+
+// The frame of the given header, repeated up to total bytes.
+std::vector<uint8_t> fileOf(const FrameFields& fields, size_t total) {
+    std::vector<uint8_t> bytes;
+    appendWord(bytes, headerWord(fields));
+    return repeatedFrame(bytes, total);
 }
 
 struct Opened {
@@ -77,10 +81,7 @@ TEST(FrameHeaderSizes, FieldsSizesAndSubbands) {
         {"LSF L1 256k 16", {0, 1, 1, 14, 2, 0, 0, 0}, 764, 0, 32, 0},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> bytes;
-        appendWord(bytes, headerWord(c.fields));
-        bytes.resize(4000, 0);
-        auto opened = open(bytes);
+        auto opened = open(fileOf(c.fields, 4000));
         ASSERT_TRUE(opened->ok) << c.name;
         const FrameHeader& h = opened->header;
         EXPECT_EQ(h.frameBytes(), c.frameBytes) << c.name;
@@ -96,10 +97,7 @@ TEST(FrameHeaderSizes, FieldsSizesAndSubbands) {
 TEST(FrameHeaderSizes, CountsAndDurations) {
     FrameFields fields;  // MPEG-1 Layer II 128 kbit/s 44.1 kHz
     fields.bitrateIndex = 8;
-    std::vector<uint8_t> bytes;
-    appendWord(bytes, headerWord(fields));
-    bytes.resize(4180000, 0);
-    auto opened = open(bytes);
+    auto opened = open(fileOf(fields, 4180000));
     ASSERT_TRUE(opened->ok);
     EXPECT_EQ(opened->header.frameCount(opened->stream), 10023u);
     EXPECT_EQ(opened->header.positionRange(opened->stream), 10000u);
@@ -112,10 +110,7 @@ TEST(FrameHeaderSizes, CountsAndDurations) {
         {{0, 1, 1, 1, 2, 0, 0, 0}, 24.0f},
     };
     for (const auto& [f, ms] : durations) {
-        std::vector<uint8_t> one;
-        appendWord(one, headerWord(f));
-        one.resize(2000, 0);
-        auto o = open(one);
+        auto o = open(fileOf(f, 4000));
         ASSERT_TRUE(o->ok);
         EXPECT_FLOAT_EQ(o->header.msPerFrame(), ms) << f.version << " " << f.layer;
     }
@@ -314,6 +309,189 @@ TEST(FrameHeaderSeek, MoreFramesThanTheFirstFrameSuggests) {
     EXPECT_EQ(opened->stream.currentFrame(), 60);
     ASSERT_TRUE(opened->header.seek(opened->stream, 59));
     EXPECT_EQ(opened->stream.currentFrame(), 59);
+}
+
+}  // namespace
+
+namespace {
+
+// Odd starts: the first header is one of a possible frame that the next frame follows.
+TEST(FrameHeaderFirst, PassesOverWhatIsNoFrame) {
+    FrameFields fields;  // MPEG-1 Layer II 128 kbit/s 44.1 kHz: 417 bytes
+    std::vector<uint8_t> good = framesOf({fields, fields, fields});
+    FrameFields forbidden = fields, noLayer = fields, reserved = fields;
+    forbidden.bitrateIndex = 15;
+    noLayer.layer = 0;
+    reserved.frequency = 3;
+    auto behind = [&](std::vector<uint8_t> before) {
+        before.insert(before.end(), good.begin(), good.end());
+        return before;
+    };
+    auto wordOf = [](const FrameFields& f) {
+        std::vector<uint8_t> bytes;
+        appendWord(bytes, headerWord(f));
+        return bytes;
+    };
+    std::vector<uint8_t> notFollowed = wordOf(fields);
+    notFollowed.resize(500, 0x11);  // a header whose next frame is not where it ends
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"FF F0 00 00", behind({0xFF, 0xF0, 0x00, 0x00})},
+        {"forbidden bit rate", behind(wordOf(forbidden))},
+        {"layer 0", behind(wordOf(noLayer))},
+        {"reserved frequency", behind(wordOf(reserved))},
+        {"not followed by a frame", behind(notFollowed)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        auto opened = open(bytes);
+        ASSERT_TRUE(opened->ok) << name;
+        EXPECT_EQ(opened->stream.headerOffset(), bytes.size() - good.size()) << name;
+        EXPECT_EQ(opened->stream.firstFrameOffset(), bytes.size() - good.size()) << name;
+        EXPECT_EQ(opened->stream.currentFrame(), 0) << name;
+        EXPECT_EQ(opened->header.frameCount(opened->stream), 3u) << name;
+    }
+    // One frame alone, or followed by a tag at the end of the file, is a frame.
+    std::vector<uint8_t> one = framesOf({fields});
+    std::vector<uint8_t> tagged = one;
+    for (char c : std::string("TAG")) tagged.push_back(uint8_t(c));
+    tagged.resize(one.size() + 128, ' ');
+    for (const auto& bytes : {one, tagged}) EXPECT_TRUE(open(bytes)->ok);
+}
+
+// In mid-stream a header without a layer or a bit rate is no frame: the search goes on.
+TEST(FrameHeaderFirst, MidStreamHeadersWithoutARateArePassedOver) {
+    FrameFields fields;
+    for (auto change : {+[](FrameFields& f) { f.bitrateIndex = 15; },
+                        +[](FrameFields& f) { f.bitrateIndex = 0; },
+                        +[](FrameFields& f) { f.layer = 0; }}) {
+        FrameFields odd = fields;
+        change(odd);
+        std::vector<uint8_t> bytes = framesOf({fields, fields, fields});
+        appendWord(bytes, headerWord(odd));
+        bytes.resize(bytes.size() + 200, 0);
+        std::vector<uint8_t> rest = framesOf({fields, fields});
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        auto opened = open(bytes);
+        ASSERT_TRUE(opened->ok);
+        FrameChecksum* checksum = nullptr;
+        int frames = 1;
+        while (opened->header.readHeader(opened->stream, checksum)) ++frames;
+        EXPECT_EQ(frames, 5) << odd.bitrateIndex << " " << odd.layer;
+    }
+}
+
+constexpr int kTaggedFrames = 60;
+constexpr int kFrameBytes = 417;  // kMpeg1Stereo
+
+// A Xing frame, then silent Layer III frames; every second one holds a false header in
+// its body, whose successor is not where it would end.
+std::vector<uint8_t> taggedFile(XingFields fields, int frames = kTaggedFrames) {
+    std::vector<uint8_t> bytes = xingFrame(kMpeg1Stereo, fields);
+    for (int i = 0; i < frames; ++i) {
+        std::vector<uint8_t> frame = layer3Frame(kMpeg1Stereo);
+        padToFrameSize(frame);
+        if (i % 2 == 0) {
+            for (int k = 0; k < 4; ++k) frame[100 + size_t(k)] = frame[size_t(k)];
+        }
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    return bytes;
+}
+
+// The tag's fields for taggedFile: a table that is right for frames of equal size.
+XingFields tagOfEqualFrames() {
+    XingFields fields;
+    fields.lame = true;
+    fields.frames = kTaggedFrames;
+    fields.bytes = uint32_t((kTaggedFrames + 1) * kFrameBytes);
+    for (int i = 0; i < 100; ++i) {
+        double offset = kFrameBytes + i / 100.0 * kTaggedFrames * kFrameBytes;
+        fields.toc[size_t(i)] = uint8_t(offset * 256 / fields.bytes);
+    }
+    return fields;
+}
+
+TEST(FrameHeaderTag, TheTagFrameIsNoAudioAndGivesTheLength) {
+    XingFields fields = tagOfEqualFrames();
+    auto opened = open(taggedFile(fields));
+    ASSERT_TRUE(opened->ok);
+    FrameHeader& header = opened->header;
+    MpegStream& stream = opened->stream;
+    EXPECT_TRUE(header.carriesTag());
+    ASSERT_NE(header.tag(), nullptr);
+    EXPECT_EQ(stream.currentFrame(), -1);
+    EXPECT_EQ(header.frameCount(stream), unsigned(kTaggedFrames));
+    EXPECT_EQ(header.positionRange(stream), unsigned(kTaggedFrames));
+    double samples = kTaggedFrames * 1152.0 - fields.delay - fields.padding;
+    EXPECT_DOUBLE_EQ(header.lengthMs(stream), samples * 1000 / 44100);
+    std::optional<SourceSamples> source = header.sourceSamples();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->first, uint64_t(fields.delay + 529));
+    EXPECT_EQ(source->after, fields.padding - 529);
+    FrameHeader copy = header;  // the properties box's copy knows the tag too
+    EXPECT_EQ(copy.frameCount(stream), unsigned(kTaggedFrames));
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    EXPECT_FALSE(header.carriesTag());
+    EXPECT_EQ(stream.currentFrame(), 0);
+    EXPECT_EQ(stream.headerOffset(), uint32_t(kFrameBytes));
+}
+
+TEST(FrameHeaderTag, WithoutACountTheLengthIsEstimatedFromTheAudioFrames) {
+    XingFields fields = tagOfEqualFrames();
+    fields.flags = 0;
+    auto opened = open(taggedFile(fields));
+    ASSERT_TRUE(opened->ok);
+    EXPECT_TRUE(opened->header.carriesTag());
+    EXPECT_EQ(opened->header.frameCount(opened->stream), unsigned(kTaggedFrames));
+    // Without a count the source is still cut at both ends.
+    std::optional<SourceSamples> source = opened->header.sourceSamples();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->first, uint64_t(fields.delay + 529));
+    EXPECT_EQ(source->after, fields.padding - 529);
+    // A count beyond any real file is not believed either.
+    fields.flags = 15;
+    fields.frames = 0xFFFFFFFF;
+    auto huge = open(taggedFile(fields));
+    ASSERT_TRUE(huge->ok);
+    EXPECT_EQ(huge->header.positionRange(huge->stream), unsigned(kTaggedFrames * 417 / 418));
+    // A tag frame alone opens, and holds no audio.
+    auto alone = open(xingFrame(kMpeg1Stereo, tagOfEqualFrames()));
+    ASSERT_TRUE(alone->ok);
+    EXPECT_TRUE(alone->header.carriesTag());
+    FrameChecksum* checksum = nullptr;
+    EXPECT_FALSE(alone->header.readHeader(alone->stream, checksum));
+}
+
+TEST(FrameHeaderTag, XingAtTheWrongOffsetStaysAudio) {
+    std::vector<uint8_t> bytes = taggedFile(tagOfEqualFrames());
+    bytes.insert(bytes.begin() + 36, 0);
+    bytes.erase(bytes.begin() + kFrameBytes);
+    auto opened = open(bytes);
+    ASSERT_TRUE(opened->ok);
+    EXPECT_FALSE(opened->header.carriesTag());
+    EXPECT_EQ(opened->header.tag(), nullptr);
+    EXPECT_EQ(opened->stream.currentFrame(), 0);
+    EXPECT_EQ(opened->header.frameCount(opened->stream), unsigned(kTaggedFrames + 1));
+}
+
+// A seek by the table lands on a frame boundary, past the false headers, near the frame.
+TEST(FrameHeaderTag, SeekByTheTableLandsOnAFrame) {
+    for (bool table : {true, false}) {
+        XingFields fields = tagOfEqualFrames();
+        if (!table) fields.flags = 3;  // frames and bytes: the average frame
+        auto opened = open(taggedFile(fields));
+        ASSERT_TRUE(opened->ok);
+        for (int frame : {0, 1, 17, 30, 59, 30, 2}) {
+            ASSERT_TRUE(opened->header.seek(opened->stream, frame)) << frame;
+            EXPECT_EQ(opened->stream.currentFrame(), frame);
+            EXPECT_FALSE(opened->header.carriesTag());
+            uint32_t offset = opened->stream.headerOffset();
+            EXPECT_EQ(offset % kFrameBytes, 0u) << table << " " << frame;
+            EXPECT_NEAR(int(offset / kFrameBytes) - 1, frame, 1) << table << " " << frame;
+        }
+        // Past the last frame the seek fails: the stream ends.
+        EXPECT_FALSE(opened->header.seek(opened->stream, kTaggedFrames + 5)) << table;
+    }
 }
 
 }  // namespace

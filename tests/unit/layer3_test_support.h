@@ -138,7 +138,7 @@ inline float poweredValue(int q) {
 }
 
 inline std::string isoTablePath(const std::string& name) {
-    return std::string(TARVOLY_FIXTURES_DIR) + "/../../tools/iso-tables/" + name;
+    return std::string(TARVOLY_ISO_TABLES_DIR) + "/" + name;
 }
 
 }  // namespace layer3_test

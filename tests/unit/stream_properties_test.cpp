@@ -41,7 +41,6 @@ const VectorInfo kVectors[] = {
     {"ILL2_mono", "MPEG-1", "II", "Single channel", "48 kHz", "192 kbit/s", "Yes", "No", "No", 0, "000:00", 0},
     {"ILL2_multilingual", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "Yes", "No", 0, "000:00", 1},
     {"ILL2_overalloc1", "MPEG-1", "II", "Stereo", "48 kHz", "160 kbit/s", "Yes", "No", "No", 0, "000:00", 0},
-    {"ILL2_overalloc2", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 1, "000:00", 1},
     {"ILL2_prediction", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "No", "Yes", "No", 0, "000:00", 1},
     {"ILL2_samples", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
     {"ILL2_scf63", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
@@ -120,9 +119,12 @@ TEST(StreamProperties, EveryConformanceVector) {
         EXPECT_EQ(propertiesOf(vectorPath(v.name) + ".bit"), expectedText(v)) << v.name;
 }
 
-TEST(StreamProperties, FreeFormatHasNoHeader) {
+// Free format has no frame size; ILL2_overalloc2's one frame is followed by bytes that
+// start no frame, so its header is not taken for one.
+TEST(StreamProperties, FilesWithoutAHeader) {
     ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
-    EXPECT_EQ(propertiesOf(vectorPath("l3-he_free.bit")), "");
+    for (const char* name : {"l3-he_free", "ILL2_overalloc2"})
+        EXPECT_EQ(propertiesOf(vectorPath(name) + ".bit"), "") << name;
 }
 
 // Files from lame, twolame and ffmpeg at every frequency and mode (see make-encoded.sh).

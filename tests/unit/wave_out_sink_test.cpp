@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fake_wave_device.h"
+#include "frame_builder.h"
 #include "platform/memory_file.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -16,8 +17,7 @@ using Events = std::vector<std::string>;
 
 // The header of a stream whose first frame starts with the given four bytes.
 FrameHeader headerOf(std::vector<uint8_t> bytes) {
-    bytes.resize(4096, 0);
-    MpegStream stream(std::make_unique<platform::MemoryFile>(bytes));
+    MpegStream stream(std::make_unique<platform::MemoryFile>(repeatedFrame(bytes, 4096)));
     FrameHeader header;
     FrameChecksum* checksum = nullptr;
     EXPECT_TRUE(header.readHeader(stream, checksum));
@@ -34,11 +34,10 @@ int16_t sampleAt(int frame, int index, int channel) {
 
 class WaveOutSinkTest : public ::testing::Test {
 protected:
-    std::unique_ptr<WaveOutSink> makeSink(int channels = 2,
-                                          uint32_t waitMs = WaveOutSink::kCompletionWaitMs) {
+    std::unique_ptr<WaveOutSink> makeSink(int channels = 2, uint32_t giveUpMs = 0) {
         return std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record),
                                              headerOf(kLayer3At44k), channels, &slot, nullptr,
-                                             waitMs);
+                                             giveUpMs);
     }
 
     static void playFrames(WaveOutSink& sink, int first, int count, int channels = 2) {
@@ -72,7 +71,7 @@ protected:
     }
 
     FakeWaveDevice::Record record;
-    WaveOutput* slot = nullptr;
+    WaveOutputSlot slot;
 };
 
 TEST_F(WaveOutSinkTest, BufferHoldsThirtyTwoFramesOfTheFirstFrame) {
@@ -99,9 +98,9 @@ TEST_F(WaveOutSinkTest, BufferHoldsThirtyTwoFramesOfTheFirstFrame) {
 TEST_F(WaveOutSinkTest, OpensTheDeviceForTheStreamAndFillsTheSlotWhileOpen) {
     auto sink = makeSink();
     EXPECT_EQ(record.events, Events{"open 2 44100"});
-    EXPECT_NE(slot, nullptr);
+    EXPECT_TRUE(slot.holdsDevice());
     sink.reset();
-    EXPECT_EQ(slot, nullptr);
+    EXPECT_FALSE(slot.holdsDevice());
     EXPECT_EQ(record.events.back(), "close");
 }
 
@@ -164,7 +163,7 @@ TEST_F(WaveOutSinkTest, DiscardFallsSilentAndPlaysAgainSixtyFourFramesLater) {
 
 TEST_F(WaveOutSinkTest, StoppingCutsOffQueuedSoundWithoutPlayingMore) {
     auto sink = makeSink();
-    slot->pause();  // keeps the two buffers queued
+    slot.pause();  // keeps the two buffers queued
     playFrames(*sink, 0, 70);
     sink->setStopping();
     size_t beforeStop = record.events.size();
@@ -178,7 +177,7 @@ TEST_F(WaveOutSinkTest, StoppingCutsOffQueuedSoundWithoutPlayingMore) {
 // on instead of refilling a buffer the device still holds.
 TEST_F(WaveOutSinkTest, APauseLongerThanTheWaitNeverReusesAQueuedBuffer) {
     auto sink = makeSink(2, 10);
-    slot->pause();
+    slot.pause();
     std::atomic<int> framesDone{0};
     std::thread decoder([&] {
         for (int frame = 0; frame < 160; ++frame) {
@@ -188,7 +187,7 @@ TEST_F(WaveOutSinkTest, APauseLongerThanTheWaitNeverReusesAQueuedBuffer) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(framesDone.load(), 95);  // waiting in the flush of frame 96
-    slot->restart();
+    slot.restart();
     decoder.join();
     sink.reset();
     EXPECT_EQ(record.played, soundOf(0, 160, 0));

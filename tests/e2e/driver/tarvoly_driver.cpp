@@ -314,11 +314,17 @@ bool run(const std::string& line) {
             PostMessageA(main, WM_COMMAND, WPARAM(std::atoi(rest.c_str())), 0);
             reply("true");
         } else if (verb == "send") {
-            // send ID: the command, answered within the time limit or reported as a freeze.
+            // send ID [LIMIT]: the command, answered within the time limit (a second, or
+            // LIMIT ms, waiting out a freeze to time it) or reported as a freeze.
+            std::istringstream args(rest);
+            int id = 0;
+            DWORD limit = 0;
+            args >> id;
+            UINT flags = args >> limit ? SMTO_NORMAL : SMTO_ABORTIFHUNG;
             DWORD_PTR unused = 0;
             DWORD start = GetTickCount();
-            bool answered = SendMessageTimeoutA(main, WM_COMMAND, WPARAM(std::atoi(rest.c_str())),
-                                                0, SMTO_ABORTIFHUNG, kAnswerMs, &unused) != 0;
+            bool answered = SendMessageTimeoutA(main, WM_COMMAND, WPARAM(id), 0, flags,
+                                                limit ? limit : kAnswerMs, &unused) != 0;
             answered ? reply(std::to_string(GetTickCount() - start)) : fail("no answer");
         } else if (verb == "message") {
             // message NUMBER WPARAM LPARAM, posted (worker reports, keys)

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#include "output/trimming_sink.h"
+
+#include <algorithm>
+
+TrimmingSink::TrimmingSink(std::unique_ptr<SampleSink> inner, int channels, int blockSamples,
+                           uint64_t first, int after)
+    : inner_(std::move(inner)), channels_(channels), blockSamples_(blockSamples), first_(first),
+      after_(std::max(after, 0)) {
+    pending_.reserve(size_t((2 * blockSamples_ + after_) * channels_));
+}
+
+// The stream has ended (unless stopped): all but the padding goes on.
+TrimmingSink::~TrimmingSink() {
+    if (!stopping_ && ready() > after_) passOn(ready() - after_);
+}
+
+void TrimmingSink::putSample(int channel, int16_t sample) {
+    if (channel < 0 || channel >= channels_) return;
+    if (position_[channel]++ >= first_) {
+        size_t at = size_t(filled_[channel]++) * size_t(channels_) + size_t(channel);
+        if (pending_.size() <= at) pending_.resize(at + 1, 0);
+        pending_[at] = sample;
+    }
+}
+
+void TrimmingSink::putInterleaved(const int16_t* samples, int channels, int count) {
+    bool aligned = channels_ == 1 || (position_[0] == position_[1] && filled_[0] == filled_[1]);
+    if (channels != channels_ || !aligned) {
+        SampleSink::putInterleaved(samples, channels, count);
+        return;
+    }
+    uint64_t position = position_[0];
+    int skipped = int(std::min(first_ - std::min(first_, position), uint64_t(count)));
+    pending_.resize(size_t(filled_[0]) * size_t(channels));
+    pending_.insert(pending_.end(), samples + skipped * channels, samples + count * channels);
+    for (int c = 0; c < channels; ++c) {
+        filled_[c] += count - skipped;
+        position_[c] += uint64_t(count);
+    }
+}
+
+void TrimmingSink::flush(int target) {
+    target_ = target;
+    while (ready() - after_ >= blockSamples_) passOn(blockSamples_);
+}
+
+void TrimmingSink::passOn(int samples) {
+    inner_->putInterleaved(pending_.data(), channels_, samples);
+    inner_->flush(target_);
+    pending_.erase(pending_.begin(), pending_.begin() + samples * channels_);
+    for (int& filled : filled_) filled = std::max(0, filled - samples);
+}
+
+void TrimmingSink::discard() {
+    pending_.clear();
+    filled_[0] = filled_[1] = 0;
+    inner_->discard();
+}
+
+void TrimmingSink::setStopping() {
+    stopping_ = true;
+    inner_->setStopping();
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "output/sample_sink.h"
+
+// Passes on only the source signal of an encoded file: no sample before position first
+// (positions count per channel; the decoder sets the position of each frame) and none of
+// the last `after` samples of the stream, the encoder's padding. It holds those back
+// until it knows that the stream goes on, and passes the rest on in blocks of one
+// frame's size, as sinks that count frames expect; the last, shorter block goes when
+// the sink is destroyed at the end of the stream.
+class TrimmingSink : public SampleSink {
+public:
+    TrimmingSink(std::unique_ptr<SampleSink> inner, int channels, int blockSamples,
+                 uint64_t first, int after);
+    ~TrimmingSink() override;
+
+    // The position of the next sample of every channel.
+    void setPosition(uint64_t sample) { position_[0] = position_[1] = sample; }
+
+    void putSample(int channel, int16_t sample) override;
+    void putInterleaved(const int16_t* samples, int channels, int count) override;
+    void flush(int target) override;
+    void discard() override;
+    void setStopping() override;
+
+private:
+    // Samples kept in every channel.
+    int ready() const { return channels_ == 2 ? std::min(filled_[0], filled_[1]) : filled_[0]; }
+    void passOn(int samples);
+
+    std::unique_ptr<SampleSink> inner_;
+    int channels_;
+    int blockSamples_;
+    uint64_t first_;
+    int after_;
+    uint64_t position_[2] = {0, 0};
+    // Kept samples not yet passed on, interleaved; filled_ counts them per channel.
+    std::vector<int16_t> pending_;
+    int filled_[2] = {0, 0};
+    int target_ = 1;
+    bool stopping_ = false;
+};

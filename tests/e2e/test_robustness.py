@@ -1,0 +1,115 @@
+# SPDX-License-Identifier: MIT
+"""Tarvoly.exe under wine at the end of a file, where the last buffers play out after
+the decoding has ended: every command is answered at once and does what it does
+earlier in the file, and nothing of the old play acts on the new one."""
+
+import os
+import time
+
+from harness import TestFailure, check, main
+from test_player import (IDC_BACK, IDC_PAUSE, IDC_PLAY, IDC_STOP, TB_THUMBPOSITION,
+                         check_sound, close_player, media, reference_sound, start_player,
+                         status, wait_status)
+
+# How long a frozen window is waited out, so that the freeze can be timed.
+FREEZE_LIMIT_MS = 20000
+# An answer slower than this fails the test: the window must never freeze.
+ANSWER_LIMIT_MS = 1000
+
+
+def lsf_file(h, name="lsf.mp2", copies=50):
+    """16 kHz Layer II: a buffer of the wave sink holds 2.3 s, so the play-out after
+    the last frame is decoded lasts up to 7 s. 0.2 s of sound per copy."""
+    path = os.path.join(h.work, "media", name)
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
+                          "encoded", "twolame-16000-s.mp2")
+    with open(source, "rb") as f:
+        frames = f.read()
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(frames * copies)
+    return path
+
+
+def wait_decoded(driver):
+    """Waits until the decoding has reached the end: the bar's last report."""
+    return driver.wait_state(lambda s: status(s) == "Playing..."
+                             and s["bar"]["pos"] >= s["bar"]["max"] - 16,
+                             "the end of the decoding", 60)
+
+
+class Timer:
+    """Sends commands and keeps the slowest answer."""
+
+    def __init__(self, driver):
+        self.driver = driver
+        self.slowest = 0
+
+    def send(self, command):
+        answer = self.driver.ask(f"send {command} {FREEZE_LIMIT_MS}", FREEZE_LIMIT_MS / 1000 + 10)
+        print(f"command {command}: {answer} ms")
+        self.slowest = max(self.slowest, answer)
+        return answer
+
+
+def end_of_file_commands(h):
+    """Pause, Play, a step back, a seek and Stop while the last buffers of a 16 kHz file
+    play out: each answered at once and acting as it does earlier in the file."""
+    path = lsf_file(h)
+    process, driver = start_player(h, [h.windows_path(path)])
+    timer = Timer(driver)
+
+    wait_decoded(driver)
+    timer.send(IDC_PAUSE)
+    paused = wait_status(driver, "Paused")
+    timer.send(IDC_PLAY)
+    wait_status(driver, "Playing...")
+    timer.send(IDC_STOP)
+    stopped = wait_status(driver, "Ready")
+    check(stopped["bar"]["pos"] == 0, f"after Stop {stopped}")
+    check(paused["bar"]["pos"] > 0, f"while paused {paused}")
+
+    # A step back and a seek asked for during the play-out (while paused there, so
+    # that the play-out cannot end first) play on from where they lead: the bar comes
+    # back to the end before the file ends again.
+    for seek in (lambda end: timer.send(IDC_BACK),
+                 lambda end: driver.ask(f"scroll {TB_THUMBPOSITION} {end // 2}")):
+        timer.send(IDC_PLAY)
+        end = wait_decoded(driver)["bar"]["max"]
+        timer.send(IDC_PAUSE)
+        wait_status(driver, "Paused")
+        seek(end)
+        target = driver.wait_state(lambda s: s["bar"]["pos"] < end - 16, "the bar moved back")
+        timer.send(IDC_PLAY)
+        driver.wait_state(lambda s: status(s) == "Playing..." and s["bar"]["pos"] >= end - 16,
+                          f"playing on from frame {target['bar']['pos']} to the end", 60)
+        wait_status(driver, "Stopped", 60)
+    print(f"slowest answer at the end of a 16 kHz file: {timer.slowest} ms")
+    check(timer.slowest < ANSWER_LIMIT_MS, f"a command took {timer.slowest} ms")
+    close_player(h, driver, process)
+
+
+def hand_over_at_end(h):
+    """A file handed over while the previous one's last buffers play out, early or
+    late in the play-out, plays to its own end: no message of the old play stops it."""
+    old = lsf_file(h)
+    new = media(h, "new.mp2", 4)
+    process, driver = start_player(h)
+    for delay in (0, 2.5, 5):
+        driver.ask(f"copydata {h.windows_path(old)}")
+        driver.wait_state(lambda s: s["title"] == "lsf.mp2", "the old file")
+        wait_decoded(driver)
+        time.sleep(delay)
+        h.use_capture()
+        driver.ask(f"copydata {h.windows_path(new)}")
+        driver.wait_state(lambda s: s["title"] == "new.mp2", "the new file")
+        wait_status(driver, "Stopped", 60)
+        try:
+            check_sound(h.captured(), reference_sound(h, new))
+        except TestFailure as failure:
+            raise TestFailure(f"handed over {delay} s into the play-out: {failure}")
+    close_player(h, driver, process)
+
+
+if __name__ == "__main__":
+    main({f.__name__: f for f in (end_of_file_commands, hand_over_at_end)})
