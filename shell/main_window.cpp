@@ -293,8 +293,10 @@ LRESULT MainWindow::onDropFiles(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-// Media-control playback is not built yet, so nothing of ours plays through it.
-LRESULT MainWindow::onMciNotify(WPARAM, LPARAM) { return 0; }
+LRESULT MainWindow::onMciNotify(WPARAM code, LPARAM device) {
+    player_->mciNotify(code, device);
+    return 0;
+}
 
 LRESULT MainWindow::onPosition(WPARAM position, LPARAM run) {
     player_->positionReport(position, run);

@@ -51,7 +51,9 @@ std::string fileNameWithoutFolder(const std::string& name) {
 Player::Player(MainWindow& window, Settings& settings, SettingsStore& settingsStore)
     : window_(window),
       settings_(settings),
-      settingsStore_(settingsStore) {
+      settingsStore_(settingsStore),
+      mciSender_(makeSystemMciSender()),
+      mci_(*mciSender_) {
     control_.waveOutSlot = &waveSlot_;
     control_.waveSinkFactory = makeWaveOutSink;
     for (RecentList* list : {&recentFiles_, &recentLists_}) {
@@ -64,6 +66,7 @@ Player::Player(MainWindow& window, Settings& settings, SettingsStore& settingsSt
 
 Player::~Player() {
     if (decodeThread_) stopDecodeThread();
+    mci_.stop(pauseHoldsMutex_);
 }
 
 void Player::openFromCommandLine(const char* commandLine) {
@@ -205,15 +208,14 @@ bool Player::openMpegFile() {
     return true;
 }
 
-// Media-control playback is not built yet: such media is refused, never decoded as
-// MPEG (wave and video data are full of false sync words and would play as noise).
 bool Player::openMciMedia() {
     state_.isMpeg = false;
     window_.enableCommand(IDM_PROPERTIES, false);
-    std::string message = std::string(text::kMediaNotYet) + currentName_;
-    platform::showMessageBox(window_.handle(), message.c_str(), text::kMediaNotYetCaption,
-                             platform::kBoxIconWarning);
-    return false;
+    uint32_t length = 0;
+    if (!mci_.open(currentName_.c_str(), window_.messageTarget(), window_.handle(), length))
+        return false;
+    state_.opened(length);
+    return true;
 }
 
 void Player::refuseName(const std::string& name) {
@@ -242,10 +244,29 @@ void Player::startDecodeThread() {
     state_.playing = true;
 }
 
+void Player::startMciThread() {
+    mci_.start();
+    state_.playing = true;
+}
+
+void Player::startWorker() {
+    if (state_.isMpeg)
+        startDecodeThread();
+    else
+        startMciThread();
+}
+
+PlayerControl& Player::currentControl() {
+    if (state_.isMpeg) return control_;
+    return mci_.control();
+}
+
 void Player::stopPlayback() {
     state_.seekPending = false;
     state_.playing = false;
     if (decodeThread_) stopDecodeThread();
+    mci_.stop(pauseHoldsMutex_);
+    pauseHoldsMutex_ = false;
     state_.paused = false;
     control_.stream = nullptr;
     control_.header = nullptr;
@@ -284,10 +305,12 @@ void Player::endDecodeThreadByForce() {
 }
 
 // Pause holds the mutex already; otherwise it is taken, waiting a bounded time.
-bool Player::lockControl() { return pauseHoldsMutex_ || control_.mutex.tryLockFor(kLockWaitMs); }
+bool Player::lockControl() {
+    return pauseHoldsMutex_ || currentControl().mutex.tryLockFor(kLockWaitMs);
+}
 
 void Player::unlockControl() {
-    if (!pauseHoldsMutex_) control_.mutex.unlock();
+    if (!pauseHoldsMutex_) currentControl().mutex.unlock();
 }
 
 // ---- transport commands ----
@@ -295,24 +318,32 @@ void Player::unlockControl() {
 void Player::playCommand() {
     if (!state_.canPlay) return;
     enterPlayingState();
-    if (state_.paused && decodeThread_) {
+    if (state_.paused && workerRuns()) {
         state_.paused = false;
         state_.playing = true;
-        waveSlot_.restart();
+        if (state_.isMpeg)
+            waveSlot_.restart();
+        else
+            mci_.resume();
         pauseHoldsMutex_ = false;
-        control_.mutex.unlock();
+        currentControl().mutex.unlock();
     } else {
-        startDecodeThread();
+        startWorker();
     }
     window_.setStatus(MainWindow::kStatePart, text::kPlaying);
 }
 
 void Player::pauseCommand() {
     if (!state_.canPause) return;
-    if (decodeThread_) {
+    if (workerRuns()) {
         if (!lockControl()) return;
         pauseHoldsMutex_ = true;
-        waveSlot_.pause();
+        if (state_.isMpeg) {
+            waveSlot_.pause();
+        } else if (!mci_.pause()) {
+            state_.pause();  // Play stays disabled; Stop still ends the play
+            return;
+        }
     }
     state_.pause();
     enterReadyState();
@@ -368,9 +399,10 @@ void Player::positionBarRequest(int request) {
 
 void Player::requestSeek(int32_t target) {
     if (!lockControl()) return;
-    control_.seekTarget = target;
-    if (!control_.seekRequest) {
-        control_.seekRequest = true;
+    PlayerControl& control = currentControl();
+    control.seekTarget = target;
+    if (!control.seekRequest) {
+        control.seekRequest = true;
         if (state_.showsSeeking()) window_.setStatus(MainWindow::kStatePart, text::kSeeking);
     }
     unlockControl();
@@ -400,16 +432,17 @@ void Player::exitProgram() {
     DestroyWindow(window_.handle());
 }
 
-// ---- messages of the decode thread ----
+// ---- messages of the workers ----
 
 void Player::positionReport(uintptr_t position, intptr_t run) {
-    if (!control_.isCurrentRun(run) || !state_.positionMovesBar(position)) return;
+    if (!currentControl().isCurrentRun(run) || !state_.positionMovesBar(position)) return;
     window_.setBarPosition(static_cast<int>(position));
     showTime(static_cast<uint32_t>(position));
 }
 
 void Player::seekDone(intptr_t run) {
-    if (control_.isCurrentRun(run) && state_.seekDone()) window_.setStatus(MainWindow::kStatePart, text::kPlaying);
+    if (currentControl().isCurrentRun(run) && state_.seekDone())
+        window_.setStatus(MainWindow::kStatePart, text::kPlaying);
 }
 
 void Player::playFinished(uintptr_t reason, intptr_t run) {
@@ -423,14 +456,30 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
     stopPlayback();
     enterReadyState();
     disableStop();
-    PlayerState::EndAction action = state_.endOfPlay(settings_.ExitAfterPlay != 0);
     // Exiting needs no reopened file: one that has gone meanwhile must not keep the
     // window open.
-    if (action != PlayerState::EndAction::kExit && !openCurrent()) return;
-    switch (action) {
+    if (state_.endOfPlay(settings_.ExitAfterPlay != 0) != PlayerState::EndAction::kExit &&
+        !openCurrent())
+        return;
+    playOnOrStop();
+}
+
+// Only the end of the play under way counts: the interface notifies every play command
+// it was given, replaced and stopped ones too.
+void Player::mciNotify(uintptr_t code, intptr_t device) {
+    if (state_.isMpeg || !mci_.endsPlay(code, device)) return;
+    stopPlayback();
+    if (!openCurrent()) return;
+    enterReadyState();
+    disableStop();
+    playOnOrStop();
+}
+
+void Player::playOnOrStop() {
+    switch (state_.endOfPlay(settings_.ExitAfterPlay != 0)) {
     case PlayerState::EndAction::kRepeat:
         enterPlayingState();
-        startDecodeThread();
+        startWorker();
         window_.setStatus(MainWindow::kStatePart, text::kPlaying);
         break;
     case PlayerState::EndAction::kExit:
@@ -454,7 +503,10 @@ void Player::deviceFailed() {
                              output_messages::kWaveOpenFailedCaption, platform::kBoxIconError);
 }
 
+// Media control reports milliseconds, the decode thread frames.
 void Player::showTime(uint32_t position) {
-    uint64_t milliseconds = static_cast<uint64_t>(position * double(headerCopy_.msPerFrame()));
+    uint64_t milliseconds = state_.isMpeg
+                                ? static_cast<uint64_t>(position * double(headerCopy_.msPerFrame()))
+                                : position;
     window_.setStatus(MainWindow::kTimePart, FormatTime(milliseconds).c_str());
 }

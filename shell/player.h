@@ -8,6 +8,8 @@
 #include "decoder/mpeg_stream.h"
 #include "platform/thread.h"
 #include "player/decoder_control.h"
+#include "player/mci_player.h"
+#include "player/mci_sender.h"
 #include "player/player_state.h"
 #include "player/recent_list.h"
 #include "player/settings.h"
@@ -15,7 +17,8 @@
 class MainWindow;
 
 // The player on the main thread: opens the current file, runs and controls the one
-// decode thread, mirrors the transport state on the window, keeps the recent lists.
+// worker (the decode thread, or the media-control thread for other media), mirrors the
+// transport state on the window, keeps the recent lists.
 //
 // Pause holds the control block's mutex instead of suspending the thread: the thread
 // then waits at its next look at the block (between frames, or between waits of the
@@ -57,10 +60,12 @@ public:
     void runSetup();
     void exitProgram();
 
-    // The decode thread's messages; run is their lParam.
+    // The workers' messages; run is their lParam.
     void positionReport(uintptr_t position, intptr_t run);
     void seekDone(intptr_t run);
     void playFinished(uintptr_t reason, intptr_t run);
+    // The media control interface's notification (or the thread's at a CD track's end).
+    void mciNotify(uintptr_t code, intptr_t device);
 
 private:
     void openNow(const std::string& name);
@@ -75,6 +80,12 @@ private:
     void stopDecodeThread();
     void endDecodeThreadByForce();
     void startDecodeThread();
+    void startMciThread();
+    void startWorker();
+    bool workerRuns() const { return decodeThread_ || mci_.running(); }
+    PlayerControl& currentControl();
+    // After the end of a file that opened again: repeat, exit or stay stopped.
+    void playOnOrStop();
     bool lockControl();
     void unlockControl();
     void deviceFailed();
@@ -102,6 +113,8 @@ private:
     // The open wave device; the decode thread's sink fills and clears it.
     WaveOutputSlot waveSlot_;
     bool pauseHoldsMutex_ = false;
+    std::unique_ptr<MciSender> mciSender_;
+    MciPlayer mci_;
 
     RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
     RecentList recentLists_{kRecentEntries, RecentList::kLists};

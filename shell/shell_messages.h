@@ -14,8 +14,6 @@ constexpr const char* kRepeatMark = "R";
 constexpr const char* kNoRecentItems = "(none)";
 
 constexpr const char* kPropertiesCaption = "MPEG Properties";
-constexpr const char* kMediaNotYet = "This kind of media cannot be played yet:\n";
-constexpr const char* kMediaNotYetCaption = "There has been an error opening the multimedia.";
 constexpr const char* kScaleRange =
     "The scale factor must be a whole number from 1 to 200000.";
 constexpr const char* kScaleRangeCaption = "Scale factor";
