@@ -21,6 +21,11 @@ const char* const kModeNames[] = {"Stereo", "Joint stereo", "Dual channel", "Sin
 const char* const kFrequencyNames[2][3] = {{"22.05 kHz", "24 kHz", "16 kHz"},
                                            {"44.1 kHz", "48 kHz", "32 kHz"}};
 
+unsigned framesOfSize(uint64_t bytes, int frameSize) {
+    if (frameSize <= 0) return 0;
+    return unsigned(std::min<uint64_t>(bytes / unsigned(frameSize), INT32_MAX));
+}
+
 int samplesPerFrame(int version, int layer) {
     if (layer == 1) return 384;
     if (layer == 3 && version == 0) return 576;
@@ -115,10 +120,10 @@ bool FrameHeader::followedByFrame(MpegStream& stream, uint32_t word) const {
     if (((word >> 12) & 15) == 0) return true;  // free format: the size is not known
     int size = frameSizeOf(word);
     if (size == 0) return false;
-    uint64_t next = uint64_t(stream.headerOffset()) + uint64_t(size);
+    uint64_t next = stream.headerOffset() + uint64_t(size);
     if (next > stream.fileSize()) return false;
     uint8_t bytes[4] = {};
-    if (stream.peek(uint32_t(next), bytes, 4) < 4) return true;
+    if (stream.peek(next, bytes, 4) < 4) return true;
     bool sameSync = bytes[0] == 0xFF && (bytes[1] & 0xF8) == ((word >> 16) & 0xF8) &&
                     (bytes[2] & 0x0C) == ((word >> 8) & 0x0C);
     return sameSync || std::memcmp(bytes, "TAG", 3) == 0 || std::memcmp(bytes, "APET", 4) == 0;
@@ -223,8 +228,7 @@ bool FrameHeader::seek(MpegStream& stream, int frame) {
     int lastRecorded = int(paddingTable_.size()) - 1;
     if (frame <= last && frame <= lastRecorded) {
         int64_t offset = (frame > 0 ? paddingTable_[frame - 1] : 0) + frame * unpadded;
-        if (offset < 0 || offset > UINT32_MAX || !stream.setPosition(uint32_t(offset)))
-            return false;
+        if (offset < 0 || !stream.setPosition(uint64_t(offset))) return false;
         stream.setCurrentFrame(frame - 1);
         FrameChecksum* unused = nullptr;
         return readHeader(stream, unused);
@@ -232,11 +236,11 @@ bool FrameHeader::seek(MpegStream& stream, int frame) {
     // Read forward from the last frame whose place is known.
     int from = std::min(last, lastRecorded);
     int64_t offset = (from >= 0 ? paddingTable_[from] : 0) + (from + 1) * unpadded;
-    return readForwardTo(stream, frame, from, int(std::min<int64_t>(offset, INT32_MAX)));
+    return readForwardTo(stream, frame, from, offset);
 }
 
-bool FrameHeader::readForwardTo(MpegStream& stream, int frame, int from, int offset) {
-    if (offset < 0 || !stream.setPosition(uint32_t(offset))) return false;
+bool FrameHeader::readForwardTo(MpegStream& stream, int frame, int from, int64_t offset) {
+    if (offset < 0 || !stream.setPosition(uint64_t(offset))) return false;
     stream.setCurrentFrame(from);
     FrameChecksum* unused = nullptr;
     while (stream.currentFrame() < frame) {
@@ -276,16 +280,16 @@ std::optional<SourceSamples> FrameHeader::sourceSamples() const {
                          std::max(tag_->encoderPadding() - VbrTag::kDecoderDelay, 0)};
 }
 
+// Frame indices are signed 32-bit (seek targets, position reports): a count past
+// them (only a tiny first frame in a huge file gives one) is held at the largest.
 unsigned FrameHeader::frameCount(const MpegStream& stream) const {
     if (unsigned frames = tagFrames()) return frames;
-    int divisor = frameBytes_ - padding_ + 4;
-    return divisor > 0 ? stream.audioBytes() / unsigned(divisor) : 0;
+    return framesOfSize(stream.audioBytes(), frameBytes_ - padding_ + 4);
 }
 
 unsigned FrameHeader::positionRange(const MpegStream& stream) const {
     if (unsigned frames = tagFrames()) return frames;
-    int divisor = frameBytes_ - padding_ + 5;
-    return divisor > 0 ? stream.audioBytes() / unsigned(divisor) : 0;
+    return framesOfSize(stream.audioBytes(), frameBytes_ - padding_ + 5);
 }
 
 float FrameHeader::msPerFrame() const {

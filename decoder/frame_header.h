@@ -92,7 +92,7 @@ private:
     void decodeFields(uint32_t word);
     void computeSizes();
     void recordPadding(const MpegStream& stream);
-    bool readForwardTo(MpegStream& stream, int frame, int from, int unpaddedBytes);
+    bool readForwardTo(MpegStream& stream, int frame, int from, int64_t offset);
     // The allocation rule's bit rate index per channel (unsigned, may be out of range
     // for stereo indices below 4).
     unsigned perChannelIndex() const;

@@ -118,9 +118,9 @@ void MpegStream::startAfterFrame() {
     currentFrame_ = lastFrame_ = -1;
 }
 
-uint32_t MpegStream::peek(uint32_t fileOffset, uint8_t* bytes, uint32_t count) {
+uint32_t MpegStream::peek(uint64_t fileOffset, uint8_t* bytes, uint32_t count) {
     if (!file_) return 0;
-    uint32_t back = file_->position();
+    uint64_t back = file_->position();
     long got = file_->seekTo(fileOffset) ? file_->read(bytes, count) : 0;
     file_->seekTo(back);
     return got > 0 ? uint32_t(got) : 0;
@@ -152,22 +152,20 @@ uint32_t MpegStream::copyBody(uint8_t* bytes, uint32_t capacity) const {
     return count;
 }
 
-uint32_t MpegStream::fileSize() const { return file_ ? file_->size() : 0; }
+uint64_t MpegStream::fileSize() const { return file_ ? file_->size() : 0; }
 
-uint32_t MpegStream::audioBytes() const {
-    uint32_t size = fileSize();
+uint64_t MpegStream::audioBytes() const {
+    uint64_t size = fileSize();
     return size > firstFrameOffset_ ? size - firstFrameOffset_ : 0;
 }
 
 bool MpegStream::seekToFrame(int frame, int bodyBytes) {
     if (frame < 0 || bodyBytes < 0) return false;
     currentFrame_ = frame - 1;
-    return setPosition(uint32_t(int64_t(frame) * (bodyBytes + 4)));
+    return setPosition(uint64_t(frame) * uint64_t(int64_t(bodyBytes) + 4));
 }
 
-bool MpegStream::setPosition(uint32_t offset) {
-    if (!file_) return false;
-    uint64_t target = uint64_t(firstFrameOffset_) + offset;
-    if (target > UINT32_MAX) return false;
-    return file_->seekTo(uint32_t(target));
+bool MpegStream::setPosition(uint64_t offset) {
+    if (!file_ || offset > UINT64_MAX - firstFrameOffset_) return false;
+    return file_->seekTo(firstFrameOffset_ + offset);
 }

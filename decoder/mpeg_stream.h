@@ -34,7 +34,7 @@ public:
     // The frame just read holds no audio: frames count from the next one.
     void startAfterFrame();
     // Reads up to count bytes at a file offset without moving; the number read.
-    uint32_t peek(uint32_t fileOffset, uint8_t* bytes, uint32_t count);
+    uint32_t peek(uint64_t fileOffset, uint8_t* bytes, uint32_t count);
     void setSyncPattern(uint32_t maskedHeaderWord);
     bool readBody(int byteCount);
 
@@ -68,14 +68,14 @@ public:
         return current;
     }
 
-    uint32_t fileSize() const;
+    uint64_t fileSize() const;
     // Bytes from the first frame's header to the end of the file.
-    uint32_t audioBytes() const;
+    uint64_t audioBytes() const;
 
     // Positions are counted from the first frame's header (anything before it, such as
     // a tag, is not part of the stream).
     bool seekToFrame(int frame, int bodyBytes);
-    bool setPosition(uint32_t offset);
+    bool setPosition(uint64_t offset);
     void setCurrentFrame(int frame) { currentFrame_ = frame; }
 
     int currentFrame() const { return currentFrame_; }
@@ -85,8 +85,8 @@ public:
     // The body's bytes in file order; the number copied (at most capacity).
     uint32_t copyBody(uint8_t* bytes, uint32_t capacity) const;
     // File offset of the header found last, and of the first frame's header.
-    uint32_t headerOffset() const { return headerOffset_; }
-    uint32_t firstFrameOffset() const { return firstFrameOffset_; }
+    uint64_t headerOffset() const { return headerOffset_; }
+    uint64_t firstFrameOffset() const { return firstFrameOffset_; }
     // Bits of the body taken so far.
     uint32_t bitPosition() const { return wordIndex_ * 32 + bitIndex_; }
 
@@ -106,8 +106,8 @@ private:
     int currentFrame_ = -1;
     int lastFrame_ = -1;
     bool borrowed_ = false;
-    uint32_t headerOffset_ = 0;
-    uint32_t firstFrameOffset_ = 0;
+    uint64_t headerOffset_ = 0;
+    uint64_t firstFrameOffset_ = 0;
     bool firstFrameFound_ = false;
     // What the last header found changed, for skipHeader.
     int lastFrameBefore_ = -1;

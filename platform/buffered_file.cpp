@@ -27,7 +27,7 @@ long BufferedFile::read(void* buffer, uint32_t count) {
             if (!refill()) return done > 0 ? static_cast<long>(done) : -1;
             if (bufferFill_ == 0) break;
         }
-        uint32_t offset = position_ - bufferStart_;
+        auto offset = static_cast<uint32_t>(position_ - bufferStart_);
         uint32_t n = std::min(count - done, bufferFill_ - offset);
         std::memcpy(out + done, buffer_ + offset, n);
         done += n;
@@ -36,7 +36,7 @@ long BufferedFile::read(void* buffer, uint32_t count) {
     return static_cast<long>(done);
 }
 
-bool BufferedFile::seekTo(uint32_t offset) {
+bool BufferedFile::seekTo(uint64_t offset) {
     position_ = offset;
     return true;
 }

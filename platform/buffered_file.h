@@ -12,9 +12,9 @@ public:
     explicit BufferedFile(std::unique_ptr<InputFile> file);
 
     long read(void* buffer, uint32_t count) override;
-    bool seekTo(uint32_t offset) override;
-    uint32_t position() const override { return position_; }
-    uint32_t size() const override { return file_->size(); }
+    bool seekTo(uint64_t offset) override;
+    uint64_t position() const override { return position_; }
+    uint64_t size() const override { return file_->size(); }
 
 private:
     static constexpr uint32_t kBufferBytes = 16384;
@@ -23,9 +23,9 @@ private:
 
     std::unique_ptr<InputFile> file_;
     uint8_t buffer_[kBufferBytes];
-    uint32_t bufferStart_ = 0;  // file offset of buffer_[0]
+    uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
     uint32_t bufferFill_ = 0;
-    uint32_t position_ = 0;
+    uint64_t position_ = 0;
 };
 
 }  // namespace platform

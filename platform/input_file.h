@@ -14,16 +14,16 @@ public:
 
     // Reads up to count bytes; returns the number read (0 at the end), or -1 on failure.
     virtual long read(void* buffer, uint32_t count) = 0;
-    virtual bool seekTo(uint32_t offset) = 0;
-    virtual uint32_t position() const = 0;
-    virtual uint32_t size() const = 0;
+    // Offsets and sizes are 64-bit: files of any size play to their end.
+    virtual bool seekTo(uint64_t offset) = 0;
+    virtual uint64_t position() const = 0;
+    virtual uint64_t size() const = 0;
 
-    // Moves by distance from the current position; false before the start or beyond
-    // what an offset can hold.
-    bool seekBy(int32_t distance) {
-        int64_t target = int64_t(position()) + distance;
-        if (target < 0 || target > int64_t(UINT32_MAX)) return false;
-        return seekTo(uint32_t(target));
+    // Moves by distance from the current position; false before the start.
+    bool seekBy(int64_t distance) {
+        uint64_t from = position();
+        if (distance < 0 && uint64_t(-(distance + 1)) >= from) return false;
+        return seekTo(from + uint64_t(distance));
     }
 };
 

@@ -14,13 +14,13 @@ public:
     explicit MemoryFile(std::vector<uint8_t> bytes, int failingRead = 0);
 
     long read(void* buffer, uint32_t count) override;
-    bool seekTo(uint32_t offset) override;
-    uint32_t position() const override { return position_; }
-    uint32_t size() const override { return static_cast<uint32_t>(bytes_.size()); }
+    bool seekTo(uint64_t offset) override;
+    uint64_t position() const override { return position_; }
+    uint64_t size() const override { return bytes_.size(); }
 
 private:
     std::vector<uint8_t> bytes_;
-    uint32_t position_ = 0;
+    uint64_t position_ = 0;
     int readsDone_ = 0;
     int failingRead_;
 };

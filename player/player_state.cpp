@@ -64,6 +64,13 @@ bool PlayerState::positionMovesBar(uintptr_t position) const {
     return !seekPending && playing && position <= length;
 }
 
+bool PlayerState::growLength(uintptr_t position) {
+    if (seekPending || !playing || position <= length || position > INT32_MAX) return false;
+    length = static_cast<uint32_t>(position);
+    page = length >> 3;
+    return true;
+}
+
 bool PlayerState::seekDone() {
     if (!playing) return false;
     seekPending = false;

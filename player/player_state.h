@@ -43,6 +43,10 @@ public:
     bool showsSeeking() const { return playing && !paused; }
 
     bool positionMovesBar(uintptr_t position) const;
+    // A report from past the estimated length (an untagged VBR file whose first frame
+    // is large holds more frames than its size suggests): the length grows to it, so
+    // the bar and the time go on moving. True when it grew.
+    bool growLength(uintptr_t position);
     // The worker has carried out a seek: true when "Playing..." is to be shown.
     bool seekDone();
     // Flips repeat and disarms exit-after-play; returns the new repeat.

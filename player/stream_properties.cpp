@@ -10,7 +10,10 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 
 std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& stream,
                                  unsigned length) {
-    double lengthMs = header.lengthMs(stream);
+    // A length grown in play past the frames counted (see PlayerState) is the longer.
+    double lengthMs = length > header.frameCount(stream)
+                          ? double(length) * header.msPerFrame()
+                          : header.lengthMs(stream);
     std::string text;
     text += "Version: ";
     text += header.versionName();

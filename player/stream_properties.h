@@ -7,6 +7,7 @@
 #include "decoder/mpeg_stream.h"
 
 // The text of the properties box: version, layer, mode, frequency, bit rate, flags,
-// frames (length, the position bar's range), playing time and file size.
+// frames (length, the position bar's range), playing time (length's when play has grown
+// it past the frames counted) and file size.
 std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& stream,
                                  unsigned length);

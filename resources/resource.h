@@ -20,6 +20,8 @@
 // Menu-only commands.
 #define IDM_REPEAT 205
 #define IDM_PROPERTIES 207
+#define IDM_NEXT_IN_LIST 208
+#define IDM_PREVIOUS_IN_LIST 209
 #define IDM_RECENT_FILES 16000
 #define IDM_RECENT_LISTS 16100
 

@@ -65,6 +65,7 @@ const CommandHandler kCommandHandlers[] = {
     {IDC_FORWARD, &Player::stepForward},    {IDC_EXIT, &Player::exitProgram},
     {IDC_SETUP, &Player::runSetup},         {IDM_REPEAT, &Player::toggleRepeat},
     {IDM_PROPERTIES, &Player::showProperties},
+    {IDM_NEXT_IN_LIST, &Player::nextInList}, {IDM_PREVIOUS_IN_LIST, &Player::previousInList},
 };
 
 // Shortcut keys and the commands they give.
@@ -369,12 +370,16 @@ void MainWindow::setBarPosition(int position) {
 
 void MainWindow::prepareBar(unsigned length, unsigned page) {
     SendMessageA(positionBar_, TBM_SETRANGEMIN, FALSE, 0);
-    SendMessageA(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
+    setBarRange(length, page);
     SendMessageA(positionBar_, TBM_SETPOS, TRUE, 0);
+    EnableWindow(positionBar_, TRUE);
+}
+
+void MainWindow::setBarRange(unsigned length, unsigned page) {
+    SendMessageA(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
     // A file shorter than 16 frames still gets a tick per frame, never a step of 0.
     SendMessageA(positionBar_, TBM_SETTICFREQ, length / 16 ? length / 16 : 1, 0);
     SendMessageA(positionBar_, TBM_SETLINESIZE, 0, static_cast<LPARAM>(page));
-    EnableWindow(positionBar_, TRUE);
 }
 
 void MainWindow::disableBar() {

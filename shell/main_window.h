@@ -50,6 +50,8 @@ public:
     void setBarPosition(int position);
     // Range 0..length, thumb at 0, a tick every sixteenth, arrow keys step by page.
     void prepareBar(unsigned length, unsigned page);
+    // The same range, ticks and step, the thumb left where it is.
+    void setBarRange(unsigned length, unsigned page);
     void disableBar();
 
     // The window procedure's handlers, by message.

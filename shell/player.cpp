@@ -16,6 +16,7 @@
 #include "player/player_messages.h"
 #include "player/stream_properties.h"
 #include "player/wave_sink_factory.h"
+#include "playlist/list_file_name.h"
 #include "resources/resource.h"
 #include "shell/main_window.h"
 #include "shell/recent_menu.h"
@@ -101,8 +102,11 @@ void Player::openNow(const std::string& name) {
         return;
     }
     currentName_ = name;
-    // Play lists (isListFileName) are not read yet: a list name goes on to the MPEG
-    // opener, which finds no header in it.
+    if (isListFileName(name.c_str())) {
+        openListFile(name);
+        return;
+    }
+    leaveList();
     stopPlayback();
     if (!openCurrent()) return;
     rememberFile(currentName_, true);
@@ -435,7 +439,9 @@ void Player::exitProgram() {
 // ---- messages of the workers ----
 
 void Player::positionReport(uintptr_t position, intptr_t run) {
-    if (!currentControl().isCurrentRun(run) || !state_.positionMovesBar(position)) return;
+    if (!currentControl().isCurrentRun(run)) return;
+    if (state_.growLength(position)) window_.setBarRange(state_.length, state_.page);
+    if (!state_.positionMovesBar(position)) return;
     window_.setBarPosition(static_cast<int>(position));
     showTime(static_cast<uint32_t>(position));
 }
@@ -453,6 +459,10 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
         deviceFailed();
         return;
     }
+    if (listOrder_.active() && !state_.repeat) {
+        entryFinished();
+        return;
+    }
     stopPlayback();
     enterReadyState();
     disableStop();
@@ -468,6 +478,10 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
 // it was given, replaced and stopped ones too.
 void Player::mciNotify(uintptr_t code, intptr_t device) {
     if (state_.isMpeg || !mci_.endsPlay(code, device)) return;
+    if (listOrder_.active() && !state_.repeat) {
+        entryFinished();
+        return;
+    }
     stopPlayback();
     if (!openCurrent()) return;
     enterReadyState();

@@ -13,6 +13,9 @@
 #include "player/player_state.h"
 #include "player/recent_list.h"
 #include "player/settings.h"
+#include "playlist/list_play_order.h"
+#include "playlist/play_queue.h"
+#include "playlist/playlist.h"
 
 class MainWindow;
 
@@ -57,6 +60,9 @@ public:
     void positionBarRequest(int request);
     void toggleRepeat();
     void showProperties();
+    // The neighbour entries of the list that plays (wrapping); nothing without a list.
+    void nextInList();
+    void previousInList();
     void runSetup();
     void exitProgram();
 
@@ -94,6 +100,19 @@ private:
     void refuseName(const std::string& name);
     void rememberFile(const std::string& name, bool opened);
 
+    // Lists (player_lists.cpp).
+    void openListFile(const std::string& name);
+    void useListFolder(const std::string& listName);
+    void leaveList();
+    void endList();
+    void enableListCommands(bool enabled);
+    // Opens the first entry from position on (by step) that opens, skipping failed
+    // ones; playEntryFrom also plays it. False when none opens.
+    bool openEntryFrom(int position, int step, bool wrap);
+    bool playEntryFrom(int position, int step, bool wrap);
+    void entryFinished();
+    void moveInList(int position, int step);
+
     MainWindow& window_;
     Settings& settings_;
     SettingsStore& settingsStore_;
@@ -118,4 +137,9 @@ private:
 
     RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
     RecentList recentLists_{kRecentEntries, RecentList::kLists};
+
+    // The list file opened last, and the queue of entries that plays from it.
+    Playlist openList_;
+    PlayQueue playQueue_;
+    ListPlayOrder listOrder_;
 };

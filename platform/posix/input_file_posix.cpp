@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
+
 namespace platform {
 namespace {
 
@@ -15,24 +17,26 @@ public:
 
     long read(void* buffer, uint32_t count) override {
         ssize_t got = ::read(descriptor_, buffer, count);
-        if (got > 0) position_ += static_cast<uint32_t>(got);
+        if (got > 0) position_ += static_cast<uint64_t>(got);
         return static_cast<long>(got);
     }
-    bool seekTo(uint32_t offset) override {
-        if (lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    bool seekTo(uint64_t offset) override {
+        if (offset > uint64_t(std::numeric_limits<off_t>::max()) ||
+            lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0)
+            return false;
         position_ = offset;
         return true;
     }
-    uint32_t position() const override { return position_; }
-    uint32_t size() const override {
+    uint64_t position() const override { return position_; }
+    uint64_t size() const override {
         struct stat info {};
         if (fstat(descriptor_, &info) != 0) return 0;
-        return static_cast<uint32_t>(info.st_size);
+        return static_cast<uint64_t>(info.st_size);
     }
 
 private:
     int descriptor_;
-    uint32_t position_ = 0;
+    uint64_t position_ = 0;
 };
 
 }  // namespace

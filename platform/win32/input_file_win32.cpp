@@ -17,21 +17,24 @@ public:
         position_ += got;
         return static_cast<long>(got);
     }
-    bool seekTo(uint32_t offset) override {
-        LONG high = 0;
-        if (SetFilePointer(handle_, static_cast<LONG>(offset), &high, FILE_BEGIN) ==
-                INVALID_SET_FILE_POINTER &&
-            GetLastError() != NO_ERROR)
+    // The 64-bit calls, so that the 32-bit build reaches past 4 GiB too.
+    bool seekTo(uint64_t offset) override {
+        LARGE_INTEGER distance;
+        distance.QuadPart = static_cast<LONGLONG>(offset);
+        if (distance.QuadPart < 0 || !SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN))
             return false;
         position_ = offset;
         return true;
     }
-    uint32_t position() const override { return position_; }
-    uint32_t size() const override { return GetFileSize(handle_, nullptr); }
+    uint64_t position() const override { return position_; }
+    uint64_t size() const override {
+        LARGE_INTEGER bytes;
+        return GetFileSizeEx(handle_, &bytes) ? static_cast<uint64_t>(bytes.QuadPart) : 0;
+    }
 
 private:
     HANDLE handle_;
-    uint32_t position_ = 0;
+    uint64_t position_ = 0;
 };
 
 }  // namespace

@@ -374,6 +374,29 @@ def no_wave_device(h):
     check(h.wait_exit(process, 20) == 255, "exit code is not -1")
 
 
+def play_past_estimate(h):
+    """An untagged VBR file whose first frame has the highest bit rate: the length
+    estimated from it is a sixth of the truth. While it plays on, the bar's range and
+    the time grow with it instead of freezing at the estimate."""
+    # MPEG-1 Layer II 44.1 kHz stereo with zero bodies (silence): one frame at
+    # 384 kbit/s (1253 bytes), then 382 at 64 kbit/s (208 bytes), 10 s in all.
+    first = bytes([0xFF, 0xFD, 0xE0, 0x00]) + bytes(1249)
+    rest = bytes([0xFF, 0xFD, 0x40, 0x00]) + bytes(204)
+    path = os.path.join(h.work, "media", "vbr.mp2")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(first + rest * 382)
+    info = subprocess.run([h.host_decode, "--info", path], capture_output=True, timeout=30)
+    check(b"Frames  :  64\n" in info.stdout, f"the estimate is not 64 frames: {info.stdout!r}")
+    process, driver = start_player(h, [h.windows_path(path)])
+    state = driver.wait_state(
+        lambda s: s["bar"]["max"] >= 200 and s["bar"]["pos"] == s["bar"]["max"] and
+        seconds_shown(s) >= 5, "the range and the time grown past the estimate", 30)
+    check_time_matches_bar(state)
+    wait_status(driver, "Stopped", 30)
+    close_player(h, driver, process)
+
+
 def pause_play_responsive(h):
     """Pause and play a hundred times while the file decodes: every command is
     answered within a second."""
@@ -393,4 +416,5 @@ def pause_play_responsive(h):
 if __name__ == "__main__":
     main({f.__name__: f for f in (
         no_file_commands, play_to_end, formats, hand_over, transport, long_pause, keys, repeat,
-        setup_dialog, recent_files, no_header, no_wave_device, pause_play_responsive)})
+        setup_dialog, recent_files, no_header, no_wave_device, pause_play_responsive,
+        play_past_estimate)})

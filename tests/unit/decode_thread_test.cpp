@@ -14,6 +14,8 @@
 #include "player/decoder_control.h"
 #include "player/message_queue.h"
 #include "player/player_messages.h"
+#include "player/player_state.h"
+#include "repeating_file.h"
 #include "test_support.h"
 
 namespace {
@@ -80,7 +82,9 @@ SampleSink* makeRecordingSink(const FrameHeader&, int channels, DecoderControl& 
 
 // One run of the thread over a file in memory, with its messages.
 struct ThreadRun {
-    explicit ThreadRun(std::vector<uint8_t> bytes) : opened(std::move(bytes)) {
+    explicit ThreadRun(std::vector<uint8_t> bytes)
+        : ThreadRun(std::make_unique<platform::MemoryFile>(std::move(bytes))) {}
+    explicit ThreadRun(std::unique_ptr<platform::InputFile> file) : opened(std::move(file)) {
         control.stream = &opened.stream;
         control.header = &opened.header;
         control.window = &queue;
@@ -179,6 +183,44 @@ TEST(DecodeThread, OnlyTheLastOfTwoSeekRequestsIsCarriedOut) {
                                       position(100), kFinished}));
     EXPECT_EQ(run.control.recording.discards, 1);
     EXPECT_EQ(run.control.recording.frames.size(), 17u + 1 + 61);
+}
+
+TEST(DecodeThread, PlaysAFilePast4GiBToItsEnd) {
+    // 48 kHz Layer II frames of 576 bytes; the seek lands 10 frames before the 4 GiB mark.
+    const int target = int((uint64_t(1) << 32) / 576) - 10;
+    const int frames = target + 40;
+    ThreadRun run(bufferedRepeatingFile(framesOf(kLayer2Stereo, 1), uint64_t(frames) * 576));
+    run.control.seekTarget = target;
+    run.control.seekRequest = true;
+    run.go();
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_GE(run.messages.size(), 3u);
+    EXPECT_EQ(run.messages[0], kSeekDone);
+    EXPECT_EQ(run.messages[1], position(uintptr_t(target - 1)));
+    EXPECT_EQ(run.messages[run.messages.size() - 2], position(uintptr_t(frames - 1)));
+    EXPECT_EQ(run.messages.back(), kFinished);
+    // The first frame (already read when the file was opened), then the 40 sought.
+    EXPECT_EQ(run.control.recording.frames.size(), 41u);
+}
+
+TEST(DecodeThread, ReportsPastTheEstimatedLengthGrowIt) {
+    // A large first frame, then small ones: the estimate from the first is a third too low.
+    const FrameShape small = {2, 4, 1, 0, 192};  // 64 kbit/s at 48 kHz
+    std::vector<uint8_t> bytes = framesOf(kLayer2Stereo, 1);
+    std::vector<uint8_t> rest = framesOf(small, 200);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    ThreadRun run(bytes);
+    PlayerState state;
+    state.opened(run.opened.header.positionRange(run.opened.stream));
+    ASSERT_LT(state.length, 100u);
+    state.playing = true;
+    run.go();
+    for (const auto& [message, frame] : run.messages) {
+        if (message != WM_PLAYER_POSITION) continue;
+        state.growLength(frame);
+        EXPECT_TRUE(state.positionMovesBar(frame)) << frame;
+    }
+    EXPECT_EQ(state.length, 200u);
 }
 
 TEST(DecodeThread, FailedSeekEndsTheStreamAsItsEndDoes) {

@@ -61,7 +61,8 @@ inline std::vector<uint8_t> repeatedFrame(std::vector<uint8_t> frame, size_t tot
 // A stream with its first header read, as the player opens a file.
 struct OpenedStream {
     explicit OpenedStream(std::vector<uint8_t> bytes)
-        : stream(std::make_unique<platform::MemoryFile>(std::move(bytes))) {
+        : OpenedStream(std::make_unique<platform::MemoryFile>(std::move(bytes))) {}
+    explicit OpenedStream(std::unique_ptr<platform::InputFile> file) : stream(std::move(file)) {
         FrameChecksum* checksum = nullptr;
         opened = header.readHeader(stream, checksum);
     }

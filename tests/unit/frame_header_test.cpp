@@ -4,9 +4,10 @@
 #include <random>
 
 #include "frame_builder.h"
-#include "tag_builder.h"
 #include "platform/memory_file.h"
 #include "platform/message_box.h"
+#include "repeating_file.h"
+#include "tag_builder.h"
 #include "test_support.h"
 
 namespace {
@@ -235,11 +236,11 @@ TEST(FrameChecksumTest, KnownValues) {
 }
 
 // Reads every frame of a file in order and notes where each header lies.
-std::vector<uint32_t> frameOffsets(const std::string& path) {
+std::vector<uint64_t> frameOffsets(const std::string& path) {
     MpegStream stream(path.c_str());
     FrameHeader header;
     FrameChecksum* checksum = nullptr;
-    std::vector<uint32_t> offsets;
+    std::vector<uint64_t> offsets;
     while (header.readHeader(stream, checksum)) offsets.push_back(stream.headerOffset());
     return offsets;
 }
@@ -247,7 +248,7 @@ std::vector<uint32_t> frameOffsets(const std::string& path) {
 TEST(FrameHeaderSeek, FixedSizeFramesAt48kHz) {
     ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::string path = vectorPath("l2-fl16.bit");
-    std::vector<uint32_t> offsets = frameOffsets(path);
+    std::vector<uint64_t> offsets = frameOffsets(path);
     ASSERT_EQ(offsets.size(), 63u);
     MpegStream stream(path.c_str());
     FrameHeader header;
@@ -270,7 +271,7 @@ TEST(FrameHeaderSeek, PaddedFramesAt44kHz) {
     ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     for (const char* name : {"l2-fl11.bit", "l3-sin1k0db.bit"}) {
         std::string path = vectorPath(name);
-        std::vector<uint32_t> offsets = frameOffsets(path);
+        std::vector<uint64_t> offsets = frameOffsets(path);
         ASSERT_GT(offsets.size(), 40u) << name;
         MpegStream stream(path.c_str());
         FrameHeader header;
@@ -309,6 +310,69 @@ TEST(FrameHeaderSeek, MoreFramesThanTheFirstFrameSuggests) {
     EXPECT_EQ(opened->stream.currentFrame(), 60);
     ASSERT_TRUE(opened->header.seek(opened->stream, 59));
     EXPECT_EQ(opened->stream.currentFrame(), 59);
+}
+
+// Files past 4 GiB (and past 2 GiB, where signed 32-bit offsets end): one frame pattern
+// repeated, made as it is read.
+constexpr uint64_t k2GiB = uint64_t(1) << 31;
+constexpr uint64_t k4GiB = uint64_t(1) << 32;
+
+TEST(FrameHeaderHugeFile, FixedSizeFramesSeekAndReadPast4GiBToTheEnd) {
+    // 48 kHz Layer II, 576 bytes a frame.
+    const int straddling = int(k4GiB / 576);  // starts before the mark, ends after it
+    const int frames = straddling + 21;
+    BitWriter frame;
+    appendFrames(frame, kLayer2Stereo, 1);
+    MpegStream stream(bufferedRepeatingFile(frame.bytes(), uint64_t(frames) * 576));
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    EXPECT_EQ(stream.fileSize(), uint64_t(frames) * 576);
+    EXPECT_EQ(header.frameCount(stream), unsigned(frames));
+    EXPECT_EQ(header.positionRange(stream), unsigned(uint64_t(frames) * 576 / 577));
+
+    ASSERT_TRUE(header.seek(stream, frames - 1));
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    EXPECT_EQ(stream.currentFrame(), frames - 1);
+    EXPECT_EQ(stream.headerOffset(), uint64_t(frames - 1) * 576);
+    EXPECT_FALSE(header.readHeader(stream, checksum));
+
+    // Back before the mark, and on across it to the end of the file.
+    ASSERT_TRUE(header.seek(stream, straddling - 10));
+    int read = 0;
+    while (header.readHeader(stream, checksum)) {
+        ASSERT_EQ(stream.headerOffset(), uint64_t(stream.currentFrame()) * 576);
+        ++read;
+    }
+    EXPECT_EQ(read, 31);
+    EXPECT_EQ(stream.currentFrame(), frames - 1);
+}
+
+TEST(FrameHeaderHugeFile, PaddedFramesSeekPast2GiB) {
+    // 44.1 kHz Layer II at 384 kbit/s: 1253 bytes, 1254 padded; the middle of three padded.
+    FrameFields plain;
+    plain.bitrateIndex = 14;
+    FrameFields padded = plain;
+    padded.padding = 1;
+    std::vector<uint8_t> group = framesOf({plain, padded, plain});
+    ASSERT_EQ(group.size(), 3760u);
+    auto offsetOf = [](int frame) {
+        return uint64_t(frame / 3) * 3760 + uint64_t(frame % 3) * 1253 + (frame % 3 == 2);
+    };
+    const int pastMark = int(k2GiB / 3760 + 1) * 3 + 1;
+    MpegStream stream(bufferedRepeatingFile(group, offsetOf(pastMark + 3000)));
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    // Forward from the start, forward from a frame past the mark, back through the
+    // padding table, and forward again to a frame read before.
+    for (int frame : {pastMark, pastMark + 1000, pastMark - 7, pastMark + 1000, pastMark + 2999}) {
+        ASSERT_TRUE(header.seek(stream, frame)) << frame;
+        EXPECT_EQ(stream.currentFrame(), frame);
+        EXPECT_EQ(stream.headerOffset(), offsetOf(frame)) << frame;
+        EXPECT_EQ(header.padding(), frame % 3 == 1) << frame;
+    }
+    EXPECT_FALSE(header.seek(stream, pastMark + 3000));
 }
 
 }  // namespace

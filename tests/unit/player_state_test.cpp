@@ -86,6 +86,22 @@ TEST(PlayerState, PositionReportsMoveTheBarOnlyWhilePlayingWithNoSeekPending) {
     EXPECT_FALSE(state.seekDone());
 }
 
+TEST(PlayerState, PlayPastTheEstimatedLengthGrowsIt) {
+    PlayerState state = playingFile();
+    EXPECT_FALSE(state.growLength(800));
+    EXPECT_TRUE(state.growLength(1040));
+    EXPECT_EQ(state.length, 1040u);
+    EXPECT_EQ(state.page, 130u);
+    EXPECT_TRUE(state.positionMovesBar(1040));
+    EXPECT_EQ(state.stepBack(1040), 910);
+    // A report from before a seek, or after a stop, leaves it alone.
+    EXPECT_FALSE(state.growLength(2000));
+    EXPECT_TRUE(state.seekDone());
+    state.playing = false;
+    EXPECT_FALSE(state.growLength(2000));
+    EXPECT_EQ(state.length, 1040u);
+}
+
 TEST(PlayerState, TheEndOfAFileRepeatsExitsOrStops) {
     struct Case {
         bool repeat, armed, setting;

@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "player/format_time.h"
 #include "player/stream_properties.h"
+#include "repeating_file.h"
 #include "test_support.h"
 
 namespace {
@@ -166,6 +167,26 @@ TEST(StreamProperties, SmallFileAndFlags) {
               "Version: MPEG-1\nLayer :  II\nMode : Stereo\nSample Frequency : 48 kHz\n"
               "Bitrate: 384 kbit/s\nChecksums? : Yes\nOriginal?        : Yes\n"
               "Copyright?     : Yes\n\nFrames  :  7\nLength  : 000:00\nFile Size : 1 KB");
+}
+
+TEST(StreamProperties, FilePast4GiBAndALengthGrownInPlay) {
+    // MPEG-1 Layer II 48 kHz 384 kbit/s: 1152 bytes and 24 ms a frame; 5 GiB.
+    std::vector<uint8_t> frame = {0xFF, 0xFD, 0xE4, 0x00};
+    frame.resize(1152, 0);
+    MpegStream stream(bufferedRepeatingFile(frame, uint64_t(5) << 30));
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    const std::string fields =
+        "Version: MPEG-1\nLayer :  II\nMode : Stereo\nSample Frequency : 48 kHz\n"
+        "Bitrate: 384 kbit/s\nChecksums? : No\nOriginal?        : No\nCopyright?     : No\n\n";
+    unsigned range = header.positionRange(stream);
+    EXPECT_EQ(range, 4656295u);
+    // 4660337 frames estimated from the first: 1864 minutes 8 seconds.
+    EXPECT_EQ(StreamPropertiesText(header, stream, range),
+              fields + "Frames  :  4656295\nLength  : 1864:08\nFile Size : 5242880 KB");
+    EXPECT_EQ(StreamPropertiesText(header, stream, 5000000),
+              fields + "Frames  :  5000000\nLength  : 2000:00\nFile Size : 5242880 KB");
 }
 
 TEST(FormatTime, MinutesAndSeconds) {

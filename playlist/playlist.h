@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "playlist/playlist_entry.h"
+
+// A play list in memory: up to kCapacity owned entries, the list's name, four
+// switches, the depth of nested list reads under way and the window that owns its
+// message boxes. Reading a file, saving and editing are its virtual operations, in
+// this order, so that a PlayQueue's versions are the ones its own calls reach.
+class Playlist {
+public:
+    static constexpr int kCapacity = 1024;
+    // Appending one entry stops here; only addSelection fills the last position.
+    static constexpr int kAppendLimit = kCapacity - 1;
+    static constexpr int kMaxNesting = 8;
+    // Nested list files one top-level read may open: a list that names itself several
+    // times would otherwise be read a number of times exponential in the nesting.
+    static constexpr int kMaxNestedReads = 4 * kCapacity;
+
+    Playlist();
+    // A deep copy of the entries, switches, name and owner; nothing being read.
+    Playlist(const Playlist& source);
+    Playlist& operator=(const Playlist&) = delete;
+
+    virtual bool save(const char* fileName);
+    virtual void clear(bool constructing);
+    // Reads a play list file into the list; returns the entries it added (nested lists'
+    // included). Shows "Error opening playlist" when it adds none.
+    virtual int load(const char* fileName, bool append, bool expandNested);
+    // buffer: zero-terminated names ended by an empty one (or by the buffer's end).
+    virtual int addSelection(std::string_view buffer, bool joinFolder, int placement,
+                             int position);
+    virtual void shuffle();
+    virtual void sortRange(int from, int to);
+    virtual bool insertEntry(std::unique_ptr<PlaylistEntry> entry, int position);
+    virtual bool insertFile(const std::string& name, int position);
+    virtual int removeMarked();
+    virtual bool removeAt(int position);
+    virtual bool removeFile(const std::string& name);
+    virtual ~Playlist();
+
+    bool appendFile(const std::string& name);
+    bool appendCopy(const PlaylistEntry& entry);
+    int count() const { return count_; }
+    // Positions 0 to count() - 1.
+    PlaylistEntry& entryAt(int position) { return *entries_[position]; }
+    const PlaylistEntry& entryAt(int position) const { return *entries_[position]; }
+
+    bool moveMarkedUp();
+    bool moveMarkedDown();
+    // "5. Title" for position 4, or the file name when there is no title or
+    // fileNameOnly; empty outside the list.
+    std::string formatNumberedLabel(int position, bool fileNameOnly) const;
+
+    const std::optional<std::string>& listName() const { return listName_; }
+    bool checkEntries() const { return checkEntries_; }
+    bool warnInvalid() const { return warnInvalid_; }
+    bool saveRelative() const { return saveRelative_; }
+    bool saveFlattened() const { return saveFlattened_; }
+    void setCheckEntries(bool on) { checkEntries_ = on; }
+    void setWarnInvalid(bool on) { warnInvalid_ = on; }
+    void setSaveRelative(bool on) { saveRelative_ = on; }
+    void setSaveFlattened(bool on) { saveFlattened_ = on; }
+    int nestingDepth() const { return nestingDepth_; }
+    void* ownerWindow() const { return ownerWindow_; }
+    void setOwnerWindow(void* window) { ownerWindow_ = window; }
+
+protected:
+    // Copies what assignFrom takes over after flattening.
+    void copySettingsFrom(const Playlist& source);
+    // Makes room for n entries at position (count_ + n <= kCapacity).
+    void openGap(int position, int n);
+    // Takes the entry at position out, closing the gap.
+    void closeGap(int position);
+    void setEntry(int position, std::unique_ptr<PlaylistEntry> entry);
+    // Destroys the entries from position on.
+    void truncate(int position);
+    // A read or flattening asked for by the user starts: the recursion box may show
+    // once again and nested reads are counted from zero.
+    void beginTopLevelRead();
+    // A nested list file: read it one level deeper unless the limit is reached.
+    // Returns the entries added, or -1 when refused.
+    int loadNested(const std::string& path);
+    void showRecursionError();
+    void warnInvalidEntry(const std::string& path);
+    bool acceptedByCheck(const std::string& path);
+
+private:
+    // One entry into position, refused at kAppendLimit entries or outside 0..count.
+    bool storeAt(std::unique_ptr<PlaylistEntry> entry, int position);
+    void applyDirective(const std::string& line, const std::string& baseFolder);
+    void showUnableToOpen(const char* fileName);
+
+    std::array<std::unique_ptr<PlaylistEntry>, kCapacity> entries_;
+    int count_ = 0;
+    std::optional<std::string> listName_;
+    bool checkEntries_ = true;
+    bool warnInvalid_ = true;
+    bool saveRelative_ = true;
+    bool saveFlattened_ = false;
+    int nestingDepth_ = 0;
+    void* ownerWindow_ = nullptr;
+    bool recursionShown_ = false;
+    int nestedReads_ = 0;
+};

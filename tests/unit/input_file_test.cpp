@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#include "platform/input_file.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/memory_file.h"
+#include "repeating_file.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr uint64_t k4GiB = uint64_t(1) << 32;
+
+// 251 bytes (a prime, so no power of two lines up with it): byte at offset o is o % 251.
+std::vector<uint8_t> countingPattern() {
+    std::vector<uint8_t> pattern(251);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint8_t(i);
+    return pattern;
+}
+
+// Reads count bytes at offset and checks each against the counting pattern.
+void expectPatternAt(platform::InputFile& file, uint64_t offset, uint32_t count) {
+    ASSERT_TRUE(file.seekTo(offset));
+    std::vector<uint8_t> bytes(count);
+    ASSERT_EQ(file.read(bytes.data(), count), long(count));
+    for (uint32_t i = 0; i < count; ++i)
+        ASSERT_EQ(bytes[i], uint8_t((offset + i) % 251)) << "offset " << offset + i;
+    EXPECT_EQ(file.position(), offset + count);
+}
+
+TEST(BufferedFile, ReadsAndSeeksPast4GiBToTheEnd) {
+    const uint64_t size = 5 * k4GiB / 4 + 7;
+    auto file = bufferedRepeatingFile(countingPattern(), size);
+    EXPECT_EQ(file->size(), size);
+    // Across the 4 GiB mark, in one read and in reads that refill the buffer.
+    expectPatternAt(*file, k4GiB - 100, 300);
+    expectPatternAt(*file, k4GiB - 5, 40000);
+    ASSERT_TRUE(file->seekBy(-40100));
+    EXPECT_EQ(file->position(), k4GiB - 105);
+    expectPatternAt(*file, k4GiB - 105, 10);
+    // The end: the last bytes, then nothing (no wrap to the start).
+    ASSERT_TRUE(file->seekTo(size - 3));
+    uint8_t tail[8];
+    EXPECT_EQ(file->read(tail, 8), 3);
+    EXPECT_EQ(file->read(tail, 8), 0);
+    EXPECT_EQ(file->position(), size);
+}
+
+TEST(InputFile, SeekByRefusesToGoBeforeTheStart) {
+    platform::MemoryFile file(std::vector<uint8_t>(10));
+    ASSERT_TRUE(file.seekTo(3));
+    EXPECT_FALSE(file.seekBy(-4));
+    EXPECT_FALSE(file.seekBy(INT64_MIN));
+    EXPECT_EQ(file.position(), 3u);
+    EXPECT_TRUE(file.seekBy(-3));
+    EXPECT_EQ(file.position(), 0u);
+    EXPECT_TRUE(file.seekBy(int64_t(k4GiB)));
+    EXPECT_EQ(file.position(), k4GiB);
+    uint8_t byte;
+    EXPECT_EQ(file.read(&byte, 1), 0);
+}
+
+// A sparse file of the file system a little over 4 GiB: its size and its last bytes.
+TEST(InputFile, FileOfTheFileSystemPast4GiB) {
+    std::string name = ::testing::TempDir() + "tarvoly_past_4gib.bin";
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out.seekp(std::streamoff(k4GiB + 1));
+        out.write("TAIL", 4);
+        ASSERT_TRUE(out.good());
+    }
+    auto file = platform::openInputFile(name.c_str());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->size(), k4GiB + 5);
+    ASSERT_TRUE(file->seekTo(k4GiB - 1));
+    char bytes[8] = {};
+    EXPECT_EQ(file->read(bytes, 8), 6);
+    EXPECT_EQ(std::string(bytes, 6), std::string("\0\0TAIL", 6));
+    EXPECT_EQ(file->position(), k4GiB + 5);
+    file.reset();
+    std::remove(name.c_str());
+}
+
+}  // namespace
