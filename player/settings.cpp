@@ -2,6 +2,7 @@
 #include "player/settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -11,6 +12,10 @@ constexpr const char* kOutputMode = "OutputMode";
 constexpr const char* kPriority = "Priority";
 constexpr const char* kUseScale = "UseScale";
 constexpr const char* kScaleFactor = "ScaleFactor";
+
+bool scaleFactorInRange(uint64_t value) {
+    return value >= Settings::kMinScaleFactor && value <= Settings::kMaxScaleFactor;
+}
 
 int32_t readSigned(SettingsStore& store, const char* key, int32_t defaultValue) {
     return static_cast<int32_t>(store.readNumber(key, defaultValue));
@@ -23,8 +28,11 @@ void Settings::load(SettingsStore& store) {
     OutputMode = readSigned(store, kOutputMode, 0);
     Priority = readSigned(store, kPriority, 1);
     UseScale = readSigned(store, kUseScale, 0);
-    ScaleFactor = static_cast<float>(
-        store.readNumber(kScaleFactor, int32_t(PolyphaseFilter::kDefaultScale)));
+    // A hand-edited value the dialog would refuse gives the default: 0 is silence, and
+    // a huge factor clips nearly every sample.
+    uint32_t scale = store.readNumber(kScaleFactor, int32_t(PolyphaseFilter::kDefaultScale));
+    ScaleFactor = scaleFactorInRange(scale) ? static_cast<float>(scale)
+                                            : PolyphaseFilter::kDefaultScale;
 }
 
 void Settings::save(SettingsStore& store) const {
@@ -39,4 +47,14 @@ void Settings::save(SettingsStore& store) const {
 
 int Settings::threadPriority() const { return std::clamp(Priority, -2, 2); }
 
-uint32_t Settings::limitScaleFactor(uint32_t typed) { return std::min(typed, kMaxScaleFactor); }
+std::optional<uint32_t> Settings::parseScaleFactor(const std::string& typed) {
+    if (typed.empty()) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : typed) {
+        if (c < '0' || c > '9') return std::nullopt;
+        // Held just past the range, so that no number of digits overflows it.
+        value = std::min<uint64_t>(value * 10 + uint64_t(c - '0'), kMaxScaleFactor + 1);
+    }
+    if (!scaleFactorInRange(value)) return std::nullopt;
+    return static_cast<uint32_t>(value);
+}

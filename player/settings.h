@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "decoder/polyphase_filter.h"
 #include "player/settings_store.h"
@@ -9,6 +11,8 @@
 // The player's six settings, named after their keys.
 class Settings {
 public:
+    // The scale factors the decoder is given: whole numbers in this range.
+    static constexpr uint32_t kMinScaleFactor = 1;
     static constexpr uint32_t kMaxScaleFactor = 200000;
 
     int32_t PlayAfterOpen = 1;  // kept and saved only
@@ -23,6 +27,7 @@ public:
 
     // Priority held to the range a thread accepts (the file may hold anything).
     int threadPriority() const;
-    // The setup dialog's rule for the scale factor typed in.
-    static uint32_t limitScaleFactor(uint32_t typed);
+    // The scale factor typed into the setup dialog: only the digits of a whole number
+    // in range are taken; anything else (empty, a sign, a blank, 0, too large) is not.
+    static std::optional<uint32_t> parseScaleFactor(const std::string& typed);
 };

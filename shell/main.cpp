@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <windows.h>
 
-#include <cstring>
+#include <memory>
+#include <string>
 
 #include "player/open_request.h"
 #include "player/settings.h"
@@ -11,29 +12,120 @@
 
 namespace {
 
+// Exists while a first instance runs in this session, from before its window is made
+// to after it is gone, so that instances started together cannot both become first.
+constexpr const char* kInstanceMutexName = "Local\\Tarvoly.Instance";
+// Later instances hand their names over one at a time, in the order they started (the
+// waits for a mutex are served in turn), so that the last one started plays.
+constexpr const char* kHandOverMutexName = "Local\\Tarvoly.HandOver";
+// How long a later instance waits for the first one's window, and for it to take a name.
+constexpr DWORD kWaitForWindowMs = 30000;
+constexpr DWORD kHandOverMs = 30000;
+constexpr DWORD kPollMs = 50;
+
+// The name as a full path: the running instance has another working folder.
+std::string fullName(const std::string& name) {
+    DWORD needed = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return name;
+    std::string full(needed, '\0');
+    DWORD written = GetFullPathNameA(name.c_str(), needed, full.data(), nullptr);
+    if (written == 0 || written >= needed) return name;
+    full.resize(written);
+    return full;
+}
+
 // A running player gets the name (when there is one) and comes forward.
 void handOver(HWND running, const char* commandLine) {
-    size_t bytes = std::strlen(commandLine) + 1;
-    if (open_request::namesAFile(commandLine) && bytes <= open_request::kNameBytes) {
-        COPYDATASTRUCT block = {open_request::kHandOverTag, static_cast<DWORD>(bytes),
-                                const_cast<char*>(commandLine)};
-        SendMessageA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block));
+    if (open_request::namesAFile(commandLine)) {
+        std::string name = fullName(open_request::unquoted(commandLine));
+        if (name.size() < open_request::kNameBytes) {
+            auto bytes = static_cast<DWORD>(name.size() + 1);
+            COPYDATASTRUCT block = {open_request::kHandOverTag, bytes, name.data()};
+            DWORD_PTR unused = 0;
+            SendMessageTimeoutA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
+                                SMTO_NORMAL, kHandOverMs, &unused);
+        }
     }
     ShowWindow(running, SW_SHOWNORMAL);
     SetForegroundWindow(running);
+}
+
+// Owns the instance mutex when this is the first instance; empty otherwise.
+class FirstInstance {
+public:
+    FirstInstance() {
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, kInstanceMutexName);
+        if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+            CloseHandle(mutex);
+            mutex = nullptr;
+        }
+        mutex_ = mutex;
+    }
+    ~FirstInstance() {
+        if (mutex_) CloseHandle(mutex_);
+    }
+    FirstInstance(const FirstInstance&) = delete;
+    FirstInstance& operator=(const FirstInstance&) = delete;
+
+    bool first() const { return mutex_ != nullptr; }
+
+private:
+    HANDLE mutex_ = nullptr;
+};
+
+// A later instance's turn to hand over: comes (within a bound) when the instances
+// started before it have handed theirs over.
+class HandOverTurn {
+public:
+    HandOverTurn() : mutex_(CreateMutexA(nullptr, FALSE, kHandOverMutexName)) {
+        DWORD waited = mutex_ ? WaitForSingleObject(mutex_, kWaitForWindowMs) : WAIT_FAILED;
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~HandOverTurn() {
+        if (held_) ReleaseMutex(mutex_);
+        if (mutex_) CloseHandle(mutex_);
+    }
+    HandOverTurn(const HandOverTurn&) = delete;
+    HandOverTurn& operator=(const HandOverTurn&) = delete;
+
+private:
+    HANDLE mutex_;
+    bool held_ = false;
+};
+
+// A later instance waits for the first one's window; when the first one ends
+// meanwhile, this one may become the first. Null when it is to become the first.
+HWND waitForFirstWindow(std::unique_ptr<FirstInstance>& instance) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < kWaitForWindowMs) {
+        if (HWND running = FindWindowA(MainWindow::kClassName, nullptr)) return running;
+        Sleep(kPollMs);
+        instance = std::make_unique<FirstInstance>();
+        if (instance->first()) return nullptr;
+    }
+    return FindWindowA(MainWindow::kClassName, nullptr);
 }
 
 int ProgramMain(const char* commandLine, int showState) {
     Settings settings;
     IniSettingsStore settingsStore;
     settings.load(settingsStore);
-    if (HWND running = FindWindowA(MainWindow::kClassName, nullptr)) {
-        handOver(running, commandLine);
-        return 0;
+    auto instance = std::make_unique<FirstInstance>();
+    if (!instance->first()) {
+        HWND running = nullptr;
+        {
+            HandOverTurn turn;
+            running = waitForFirstWindow(instance);
+            if (running) handOver(running, commandLine);
+        }
+        // No window came, and the first instance is still there: it hangs.
+        if (!instance->first()) return running ? 0 : 1;
     }
     MainWindow window;
     Player player(window, settings, settingsStore);
-    window.create(showState, player);
+    window.create(player);
+    player.showNoFile();
+    window.show(showState);
     player.openFromCommandLine(commandLine);
     return window.runMessageLoop();
 }

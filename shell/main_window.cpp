@@ -113,13 +113,16 @@ MainWindow::MainWindow() {
     menu_ = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINMENU));
 }
 
-void MainWindow::create(int showState, Player& player) {
+void MainWindow::create(Player& player) {
     player_ = &player;
     CreateWindowExA(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, "",
                     WS_CAPTION | WS_SYSMENU, 200, 5, 280, 124, nullptr, nullptr,
                     GetModuleHandleA(nullptr), this);
     messageTarget_ = std::make_unique<platform::WindowMessageTarget>(window_);
     createButtons();
+}
+
+void MainWindow::show(int showState) {
     CenterWindow(window_);
     ShowWindow(window_, showState);
     UpdateWindow(window_);

@@ -24,9 +24,11 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // Makes and shows the window, centred and topmost; its messages, commands and keys
-    // lead to the player's routines.
-    void create(int showState, Player& player);
+    // Makes the window, hidden; its messages, commands and keys lead to the player's
+    // routines.
+    void create(Player& player);
+    // Shows it centred and topmost, as the player has set it up.
+    void show(int showState);
     // Runs the message loop until the window is gone; returns the quit code.
     int runMessageLoop();
     // Hands the name to the window's own open-and-play request, synchronously.

@@ -7,6 +7,7 @@
 
 #include "decoder/decoder_messages.h"
 #include "output/output_messages.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "player/decode_thread.h"
 #include "player/format_time.h"
@@ -34,6 +35,12 @@ constexpr uint32_t kLockWaitMs = 1000;
 constexpr int kHighestPriority = 2;
 // A refused name is shown only this far.
 constexpr size_t kShownNameBytes = 200;
+// The sample-frequency index no stream may use.
+constexpr int kReservedFrequency = 3;
+
+std::string shownName(const std::string& name) {
+    return name.size() <= kShownNameBytes ? name : name.substr(0, kShownNameBytes) + "...";
+}
 
 std::string fileNameWithoutFolder(const std::string& name) {
     size_t slash = name.rfind('\\');
@@ -173,7 +180,15 @@ bool Player::openMpegFile() {
         control_.stopRequest = control_.finished = control_.seekRequest = false;
         control_.seekTarget = 0;
     }
-    stream_ = std::make_unique<MpegStream>(currentName_.c_str());
+    // Opened here, so that a name that opens nothing gives one box, ours.
+    auto file = platform::openInputFile(currentName_.c_str());
+    if (!file) {
+        std::string message = text::kCannotOpen + shownName(currentName_);
+        platform::showMessageBox(window_.handle(), message.c_str(), text::kCannotOpenCaption,
+                                 platform::kBoxIconError);
+        return false;
+    }
+    stream_ = std::make_unique<MpegStream>(std::move(file));
     header_ = std::make_unique<FrameHeader>();
     control_.stream = stream_.get();
     control_.header = header_.get();
@@ -184,8 +199,10 @@ bool Player::openMpegFile() {
 
     FrameChecksum* checksum = nullptr;
     if (!header_->readHeader(*stream_, checksum)) {
-        platform::showMessageBox(window_.handle(), decoder_messages::kNoHeader,
-                                 decoder_messages::kNoHeaderCaption, platform::kBoxIconError);
+        // A first header with the reserved frequency has had its box from the decoder.
+        if (header_->sampleFrequency() != kReservedFrequency)
+            platform::showMessageBox(window_.handle(), decoder_messages::kNoHeader,
+                                     decoder_messages::kNoHeaderCaption, platform::kBoxIconError);
         return false;
     }
     headerCopy_ = *header_;
@@ -206,7 +223,7 @@ bool Player::openMciMedia() {
 }
 
 void Player::refuseName(const std::string& name) {
-    std::string message = text::kNameTooLong + name.substr(0, kShownNameBytes) + "...";
+    std::string message = text::kNameTooLong + shownName(name);
     platform::showMessageBox(window_.handle(), message.c_str(),
                              decoder_messages::kOpenFailedCaption, platform::kBoxIconError);
     enterNoFileState();
@@ -449,7 +466,11 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
     stopPlayback();
     enterReadyState();
     disableStop();
-    if (!openCurrent()) return;
+    // Exiting needs no reopened file: one that has gone meanwhile must not keep the
+    // window open.
+    if (state_.endOfPlay(settings_.ExitAfterPlay != 0) != PlayerState::EndAction::kExit &&
+        !openCurrent())
+        return;
     playOnOrStop();
 }
 

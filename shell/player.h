@@ -39,6 +39,8 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
+    // The window's state before the first file: the first paint shows it.
+    void showNoFile() { enterNoFileState(); }
     // The first instance's command line: opens and plays it, and arms exit-after-play.
     void openFromCommandLine(const char* commandLine);
     // A name from the command line, a drop or the recent files: stops what plays, opens

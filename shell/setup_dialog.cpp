@@ -3,8 +3,12 @@
 
 #include <commctrl.h>
 
+#include <string>
+
+#include "platform/message_box.h"
 #include "resources/resource.h"
 #include "shell/center_window.h"
+#include "shell/shell_messages.h"
 
 namespace {
 
@@ -33,13 +37,32 @@ void followScaleBox(HWND dialog) {
                  IsDlgButtonChecked(dialog, IDC_USE_SCALE) == BST_CHECKED);
 }
 
-void takeChoices(HWND dialog, Settings& settings) {
+std::string editText(HWND edit) {
+    std::string text(size_t(GetWindowTextLengthA(edit)) + 1, '\0');
+    text.resize(size_t(GetWindowTextA(edit, text.data(), int(text.size()))));
+    return text;
+}
+
+// A scale factor the decoder cannot use is refused: the box names the range, the old
+// value goes back into the edit, and the dialog stays open.
+bool refuseScaleFactor(HWND dialog, const Settings& settings) {
+    platform::showMessageBox(dialog, shell_messages::kScaleRange,
+                             shell_messages::kScaleRangeCaption, platform::kBoxIconWarning);
+    SetDlgItemInt(dialog, IDC_SCALE_FACTOR, static_cast<UINT>(settings.ScaleFactor), FALSE);
+    HWND edit = GetDlgItem(dialog, IDC_SCALE_FACTOR);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    if (IsWindowEnabled(edit)) SetFocus(edit);
+    return false;
+}
+
+bool takeChoices(HWND dialog, Settings& settings) {
+    auto scale = Settings::parseScaleFactor(editText(GetDlgItem(dialog, IDC_SCALE_FACTOR)));
+    if (!scale) return refuseScaleFactor(dialog, settings);
     settings.Priority = static_cast<int32_t>(sendToPriority(dialog, TBM_GETPOS, 0, 0));
     settings.UseScale = IsDlgButtonChecked(dialog, IDC_USE_SCALE) == BST_CHECKED ? 1 : 0;
-    BOOL number = FALSE;
-    UINT typed = GetDlgItemInt(dialog, IDC_SCALE_FACTOR, &number, FALSE);
-    settings.ScaleFactor = static_cast<float>(Settings::limitScaleFactor(number ? typed : 0));
+    settings.ScaleFactor = static_cast<float>(*scale);
     settings.OutputMode = IsDlgButtonChecked(dialog, IDC_DIRECTSOUND) == BST_CHECKED ? 1 : 0;
+    return true;
 }
 
 INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -55,8 +78,7 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         followScaleBox(dialog);
         return TRUE;
     case IDOK:
-        takeChoices(dialog, *settings);
-        EndDialog(dialog, 1);
+        if (takeChoices(dialog, *settings)) EndDialog(dialog, 1);
         return TRUE;
     case IDCANCEL:
         EndDialog(dialog, 0);

@@ -14,5 +14,10 @@ constexpr const char* kRepeatMark = "R";
 constexpr const char* kNoRecentItems = "(none)";
 
 constexpr const char* kPropertiesCaption = "MPEG Properties";
+constexpr const char* kScaleRange =
+    "The scale factor must be a whole number from 1 to 200000.";
+constexpr const char* kScaleRangeCaption = "Scale factor";
+constexpr const char* kCannotOpen = "The file could not be opened:\n";
+constexpr const char* kCannotOpenCaption = "Could not open file";
 constexpr const char* kNameTooLong = "The file name is too long to open:\n";
 }  // namespace shell_messages

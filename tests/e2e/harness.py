@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""What every end-to-end test needs: the Windows programs of the x86_64 build run
-under the session's wine prefix and display, each with ALSA's default device of its
-own, the driver that works the player's window, keys and screenshots through X."""
+"""What every end-to-end test needs: the Windows programs of the x86_64 build (of
+the i686 one in a 32-bit session) run under the session's wine prefix and display,
+each with ALSA's default device of its own, the driver that works the player's
+window, keys and screenshots through X."""
 
 import glob
 import json
@@ -11,7 +12,7 @@ import subprocess
 import sys
 import time
 
-from wine_session import CAPTURE_CONF, MISSING_DEVICE_CONF, WINE64, base_environment
+from wine_session import CAPTURE_CONF, MISSING_DEVICE_CONF, WINES, base_environment
 
 ANSWER_SECONDS = 15
 
@@ -41,12 +42,17 @@ class Harness:
     def __init__(self, name):
         self.name = name
         self.work = os.environ["TARVOLY_E2E_WORK"]
-        self.win64 = os.environ["TARVOLY_WIN64_DIR"]
         self.host_decode = os.environ["TARVOLY_HOST_DECODE"]
         self.vectors = os.environ["TARVOLY_VECTORS_DIR"]
         with open(os.path.join(self.work, "session.json")) as f:
-            self.display = json.load(f)["display"]
-        self.env = base_environment(self.work, self.display)
+            session = json.load(f)
+        self.display = session["display"]
+        # A 32-bit session runs the i686 build, a 64-bit one the x86_64 build.
+        self.arch = session.get("arch", "win64")
+        self.windows_build = os.environ["TARVOLY_WIN32_DIR" if self.arch == "win32"
+                                        else "TARVOLY_WIN64_DIR"]
+        self.wine = WINES[self.arch][0]
+        self.env = base_environment(self.work, self.display, self.arch)
         self.prefix = self.env["WINEPREFIX"]
         self.capture = os.path.join(self.work, "captures", name + ".raw")
         self.alsa_conf = os.path.join(self.work, "alsa", name + ".conf")
@@ -55,7 +61,7 @@ class Harness:
 
     # Programs of the Windows build.
     def program(self, relative):
-        path = os.path.join(self.win64, relative)
+        path = os.path.join(self.windows_build, relative)
         check(os.path.exists(path), f"{path} is not built")
         return path
 
@@ -100,11 +106,11 @@ class Harness:
         return b"".join(self.captures())
 
     def run(self, exe, args, seconds=60):
-        return subprocess.run([WINE64, exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
+        return subprocess.run([self.wine, exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=seconds)
 
     def start(self, exe, args):
-        process = subprocess.Popen([WINE64, exe] + list(args), env=self.env,
+        process = subprocess.Popen([self.wine, exe] + list(args), env=self.env,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self.processes.append(process)
@@ -177,7 +183,7 @@ class Driver:
     """The driver program under wine: one command a line, one answer a line."""
 
     def __init__(self, harness):
-        self.process = subprocess.Popen([WINE64, harness.program(
+        self.process = subprocess.Popen([harness.wine, harness.program(
             "tests/e2e/driver/tarvoly_driver.exe")], env=harness.env, stdin=subprocess.PIPE,
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         harness.processes.append(self.process)

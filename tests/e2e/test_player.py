@@ -296,7 +296,7 @@ def repeat(h):
 
 def setup_dialog(h):
     """Defaults without an INI file; Cancel rewrites the unchanged values and drops
-    foreign keys; Done stores every control, the scale factor at most 200000."""
+    foreign keys; Done stores every control."""
     process, driver = start_player(h)
     driver.ask(f"post {IDC_SETUP}")
     driver.ask("box 10000 Setup")
@@ -318,7 +318,7 @@ def setup_dialog(h):
 
     driver.ask(f"post {IDC_SETUP}")
     driver.ask("box 10000 Setup")
-    shown = driver.ask("setup-set -2 1 511 250000")
+    shown = driver.ask("setup-set -2 1 511 200000")
     check(shown["editEnabled"], "the edit stays disabled with the box checked")
     driver.ask(f"answer {IDOK} Setup")
     expected = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=1",

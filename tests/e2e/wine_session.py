@@ -3,7 +3,7 @@
 their own, an Xvfb display, and ALSA's default device pointed at a file, so that
 what a program plays lands in a file faster than real time.
 
-    wine_session.py start WORK_DIR    (the ctest fixture's set-up)
+    wine_session.py start WORK_DIR [win64|win32]   (the ctest fixture's set-up)
     wine_session.py stop WORK_DIR     (its clean-up)
 
 Every wait has a time limit; nothing here can hang a test run."""
@@ -19,7 +19,13 @@ import time
 
 WINE64 = "/usr/lib/wine/wine64"  # Debian's /usr/bin/wine is the 32-bit wrapper
 WINESERVER = "/usr/lib/wine/wineserver64"
+# The 32-bit release runs in a 32-bit prefix under qemu's user-mode emulation.
+WINE32 = "/usr/lib/wine/wine"
+WINESERVER32 = "/usr/lib/wine/wineserver32"
+# Loader and server by the prefix's architecture.
+WINES = {"win64": (WINE64, WINESERVER), "win32": (WINE32, WINESERVER32)}
 BOOT_SECONDS = 240
+BOOT_SECONDS_EMULATED = 900
 STEP_SECONDS = 60
 
 # What ALSA's default device is in the environment of a program under test. Without
@@ -33,10 +39,11 @@ def session_file(work):
     return os.path.join(work, "session.json")
 
 
-def base_environment(work, display):
+def base_environment(work, display, arch="win64"):
     env = dict(os.environ)
-    env.update(WINEPREFIX=os.path.join(work, "prefix"), WINELOADER=WINE64, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display, WINEARCH="win64")
+    env.update(WINEPREFIX=os.path.join(work, "prefix"), WINELOADER=WINES[arch][0],
+               WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display,
+               WINEARCH=arch)
     env.pop("WINESERVER", None)
     return env
 
@@ -77,7 +84,7 @@ def run_step(command, env, log, seconds=STEP_SECONDS):
         raise SystemExit(f"{command[1:]} failed ({result.returncode}); see {log}")
 
 
-def start(work):
+def start(work, arch="win64"):
     stop(work)
     os.makedirs(work, exist_ok=True)
     shutil.rmtree(os.path.join(work, "prefix"), ignore_errors=True)
@@ -87,16 +94,25 @@ def start(work):
         os.makedirs(os.path.join(work, folder))
     display, xvfb = start_xvfb(work)
     with open(session_file(work), "w") as out:
-        json.dump({"display": display, "xvfb": xvfb.pid}, out)
-    env = base_environment(work, display)
+        json.dump({"display": display, "xvfb": xvfb.pid, "arch": arch}, out)
+    env = base_environment(work, display, arch)
+    wine, server = WINES[arch]
     log = os.path.join(work, "wine-setup.log")
     started = time.monotonic()
     # One server for the whole run instead of one per program start.
-    run_step([WINESERVER, "-p"], env, log)
-    run_step([WINE64, "wineboot", "-i"], env, log, BOOT_SECONDS)
+    run_step([server, "-p"], env, log)
+    if arch == "win32":
+        # Under emulation the mount manager crashes, and the debugger it starts would
+        # keep the server alive: the service is switched off by the first command,
+        # which also makes the prefix.
+        run_step([wine, "reg", "add", r"HKLM\System\CurrentControlSet\Services\MountMgr",
+                  "/v", "Start", "/t", "REG_DWORD", "/d", "4", "/f"], env, log,
+                 BOOT_SECONDS_EMULATED)
+    else:
+        run_step([wine, "wineboot", "-i"], env, log, BOOT_SECONDS)
     # Wine tries PulseAudio first; the tests capture through ALSA.
-    run_step([WINE64, "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "alsa",
-              "/f"], env, log)
+    run_step([wine, "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "alsa",
+              "/f"], env, log, STEP_SECONDS if arch == "win64" else BOOT_SECONDS_EMULATED)
     if xvfb.poll() is not None:
         raise SystemExit("Xvfb ended during the set-up; see xvfb.log")
     print(f"wine prefix ready on display {display} in {time.monotonic() - started:.1f} s")
@@ -108,11 +124,13 @@ def stop(work):
             session = json.load(f)
     except (OSError, ValueError):
         return
-    env = base_environment(work, session["display"])
+    arch = session.get("arch", "win64")
+    env = base_environment(work, session["display"], arch)
+    server = WINES[arch][1]
     try:
-        subprocess.run([WINESERVER, "-k"], env=env, timeout=STEP_SECONDS,
+        subprocess.run([server, "-k"], env=env, timeout=STEP_SECONDS,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run([WINESERVER, "-w"], env=env, timeout=STEP_SECONDS)
+        subprocess.run([server, "-w"], env=env, timeout=STEP_SECONDS)
     except subprocess.TimeoutExpired:
         print("wineserver did not stop in time")
     try:
@@ -125,6 +143,10 @@ def stop(work):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in ("start", "stop"):
-        raise SystemExit("usage: wine_session.py start|stop WORK_DIR")
-    {"start": start, "stop": stop}[sys.argv[1]](os.path.abspath(sys.argv[2]))
+    if len(sys.argv) not in (3, 4) or sys.argv[1] not in ("start", "stop") or \
+            sys.argv[3:] not in ([], ["win32"], ["win64"]):
+        raise SystemExit("usage: wine_session.py start|stop WORK_DIR [win64|win32]")
+    if sys.argv[1] == "start":
+        start(os.path.abspath(sys.argv[2]), *sys.argv[3:])
+    else:
+        stop(os.path.abspath(sys.argv[2]))

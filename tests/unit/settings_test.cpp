@@ -44,16 +44,16 @@ TEST(Settings, MissingKeysGiveTheDefaults) {
 
 TEST(Settings, SaveEmptiesTheSectionAndWritesTheSixKeysInOrder) {
     FakeSettingsStore store;
-    store.keys = {{"Foreign", "1"}, {"Priority", "-2"}, {"ScaleFactor", "4000000000"},
+    store.keys = {{"Foreign", "1"}, {"Priority", "-2"}, {"ScaleFactor", "200000"},
                   {"OutputMode", "5"}};
     Settings settings;
     settings.load(store);
     EXPECT_EQ(settings.Priority, -2);
-    EXPECT_EQ(settings.ScaleFactor, 4e9f);  // read as unsigned
+    EXPECT_EQ(settings.ScaleFactor, 200000.0f);
     settings.save(store);
     EXPECT_EQ(store.writes, (std::vector<std::string>{"PlayAfterOpen=1", "ExitAfterPlay=0",
                                                       "OutputMode=5", "Priority=-2",
-                                                      "UseScale=0", "ScaleFactor=4000000000"}));
+                                                      "UseScale=0", "ScaleFactor=200000"}));
     EXPECT_EQ(store.keys.count("Foreign"), 0u);
 }
 
@@ -64,9 +64,30 @@ TEST(Settings, ThreadPriorityAndScaleFactorStayInRange) {
         settings.Priority = stored;
         EXPECT_EQ(settings.threadPriority(), used) << stored;
     }
-    EXPECT_EQ(Settings::limitScaleFactor(0), 0u);
-    EXPECT_EQ(Settings::limitScaleFactor(200000), 200000u);
-    EXPECT_EQ(Settings::limitScaleFactor(200001), 200000u);
+}
+
+// What a hand-edited file may hold (the INI reader gives 0 for text, 2^32 - n for -n).
+TEST(Settings, AScaleFactorOutOfRangeInTheFileGivesTheDefault) {
+    const std::pair<const char*, float> cases[] = {
+        {"1", 1.0f},          {"200000", 200000.0f}, {"0", 32768.0f},
+        {"200001", 32768.0f}, {"4294967291", 32768.0f},
+    };
+    for (auto [stored, used] : cases) {
+        FakeSettingsStore store;
+        store.keys = {{"ScaleFactor", stored}};
+        Settings settings;
+        settings.load(store);
+        EXPECT_EQ(settings.ScaleFactor, used) << stored;
+    }
+}
+
+TEST(Settings, TheDialogTakesOnlyWholeNumbersFromOneTo200000) {
+    const std::pair<const char*, uint32_t> taken[] = {
+        {"1", 1}, {"32768", 32768}, {"200000", 200000}, {"000000000000000000042", 42}};
+    for (auto [typed, value] : taken) EXPECT_EQ(Settings::parseScaleFactor(typed), value) << typed;
+    for (const char* typed : {"", "abc", "0", "000", "-5", "+5", " 5", "5 ", "12a", "1.5",
+                              "200001", "4294967297", "99999999999999999999999"})
+        EXPECT_EQ(Settings::parseScaleFactor(typed), std::nullopt) << typed;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +21,7 @@ constexpr ULONG_PTR kHandOverTag = 56798;
 constexpr int kPositionBarId = 8;
 constexpr int kFirstButtonId = 500;
 constexpr int kLastButtonId = 506;
+constexpr int kMainMenuId = 20;
 constexpr UINT kAnswerMs = 1000;
 const char* const kRecentKeys[] = {"Software\\Drevanth\\Sorvik\\Recent Files",
                                    "Software\\Drevanth\\Sorvik\\Recent Lists"};
@@ -177,6 +179,61 @@ void setSetupDialog(HWND dialog, int priority, bool scale, const std::string& ed
     ask(GetDlgItem(dialog, radio), BM_CLICK);
 }
 
+BOOL CALLBACK collectWindow(HWND window, LPARAM argument) {
+    auto* found = reinterpret_cast<std::vector<HWND>*>(argument);
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (IsWindowVisible(window) && (std::string(className) == "TARVOLY" ||
+                                    std::string(className) == "#32770"))
+        found->push_back(window);
+    return TRUE;
+}
+
+DWORD processOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
+// The visible top-level windows of the player's class, and the captions of the visible
+// boxes and dialogs of the processes that show one (not those of wine's own helpers).
+std::string windowCensus() {
+    std::vector<HWND> found;
+    EnumWindows(collectWindow, LPARAM(&found));
+    std::vector<DWORD> players;
+    for (HWND window : found) {
+        char className[64] = {};
+        GetClassNameA(window, className, sizeof className);
+        if (std::string(className) == "TARVOLY") players.push_back(processOf(window));
+    }
+    std::string boxes;
+    for (HWND window : found) {
+        char className[64] = {};
+        GetClassNameA(window, className, sizeof className);
+        bool ofPlayer = std::find(players.begin(), players.end(), processOf(window)) !=
+                        players.end();
+        if (std::string(className) != "TARVOLY" && ofPlayer)
+            boxes += (boxes.empty() ? "" : ",") + quoted(windowText(window));
+    }
+    return "{\"players\":" + std::to_string(players.size()) + ",\"boxes\":[" + boxes + "]}";
+}
+
+// menu-text EXE ID: a main-menu item's text as the program's resources hold it.
+std::string menuText(const std::string& arguments) {
+    auto [id, exe] = numberAndText(arguments);
+    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return "null";
+    std::string text = "null";
+    if (HMENU menu = LoadMenuA(module, MAKEINTRESOURCEA(kMainMenuId))) {
+        char item[256] = {};
+        if (GetMenuStringA(menu, UINT(id), item, sizeof item, MF_BYCOMMAND) > 0)
+            text = quoted(item);
+        DestroyMenu(menu);
+    }
+    FreeLibrary(module);
+    return text;
+}
+
 std::string recentValues(int kind) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kRecentKeys[kind], 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -229,6 +286,10 @@ bool run(const std::string& line) {
         HWND gone = waitFor([] { return mainWindow() ? nullptr : HWND(1); },
                             DWORD(std::atoi(rest.c_str())));
         gone ? reply("true") : fail("window still there");
+    } else if (verb == "census") {
+        reply(windowCensus());
+    } else if (verb == "menu-text") {
+        reply(menuText(rest));
     } else if (verb == "recent") {
         reply(recentValues(std::atoi(rest.c_str())));
     } else if (verb == "forget-recent") {
@@ -301,6 +362,31 @@ bool run(const std::string& line) {
             int wParamPosition = position >= 0 ? position : 0;
             PostMessageA(main, WM_HSCROLL, MAKEWPARAM(code, wParamPosition), LPARAM(bar));
             reply("true");
+        } else if (verb == "send-scroll") {
+            // send-scroll CODE POS: a position-bar request, timed as "send" is.
+            auto [code, position] = numberAndText(rest);
+            HWND bar = GetDlgItem(main, kPositionBarId);
+            ask(bar, TBM_SETPOS, TRUE, std::atoi(position.c_str()));
+            DWORD_PTR unused = 0;
+            DWORD start = GetTickCount();
+            bool answered = SendMessageTimeoutA(main, WM_HSCROLL, MAKEWPARAM(code, 0), LPARAM(bar),
+                                                SMTO_ABORTIFHUNG, kAnswerMs, &unused) != 0;
+            answered ? reply(std::to_string(GetTickCount() - start)) : fail("no answer");
+        } else if (verb == "handover") {
+            // handover TITLE NAME: the copy-data hand-over, answered when the title shows
+            // TITLE (the name opened) within the time limit.
+            auto split = rest.find(' ');
+            std::string title = rest.substr(0, split);
+            std::string name = split == std::string::npos ? "" : rest.substr(split + 1);
+            COPYDATASTRUCT block = {kHandOverTag, DWORD(name.size() + 1),
+                                    const_cast<char*>(name.c_str())};
+            DWORD_PTR unused = 0;
+            DWORD start = GetTickCount();
+            SendMessageTimeoutA(main, WM_COPYDATA, 0, LPARAM(&block), SMTO_ABORTIFHUNG, kAnswerMs,
+                                &unused);
+            HWND shown = waitFor([&] { return windowText(main) == title ? main : nullptr; },
+                                 kAnswerMs);
+            shown ? reply(std::to_string(GetTickCount() - start)) : fail("no answer");
         } else if (verb == "copydata") {
             COPYDATASTRUCT block = {kHandOverTag, DWORD(rest.size() + 1),
                                     const_cast<char*>(rest.c_str())};

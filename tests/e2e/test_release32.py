@@ -1,0 +1,70 @@
+# SPDX-License-Identifier: MIT
+"""The 32-bit release, as users run it: the i686 build under 32-bit wine (emulated
+here by qemu). Its decoder writes what the host build writes on every conformance
+vector, and the player plays a file through exactly, shows the setup dialog and
+exits. Emulation is slow, so this set stays small."""
+
+import os
+import subprocess
+import time
+
+from harness import Driver, check, main, wait_until
+from test_player import (DEFAULT_SETTINGS, IDC_SETUP, IDCANCEL, check_sound, media,
+                         reference_sound)
+
+# Everything takes several times longer under emulation.
+START_SECONDS = 90
+
+VECTOR_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "conformance",
+                           "vectors.txt")
+
+
+def conformance_vectors(h):
+    with open(VECTOR_LIST) as f:
+        names = [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
+    check(names, f"no vectors listed in {VECTOR_LIST}")
+    return [os.path.join(h.vectors, name + ".bit") for name in names]
+
+
+def decode(h):
+    """tarvoly-decode.exe -s gives the host build's bytes and exit status on every
+    vector of the conformance list."""
+    differences = []
+    started = time.monotonic()
+    vectors = conformance_vectors(h)
+    for path in vectors:
+        host = subprocess.run([h.host_decode, "-s", path], capture_output=True, timeout=60)
+        wine = h.run(h.decode_exe, ["-s", h.windows_path(path)], 300)
+        if (wine.stdout, wine.returncode) != (host.stdout, host.returncode):
+            differences.append(f"{os.path.basename(path)}: host {host.returncode}, "
+                               f"{len(host.stdout)} bytes; i686 {wine.returncode}, "
+                               f"{len(wine.stdout)} bytes")
+    check(not differences, "the i686 decoder differs:\n" + "\n".join(differences))
+    print(f"{len(vectors)} vectors identical in {time.monotonic() - started:.0f} s")
+
+
+def play(h):
+    """Tarvoly.exe plays a file through (ExitAfterPlay) exactly as decoded; the setup
+    dialog shows the defaults and Cancel writes them; WM_CLOSE ends with 0."""
+    path = media(h, "release.mp2", 2)
+    h.write_ini({"ExitAfterPlay": 1})
+    process = h.start(h.player_exe, [h.windows_path(path)])
+    check(h.wait_exit(process, START_SECONDS * 2) == 0, "exit code after play")
+    check_sound(h.captured(), reference_sound(h, path))
+
+    driver = Driver(h)
+    h.write_ini(None)
+    process = h.start(h.player_exe, [])
+    driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 10)
+    driver.ask(f"post {IDC_SETUP}")
+    driver.ask(f"box {START_SECONDS * 1000} Setup", START_SECONDS + 10)
+    shown = driver.ask("setup-state")
+    check(shown["edit"] == "32768" and shown["priority"] == 1, f"setup dialog {shown}")
+    driver.ask(f"answer {IDCANCEL} Setup")
+    wait_until(lambda: h.read_ini() == DEFAULT_SETTINGS, START_SECONDS, "the settings written")
+    driver.ask("close")
+    check(h.wait_exit(process, START_SECONDS) == 0, "exit code after WM_CLOSE")
+
+
+if __name__ == "__main__":
+    main({"decode": decode, "play": play})
