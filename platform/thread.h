@@ -35,5 +35,7 @@ private:
 };
 
 void sleepMs(uint32_t milliseconds);
+// Milliseconds on a clock that only moves forward (wraps after about 49 days).
+uint32_t clockMs();
 
 }  // namespace platform

@@ -2,12 +2,12 @@
 #include "playlist/playlist.h"
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
 #include "platform/output_file.h"
 #include "platform/text_compare.h"
+#include "platform/thread.h"
 #include "playlist/list_paths.h"
 #include "playlist/list_writer.h"
 
@@ -18,7 +18,7 @@ constexpr int32_t kMaxShuffleKey = 32767;
 // The source of shuffle's keys, seeded from the clock the first time a list is cleared.
 std::mt19937& shuffleGenerator() {
     static std::mt19937 generator(
-        uint32_t(std::chrono::system_clock::now().time_since_epoch().count()));
+        platform::clockMs());
     return generator;
 }
 

@@ -77,4 +77,6 @@ void Thread::terminate() {
 
 void sleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
 
+uint32_t clockMs() { return GetTickCount(); }
+
 }  // namespace platform
