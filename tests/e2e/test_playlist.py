@@ -181,7 +181,45 @@ def unreadable_entries(h):
     close_player(h, driver, process)
 
 
+def mixed_media(h):
+    """A wave file between two MPEG files: the media control interface plays it in
+    turn, and each entry sounds exactly as it should."""
+    from test_media_control import wave_file
+    folder = list_folder(h)
+    tracks = vector_entries(h, folder)
+    wave, samples = wave_file(h, "middle.wav", 2)
+    playlist = write_list(folder, "mixed.m3u", [h.windows_path(tracks[0]),
+                                                h.windows_path(wave), h.windows_path(tracks[2])])
+    process, driver = start_player(h, [h.windows_path(playlist)])
+    final, titles = watch_titles(
+        driver, lambda s: status(s) == "Stopped" and len(h.captures()) >= 3, 90)
+    check("2. middle.wav" in titles, f"the wave entry never played: {titles}")
+    sounds = h.captures()
+    check(len(sounds) == 3, f"{len(sounds)} device openings, not 3")
+    check_sound(sounds[0], reference_sound(h, tracks[0]))
+    check_sound(sounds[1], samples)
+    check_sound(sounds[2], reference_sound(h, tracks[2]))
+    close_player(h, driver, process)
+
+
+def utf8_entry(h):
+    """An entry whose name no code page holds, written in the list as UTF-8, plays."""
+    name = "Жёлтый 日本 café.mp3"
+    folder = list_folder(h)
+    track = os.path.join(folder, name)
+    shutil.copyfile(os.path.join(h.vectors, ENTRY_VECTORS[1]), track)
+    playlist = os.path.join(folder, "named.m3u")
+    with open(playlist, "wb") as f:
+        f.write(h.windows_path(track).encode("utf-8") + b"\r\n")
+    process, driver = start_player(h, [h.windows_path(playlist)])
+    expected = ("1. " + name).encode("utf-8").decode("latin-1")  # the driver's bytes
+    driver.wait_state(lambda s: s["title"] == expected, f"the title 1. {name}")
+    wait_until(lambda: status(driver.state()) == "Stopped" and h.captures(), 60, "the end")
+    check_sound(h.captured(), reference_sound(h, track))
+    close_player(h, driver, process)
+
+
 if __name__ == "__main__":
     main({f.__name__: f for f in (
         play_through, exit_after_list, next_previous, repeat_entry, self_nesting,
-        unreadable_entries)})
+        unreadable_entries, mixed_media, utf8_entry)})

@@ -71,8 +71,8 @@ TEST(VbrTagXing, NotATag) {
     shifted.insert(shifted.begin() + 36, 0);
     shifted.pop_back();
     std::vector<uint8_t> monoPlace(frame);
-    std::copy(frame.begin() + 36, frame.begin() + 48, monoPlace.begin() + 21);
-    std::fill(monoPlace.begin() + 36, monoPlace.begin() + 40, 0);
+    for (size_t i = 0; i < 12; ++i) monoPlace[21 + i] = frame[36 + i];
+    for (size_t i = 36; i < 40; ++i) monoPlace[i] = 0;
     std::vector<uint8_t> layer2(frame);
     layer2[1] = 0xFD;  // Layer II
     std::vector<uint8_t> misspelt(frame);
