@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "playlist/list_writer.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "playlist/decimal_text.h"
 #include "playlist/list_paths.h"
 
 ListWriter::ListWriter(const std::string& listFileName, bool relative)
@@ -21,10 +19,10 @@ void ListWriter::addEntry(const PlaylistEntry& entry) {
 }
 
 std::string ListWriter::factorText(float factor) {
-    char text[32];
+    std::string text;
     for (int digits : {6, 9}) {
-        std::snprintf(text, sizeof text, "%.*g", digits, double(factor));
-        if (std::strtof(text, nullptr) == factor) break;
+        text = decimal_text::formatGeneral(factor, digits);
+        if (float(decimal_text::parse(text)) == factor) break;
     }
     return text;
 }

@@ -2,11 +2,11 @@
 // Reading play list files into a list, and the boxes reading shows.
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/input_file.h"
 #include "platform/message_box.h"
+#include "playlist/decimal_text.h"
 #include "playlist/list_file_name.h"
 #include "playlist/list_paths.h"
 #include "playlist/list_reader.h"
@@ -61,7 +61,7 @@ size_t numberLength(const std::string& s) {
 std::optional<float> factorValue(const std::string& value) {
     size_t length = numberLength(value);
     if (length == 0) return 0.0f;
-    float factor = float(std::strtod(value.substr(0, length).c_str(), nullptr));
+    float factor = float(decimal_text::parse(std::string_view(value).substr(0, length)));
     if (!std::isfinite(factor)) return std::nullopt;
     return factor;
 }
