@@ -20,12 +20,23 @@ def files_to_inspect(harness):
                             glob.glob(os.path.join(fixtures_dir, "tagged", "*.mp3")))
 
 
+def wine_info(harness, path):
+    """Under load wine now and then ends a program before it has run (status 1,
+    nothing printed); tarvoly-decode always says why it fails, so such a run is
+    tried again."""
+    for _ in range(3):
+        result = harness.run(harness.decode_exe, ["--info", harness.windows_path(path)])
+        if result.returncode == 0 or result.stdout or result.stderr:
+            break
+    return result
+
+
 def same_info_as_host(harness):
     differences = []
     for path in files_to_inspect(harness):
         host = subprocess.run([harness.host_decode, "--info", path], capture_output=True,
                               timeout=30)
-        wine = harness.run(harness.decode_exe, ["--info", harness.windows_path(path)])
+        wine = wine_info(harness, path)
         wine_errors = wine.stderr.replace(b"\r\n", b"\n")
         if (wine.stdout, wine_errors, wine.returncode) != (host.stdout, host.stderr,
                                                             host.returncode):
