@@ -11,6 +11,7 @@ import time
 from harness import check, main, wait_until
 from test_player import (IDC_FORWARD, IDC_PAUSE, IDC_PLAY, IDC_STOP, IDM_REPEAT,
                          TB_THUMBPOSITION, TB_THUMBTRACK, buttons, check_sound, close_player,
+                         pause_and_check_still,
                          media, seconds_shown, start_player, status, wait_status)
 
 MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL = 953, 1
@@ -85,13 +86,7 @@ def wav_transport(h):
     check(status(state) == "Playing..." and state["bar"]["pos"] > playing["bar"]["pos"],
           f"a stale notification stopped the play: {state}")
 
-    driver.ask(f"post {IDC_PAUSE}")
-    paused = wait_status(driver, "Paused")
-    check(buttons(paused) == (True, False, True, True, True), f"buttons {buttons(paused)}")
-    size = len(h.captured())
-    time.sleep(0.5)
-    check(driver.state()["status"][2] == paused["status"][2], "the time runs on while paused")
-    check(len(h.captured()) == size, "sound still flows while paused")
+    pause_and_check_still(h, driver)
 
     target = length // 2
     driver.ask(f"scroll {TB_THUMBTRACK} {target}")

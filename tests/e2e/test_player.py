@@ -44,6 +44,18 @@ def reference_sound(h, path):
     return result.stdout
 
 
+def pause_and_check_still(h, driver):
+    """Pause: the paused state's buttons, and neither the time nor the sound moves."""
+    driver.ask(f"post {IDC_PAUSE}")
+    paused = wait_status(driver, "Paused")
+    check(buttons(paused) == (True, False, True, True, True), f"buttons {buttons(paused)}")
+    size = len(h.captured())
+    time.sleep(0.5)
+    check(driver.state()["status"][2] == paused["status"][2], "the time runs on while paused")
+    check(len(h.captured()) == size, "sound still flows while paused")
+    return paused
+
+
 def check_sound(captured, reference, pauses=0):
     """The capture is the reference sample for sample, then only silence. Each pause
     may add one stretch of silence (wine's device plays a period of it when paused)."""
@@ -186,14 +198,8 @@ def transport(h):
     check(buttons(playing) == (False, True, True, True, True), f"buttons {buttons(playing)}")
     h.screenshot(h.x_window("long.mp2"), "playing")
 
-    driver.ask(f"post {IDC_PAUSE}")
-    paused = wait_status(driver, "Paused")
-    check(buttons(paused) == (True, False, True, True, True), f"buttons {buttons(paused)}")
+    pause_and_check_still(h, driver)
     h.screenshot(h.x_window("long.mp2"), "paused")
-    size = len(h.captured())
-    time.sleep(0.5)
-    check(driver.state()["status"][2] == paused["status"][2], "the time runs on while paused")
-    check(len(h.captured()) == size, "sound still flows while paused")
 
     # A drag while paused: the time follows the thumb; the seek waits for Play.
     track = length // 4
