@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "decoder/polyphase_filter.h"
 
+#include <cpuid.h>
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -191,9 +194,18 @@ typedef float Float8 __attribute__((vector_size(32)));
     }
 }
 
+[[gnu::target("xsave")]] bool systemSavesAvxState() {
+    constexpr unsigned kSseAndAvxState = 6;
+    return (_xgetbv(0) & kSseAndAvxState) == kSseAndAvxState;
+}
+
+// Asked of the processor directly: libgcc's general feature probe would add 5 KB to
+// the executable.
 bool processorHasAvx() {
-    __builtin_cpu_init();  // this may run before the constructor that would do it
-    return __builtin_cpu_supports("avx");
+    constexpr unsigned kOsSavesState = 1u << 27, kAvx = 1u << 28;
+    unsigned eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    return (ecx & (kOsSavesState | kAvx)) == (kOsSavesState | kAvx) && systemSavesAvxState();
 }
 
 }  // namespace
