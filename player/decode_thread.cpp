@@ -73,9 +73,9 @@ private:
     // What the thread does after a look at the control block.
     enum class Step { kGoOn, kSeek, kStop, kFinish };
 
-    Step checkRequests(int32_t& seekTarget);
+    Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
-    void seek(int32_t target);
+    void seek(int32_t target, uint32_t number);
     void advance();
     int stop();
     int finish();
@@ -135,13 +135,14 @@ int DecodeRun::run() {
     if (!sink_) return kExitFailure;  // the shell is not told
     for (;;) {
         int32_t seekTarget = 0;
-        switch (checkRequests(seekTarget)) {
+        uint32_t seekNumber = 0;
+        switch (checkRequests(seekTarget, seekNumber)) {
         case Step::kStop:
             return stop();
         case Step::kFinish:
             return finish();
         case Step::kSeek:
-            seek(seekTarget);
+            seek(seekTarget, seekNumber);
             break;
         case Step::kGoOn:
             advance();
@@ -152,12 +153,13 @@ int DecodeRun::run() {
 
 // The lock is held only to read and write the shared fields: the seek itself, the
 // decoding and the waits for the device happen without it.
-DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget) {
+DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget, uint32_t& seekNumber) {
     platform::MutexLock lock(control_.mutex);
     if (control_.stopRequest) return Step::kStop;
     if (control_.seekRequest) {
         control_.seekRequest = false;
         seekTarget = control_.seekTarget;
+        seekNumber = control_.seekNumber;
         return Step::kSeek;
     }
     // The end is decided here, with the lock held, so that a seek asked for up to
@@ -182,7 +184,7 @@ void DecodeRun::reportPosition() {
 
 // A seek that fails ends the stream as its natural end does, so that the shell hears
 // of it instead of waiting for the seek to be done.
-void DecodeRun::seek(int32_t target) {
+void DecodeRun::seek(int32_t target, uint32_t number) {
     sink_->discard();
     streamEnded_ = !header_.seek(stream_, target);
     endReported_ = playedOut_ = false;
@@ -190,7 +192,7 @@ void DecodeRun::seek(int32_t target) {
     filter0_.reset();
     if (filter1_) filter1_->reset();
     if (layer3_) layer3_->seekNotify();
-    post(WM_PLAYER_SEEKDONE);
+    post(WM_PLAYER_SEEKDONE, number);
     post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
 }
 

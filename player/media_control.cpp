@@ -214,7 +214,7 @@ MciRun::Next MciRun::seek() {
         if (error_.code) return Next::kFailed;
     }
     control_.seekRequest = false;
-    control_.postFromRun(WM_PLAYER_SEEKDONE);
+    control_.postFromRun(WM_PLAYER_SEEKDONE, control_.seekNumber);
     return Next::kPollNow;
 }
 

@@ -8,7 +8,8 @@
 #include "platform/mutex.h"
 
 // The control block the shell shares with one worker thread. stopRequest, finished,
-// seekTarget and seekRequest are read and written only with mutex held.
+// seekTarget, seekRequest and seekNumber are read and written only with mutex held
+// (the shell, seekNumber's only writer, reads it without).
 //
 // Each start of a worker is a run with an id of its own: the worker's messages carry
 // it in lParam, and the shell acts only on messages of the run that plays now, so that
@@ -36,6 +37,10 @@ public:
     bool finished = false;
     int32_t seekTarget = 0;  // a frame (MPEG) or milliseconds (media control)
     bool seekRequest = false;
+    // Shell: counts its seek requests. The worker's WM_PLAYER_SEEKDONE carries, in
+    // wParam, the number of the request it carried out: an earlier seek done while a
+    // later one waits does not end the wait.
+    uint32_t seekNumber = 0;
     platform::MessageTarget* window = nullptr;
     std::atomic<uint32_t> runId{0};  // 0: no run
 };

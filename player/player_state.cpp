@@ -2,7 +2,7 @@
 #include "player/player_state.h"
 
 void PlayerState::enterNoFile() {
-    fileOpen = isMpeg = playing = paused = seekPending = false;
+    fileOpen = isMpeg = playing = paused = seekPending = thumbHeld = false;
     canPlay = canPause = canStop = false;
     length = page = 0;
 }
@@ -61,11 +61,12 @@ std::optional<int32_t> PlayerState::lineOrPage(int32_t barPosition) {
 }
 
 bool PlayerState::positionMovesBar(uintptr_t position) const {
-    return !seekPending && playing && position <= length;
+    return !seekPending && !thumbHeld && playing && position <= length;
 }
 
 bool PlayerState::growLength(uintptr_t position) {
-    if (seekPending || !playing || position <= length || position > INT32_MAX) return false;
+    if (seekPending || thumbHeld || !playing || position <= length || position > INT32_MAX)
+        return false;
     length = static_cast<uint32_t>(position);
     page = length >> 3;
     return true;

@@ -19,6 +19,9 @@ public:
     bool paused = false;
     bool playing = false;
     bool seekPending = false;  // position reports leave the bar alone meanwhile
+    // The user holds the thumb: reports leave it alone even when a seek asked for
+    // before the drag is done meanwhile, so that the release seeks to where it was let go.
+    bool thumbHeld = false;
     bool exitAfterPlayArmed = false;
     bool repeat = false;
     uint32_t length = 0;  // frames (MPEG) or milliseconds (media control)
@@ -38,7 +41,8 @@ public:
     std::optional<int32_t> stepBack(int32_t barPosition);
     std::optional<int32_t> lineOrPage(int32_t barPosition);
     // Dragging the thumb: the bar stops following the reports, exit stays armed.
-    void thumbTrack() { seekPending = true; }
+    void thumbTrack() { seekPending = thumbHeld = true; }
+    void thumbReleased() { thumbHeld = false; }
     // "Seeking..." is shown only while a worker runs unpaused.
     bool showsSeeking() const { return playing && !paused; }
 

@@ -306,8 +306,8 @@ LRESULT MainWindow::onPosition(WPARAM position, LPARAM run) {
     return 0;
 }
 
-LRESULT MainWindow::onSeekDone(WPARAM, LPARAM run) {
-    player_->seekDone(run);
+LRESULT MainWindow::onSeekDone(WPARAM number, LPARAM run) {
+    player_->seekDone(number, run);
     return 0;
 }
 

@@ -390,21 +390,28 @@ void Player::positionBarRequest(int request) {
         if (auto target = state_.lineOrPage(position)) requestSeek(*target);
         break;
     case TB_THUMBPOSITION:
+        state_.thumbReleased();
         if (state_.fileOpen) requestSeek(position);
         break;
     case TB_THUMBTRACK:
         state_.thumbTrack();
         showTime(static_cast<uint32_t>(position));
         break;
-    default:  // TB_TOP, TB_BOTTOM, TB_ENDTRACK
+    case TB_ENDTRACK:
+        state_.thumbReleased();  // the end of any drag, one whose release went unreported too
+        break;
+    default:  // TB_TOP, TB_BOTTOM
         break;
     }
 }
 
 void Player::requestSeek(int32_t target) {
     if (!lockControl()) return;
+    // Reports of where play was leave the bar alone until this seek is done.
+    state_.seekPending = true;
     PlayerControl& control = currentControl();
     control.seekTarget = target;
+    ++control.seekNumber;
     if (!control.seekRequest) {
         control.seekRequest = true;
         if (state_.showsSeeking()) window_.setStatus(MainWindow::kStatePart, text::kSeeking);
@@ -446,8 +453,10 @@ void Player::positionReport(uintptr_t position, intptr_t run) {
     showTime(static_cast<uint32_t>(position));
 }
 
-void Player::seekDone(intptr_t run) {
-    if (currentControl().isCurrentRun(run) && state_.seekDone())
+void Player::seekDone(uintptr_t number, intptr_t run) {
+    // The shell alone changes seekNumber: it may read it without the lock.
+    PlayerControl& control = currentControl();
+    if (control.isCurrentRun(run) && number == control.seekNumber && state_.seekDone())
         window_.setStatus(MainWindow::kStatePart, text::kPlaying);
 }
 

@@ -68,7 +68,7 @@ public:
 
     // The workers' messages; run is their lParam.
     void positionReport(uintptr_t position, intptr_t run);
-    void seekDone(intptr_t run);
+    void seekDone(uintptr_t number, intptr_t run);
     void playFinished(uintptr_t reason, intptr_t run);
     // The media control interface's notification (or the thread's at a CD track's end).
     void mciNotify(uintptr_t code, intptr_t device);

@@ -4,6 +4,7 @@ Play, Stop, both steps, repeat on and off, many of them in the last second of a 
 Each is answered within a second and leaves the state it names; a file that ends by
 itself ends only when its time has come. Then one file plays through exactly."""
 
+import collections
 import random
 import time
 
@@ -31,6 +32,7 @@ class Soak:
         self.state = driver.state()
         self.seen_at = time.monotonic()
         self.repeat = False
+        self.recent = collections.deque(maxlen=6)  # the last commands, for a failure's report
 
     def answered(self, what, ms):
         check(ms < ANSWER_MS, f"{what} answered after {ms} ms")
@@ -67,6 +69,8 @@ class Soak:
         """The state after a command: what it names, or what the end of the file makes
         of it when the file was (or the command put it) in its last seconds."""
         after = self.read_state()
+        self.recent.append(f"{what}: {status(before)!r} at {before['bar']['pos']} -> "
+                           f"{status(after)!r} at {after['bar']['pos']}")
         if predicate(after):
             return
         near = self.near_end(before) or (target is not None and self.near_end(before, target))
@@ -142,7 +146,9 @@ class Soak:
             try:
                 self.random.choice(actions)()
             except TestFailure as failure:
-                raise TestFailure(f"command {number + 1} of {COMMANDS}: {failure}")
+                recent = "\n  ".join(self.recent)
+                raise TestFailure(f"command {number + 1} of {COMMANDS}: {failure}\n"
+                                  f"the commands before:\n  {recent}")
 
 
 def soak(h):

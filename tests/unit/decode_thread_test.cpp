@@ -185,6 +185,26 @@ TEST(DecodeThread, OnlyTheLastOfTwoSeekRequestsIsCarriedOut) {
     EXPECT_EQ(run.control.recording.frames.size(), 17u + 1 + 61);
 }
 
+// The shell ends its wait for a seek only on the done of its latest request.
+TEST(DecodeThread, EachSeekDoneNamesTheRequestItCarriedOut) {
+    ThreadRun run(framesOf(kLayer2Stereo, 101));
+    auto request = [&run](int32_t target, uint32_t number) {
+        run.control.seekTarget = target;
+        run.control.seekNumber = number;
+        run.control.seekRequest = true;
+    };
+    run.queue.hook = [&](uint32_t message, uintptr_t value) {
+        if (message == WM_PLAYER_POSITION && value == 16 && !run.control.recording.discards)
+            request(40, 7);
+        if (message == WM_PLAYER_SEEKDONE && value == 7) request(80, 8);
+    };
+    run.go();
+    EXPECT_EQ(run.messages,
+              (Messages{position(0), position(16), {WM_PLAYER_SEEKDONE, 7}, position(39),
+                        {WM_PLAYER_SEEKDONE, 8}, position(79), position(80), position(96),
+                        position(100), kFinished}));
+}
+
 TEST(DecodeThread, PlaysAFilePast4GiBToItsEnd) {
     // 48 kHz Layer II frames of 576 bytes; the seek lands 10 frames before the 4 GiB mark.
     const int target = int((uint64_t(1) << 32) / 576) - 10;

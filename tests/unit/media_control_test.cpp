@@ -151,7 +151,6 @@ protected:
 };
 
 Message position(uintptr_t ms) { return {WM_PLAYER_POSITION, ms}; }
-const Message kSeekDone = {WM_PLAYER_SEEKDONE, 0};
 const Message kTrackEnd = {kMciNotifyMessage, kMciNotifySuccessful};
 std::string box(const char* caption) { return std::string(caption) + ": text of 296"; }
 
@@ -311,6 +310,7 @@ TEST_F(MediaControlTest, ThreadReportsSeeksAndStops) {
     control.resumePlay = true;
     onPoll(1, [this] {
         control.seekTarget = 2500;
+        control.seekNumber = 4;
         control.seekRequest = true;
     });
     auto afterSeek = sender.onSend;
@@ -323,7 +323,8 @@ TEST_F(MediaControlTest, ThreadReportsSeeksAndStops) {
                                      "stop sounder", "seek sounder to 2500 wait",
                                      "play sounder notify", "status sounder position wait",
                                      "stop sounder wait"}));
-    EXPECT_EQ(messages, (std::vector<Message>{position(1500), kSeekDone, position(2500)}));
+    EXPECT_EQ(messages, (std::vector<Message>{position(1500), {WM_PLAYER_SEEKDONE, 4},
+                                              position(2500)}));
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(control.finished);
     EXPECT_FALSE(control.seekRequest);

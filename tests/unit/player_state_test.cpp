@@ -86,6 +86,22 @@ TEST(PlayerState, PositionReportsMoveTheBarOnlyWhilePlayingWithNoSeekPending) {
     EXPECT_FALSE(state.seekDone());
 }
 
+// A seek asked for before the drag may be done during it: the thumb stays where the
+// user holds it, and the release seeks there.
+TEST(PlayerState, AHeldThumbIgnoresReportsUntilReleased) {
+    PlayerState state = playingFile();
+    ASSERT_TRUE(state.lineOrPage(100));
+    state.thumbTrack();
+    EXPECT_TRUE(state.seekDone());
+    EXPECT_FALSE(state.positionMovesBar(112));
+    EXPECT_FALSE(state.growLength(900));
+    state.thumbReleased();
+    EXPECT_TRUE(state.positionMovesBar(112));
+    state.thumbTrack();
+    state.enterNoFile();
+    EXPECT_FALSE(state.thumbHeld);
+}
+
 TEST(PlayerState, PlayPastTheEstimatedLengthGrowsIt) {
     PlayerState state = playingFile();
     EXPECT_FALSE(state.growLength(800));
