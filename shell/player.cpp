@@ -464,10 +464,21 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
     // Only the run that plays now can have finished; a message that arrives after a
     // stop or a new open is stale.
     if (!decodeThread_ || !control_.isCurrentRun(run)) return;
-    if (reason == kFinishedDeviceFailed) {
+    if (reason == kFinishedDeviceFailed)
         deviceFailed();
-        return;
-    }
+    else
+        fileEnded();
+}
+
+// Only the end of the play under way counts: the interface notifies every play command
+// it was given, replaced and stopped ones too.
+void Player::mciNotify(uintptr_t code, intptr_t device) {
+    if (!state_.isMpeg && mci_.endsPlay(code, device)) fileEnded();
+}
+
+// A file played to its end: the next entry of a list, or the file again, ready to
+// repeat, or the exit, or a stop.
+void Player::fileEnded() {
     if (listOrder_.active() && !state_.repeat) {
         entryFinished();
         return;
@@ -480,21 +491,6 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
     if (state_.endOfPlay(settings_.ExitAfterPlay != 0) != PlayerState::EndAction::kExit &&
         !openCurrent())
         return;
-    playOnOrStop();
-}
-
-// Only the end of the play under way counts: the interface notifies every play command
-// it was given, replaced and stopped ones too.
-void Player::mciNotify(uintptr_t code, intptr_t device) {
-    if (state_.isMpeg || !mci_.endsPlay(code, device)) return;
-    if (listOrder_.active() && !state_.repeat) {
-        entryFinished();
-        return;
-    }
-    stopPlayback();
-    if (!openCurrent()) return;
-    enterReadyState();
-    disableStop();
     playOnOrStop();
 }
 

@@ -90,6 +90,7 @@ private:
     void startWorker();
     bool workerRuns() const { return decodeThread_ || mci_.running(); }
     PlayerControl& currentControl();
+    void fileEnded();
     // After the end of a file that opened again: repeat, exit or stay stopped.
     void playOnOrStop();
     bool lockControl();
