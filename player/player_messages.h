@@ -13,3 +13,4 @@ constexpr uint32_t WM_OPEN_AND_PLAY = 56798;    // lParam: the file name
 // wParam of WM_PLAYER_FINISHED.
 constexpr uintptr_t kFinishedAtEnd = 0;         // the stream played to its end
 constexpr uintptr_t kFinishedDeviceFailed = 1;  // the wave device failed
+constexpr uintptr_t kFinishedDeviceOpenFailed = 2;  // the wave device did not open
