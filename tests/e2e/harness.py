@@ -182,12 +182,27 @@ class Harness:
 class Driver:
     """The driver program under wine: one command a line, one answer a line."""
 
+    # Wine now and then fails to start a program on a busy machine: such a start is
+    # tried again. Only the start: a command that fails is never repeated.
+    START_TRIES = 3
+    START_SECONDS = 60
+
     def __init__(self, harness):
-        self.process = subprocess.Popen([harness.wine, harness.program(
-            "tests/e2e/driver/tarvoly_driver.exe")], env=harness.env, stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        harness.processes.append(self.process)
-        self.pending = b""
+        for attempt in range(1, self.START_TRIES + 1):
+            self.process = subprocess.Popen([harness.wine, harness.program(
+                "tests/e2e/driver/tarvoly_driver.exe")], env=harness.env, stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            harness.processes.append(self.process)
+            self.pending = b""
+            try:
+                self.ask("hello", self.START_SECONDS)
+                return
+            except (TestFailure, BrokenPipeError) as failure:
+                self.process.kill()
+                self.process.wait(timeout=10)
+                if attempt == self.START_TRIES:
+                    raise TestFailure(f"the driver did not start {attempt} times: {failure}")
+                print(f"the driver did not start ({failure}); trying again")
 
     def ask(self, line, seconds=ANSWER_SECONDS):
         """Sends a command and returns its answer's value; raises if it fails."""

@@ -79,9 +79,16 @@ def start_player(h, args=(), ini=None):
     driver = Driver(h)
     h.write_ini(ini)
     driver.ask("forget-recent")
-    process = h.start(h.player_exe, list(args))
-    driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
-    return process, driver
+    # A start that wine gave up on (the process gone without a window) is tried again;
+    # a player that is still there without its window is a failure.
+    for attempt in range(1, Driver.START_TRIES + 1):
+        process = h.start(h.player_exe, list(args))
+        found, answer = driver.try_ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
+        if found:
+            return process, driver
+        if process.poll() is None or attempt == Driver.START_TRIES:
+            raise TestFailure(f"no player window: {answer}")
+        print(f"the player ended with {process.returncode} before its window; trying again")
 
 
 def status(state, part=0):
@@ -371,13 +378,18 @@ def no_header(h):
 
 
 def no_wave_device(h):
-    """The wave device cannot be opened: the box, then exit code -1."""
+    """The wave device cannot be opened: the box, then the player stays on the file,
+    ready to play, until it is closed."""
     h.use_missing_device()
     process, driver = start_player(h, [h.windows_path(media(h, "silent.mp2"))])
     text = driver.ask("box 15000 Audio playback error")
     check(text == "Could not open wave device.", f"box text {text!r}")
     driver.ask(f"answer {IDOK} Audio playback error")
-    check(h.wait_exit(process, 20) == 255, "exit code is not -1")
+    state = driver.wait_state(lambda s: s["title"] == "silent.mp2" and status(s) == "Ready",
+                              "the file ready to play")
+    check(buttons(state)[0], f"Play is not enabled: {buttons(state)}")
+    check(process.poll() is None, "the player ended")
+    close_player(h, driver, process)
 
 
 def play_past_estimate(h):

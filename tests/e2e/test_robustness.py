@@ -1,15 +1,16 @@
 # SPDX-License-Identifier: MIT
-"""Tarvoly.exe under wine at the end of a file, where the last buffers play out after
-the decoding has ended: every command is answered at once and does what it does
-earlier in the file, and nothing of the old play acts on the new one."""
+"""Tarvoly.exe under wine where plays are hard to follow: at the end of a file, where
+the last buffers play out after the decoding has ended (every command is answered at
+once and does what it does earlier in the file, and nothing of the old play acts on
+the new one), behind hundreds of megabytes of junk, and when a file is gone."""
 
 import os
 import time
 
 from harness import TestFailure, check, main
-from test_player import (IDC_BACK, IDC_PAUSE, IDC_PLAY, IDC_STOP, TB_THUMBPOSITION,
-                         check_sound, close_player, media, reference_sound, start_player,
-                         status, wait_status)
+from test_player import (IDC_BACK, IDC_PAUSE, IDC_PLAY, IDC_STOP, IDM_REPEAT, IDOK,
+                         TB_THUMBPOSITION, check_sound, close_player, media, reference_sound,
+                         start_player, status, wait_status)
 
 # How long a frozen window is waited out, so that the freeze can be timed.
 FREEZE_LIMIT_MS = 20000
@@ -111,5 +112,52 @@ def hand_over_at_end(h):
     close_player(h, driver, process)
 
 
+JUNK_BYTES = 300 * 1024 * 1024
+
+
+def junk_before_audio(h):
+    """300 MB of zeros before the audio: the window answers while the file opens (its
+    state is read and repeat toggled throughout), then the audio plays whole."""
+    audio = media(h, "audio.mp2", 4)
+    path = os.path.join(h.work, "media", "zeros-first.mp2")
+    with open(audio, "rb") as f, open(path, "wb") as out:
+        out.truncate(JUNK_BYTES)  # a sparse file: no need to write the zeros
+        out.seek(JUNK_BYTES)
+        out.write(f.read())
+    process, driver = start_player(h)
+    timer = Timer(driver)
+    driver.ask(f"copydata {h.windows_path(path)}")
+    while status(driver.state()) not in ("Playing...", "Stopped"):
+        timer.send(IDM_REPEAT)
+    print(f"slowest answer while the file opened: {timer.slowest} ms")
+    check(timer.slowest < ANSWER_LIMIT_MS, f"a command took {timer.slowest} ms")
+    if driver.state()["status"][3] == "R":
+        timer.send(IDM_REPEAT)
+    wait_status(driver, "Stopped", 120)
+    check_sound(h.captures()[-1], reference_sound(h, audio))
+    close_player(h, driver, process)
+
+
+def hand_over_during_box(h):
+    """A file deleted while it plays cannot be opened again at its end: the box says
+    so. A file handed over while that box is up plays whole once it is answered, and
+    stays recent file 0."""
+    gone, other = media(h, "gone.mp2", 4), media(h, "other.mp2", 4)
+    process, driver = start_player(h, [h.windows_path(gone)])
+    wait_status(driver, "Playing...")
+    os.remove(gone)
+    text = driver.ask("box 30000 Could not open file")
+    check("gone.mp2" in text, f"box text {text!r}")
+    driver.ask(f"copydata {h.windows_path(other)}")
+    driver.ask(f"answer {IDOK} Could not open file")
+    driver.wait_state(lambda s: s["title"] == "other.mp2", "the handed-over file")
+    wait_status(driver, "Stopped", 60)
+    check_sound(h.captures()[-1], reference_sound(h, other))
+    recent = driver.ask("recent 0")
+    check(recent[0] == h.windows_path(other), f"recent files {recent}")
+    close_player(h, driver, process)
+
+
 if __name__ == "__main__":
-    main({f.__name__: f for f in (end_of_file_commands, hand_over_at_end)})
+    main({f.__name__: f for f in (end_of_file_commands, hand_over_at_end, junk_before_audio,
+                                  hand_over_during_box)})

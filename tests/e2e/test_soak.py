@@ -29,6 +29,7 @@ class Soak:
         self.h, self.driver, self.files = h, driver, files
         self.random = random.Random(12)
         self.slowest = (0, "")
+        self.answers = []  # every answer's time in ms
         self.state = driver.state()
         self.seen_at = time.monotonic()
         self.repeat = False
@@ -36,6 +37,7 @@ class Soak:
 
     def answered(self, what, ms):
         check(ms < ANSWER_MS, f"{what} answered after {ms} ms")
+        self.answers.append(ms)
         if ms > self.slowest[0]:
             self.slowest = (ms, what)
 
@@ -151,6 +153,17 @@ class Soak:
                                   f"the commands before:\n  {recent}")
 
 
+def answer_figures(run):
+    """The median, the 99th percentile and the slowest of the answers' times."""
+    answers = sorted(run.answers)
+    if not answers:
+        return "no answers"
+    median = answers[len(answers) // 2]
+    percentile99 = answers[min(len(answers) - 1, len(answers) * 99 // 100)]
+    return (f"{len(answers)} answers: median {median} ms, 99th percentile {percentile99} ms, "
+            f"slowest {run.slowest[0]} ms ({run.slowest[1]})")
+
+
 def soak(h):
     files = [media(h, f"soak{i}.mp2", copies) for i, copies in enumerate(COPIES)]
     process, driver = start_player(h)
@@ -160,8 +173,7 @@ def soak(h):
         run.hand_over()
         run.run()
     finally:
-        print(f"commands for {time.monotonic() - started:.0f} s; slowest answer "
-              f"{run.slowest[0]} ms ({run.slowest[1]})")
+        print(f"commands for {time.monotonic() - started:.0f} s; {answer_figures(run)}")
 
     if run.repeat:
         run.toggle_repeat()

@@ -279,7 +279,9 @@ bool run(const std::string& line) {
     auto fail = [](const std::string& reason) { std::printf("error %s\n", reason.c_str()); };
 
     if (verb == "quit") return false;
-    if (verb == "find") {
+    if (verb == "hello") {
+        reply("true");  // the driver has started
+    } else if (verb == "find") {
         HWND main = waitFor(mainWindow, DWORD(std::atoi(rest.c_str())));
         main ? reply(std::to_string(reinterpret_cast<uintptr_t>(main))) : fail("no window");
     } else if (verb == "gone") {
