@@ -35,14 +35,15 @@ void Settings::load(SettingsStore& store) {
                                             : PolyphaseFilter::kDefaultScale;
 }
 
-void Settings::save(SettingsStore& store) const {
-    store.clear();
-    store.write(kPlayAfterOpen, std::to_string(PlayAfterOpen));
-    store.write(kExitAfterPlay, std::to_string(ExitAfterPlay));
-    store.write(kOutputMode, std::to_string(OutputMode));
-    store.write(kPriority, std::to_string(Priority));
-    store.write(kUseScale, std::to_string(UseScale));
-    store.write(kScaleFactor, std::to_string(static_cast<int64_t>(ScaleFactor)));
+bool Settings::save(SettingsStore& store) const {
+    bool written = store.clear();
+    written &= store.write(kPlayAfterOpen, std::to_string(PlayAfterOpen));
+    written &= store.write(kExitAfterPlay, std::to_string(ExitAfterPlay));
+    written &= store.write(kOutputMode, std::to_string(OutputMode));
+    written &= store.write(kPriority, std::to_string(Priority));
+    written &= store.write(kUseScale, std::to_string(UseScale));
+    written &= store.write(kScaleFactor, std::to_string(static_cast<int64_t>(ScaleFactor)));
+    return written;
 }
 
 int Settings::threadPriority() const { return std::clamp(Priority, -2, 2); }

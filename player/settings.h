@@ -23,7 +23,8 @@ public:
     float ScaleFactor = PolyphaseFilter::kDefaultScale;
 
     void load(SettingsStore& store);
-    void save(SettingsStore& store) const;
+    // False when a key could not be written (the file is read-only, the disk full).
+    bool save(SettingsStore& store) const;
 
     // Priority held to the range a thread accepts (the file may hold anything).
     int threadPriority() const;

@@ -3,20 +3,29 @@
 
 #include <windows.h>
 
+#include <utility>
+
+#include "platform/win32/wide_text.h"
+
 namespace {
-constexpr const char* kFile = "Tarvoly.INI";
-constexpr const char* kSection = "TARVOLY";
+constexpr const wchar_t* kSection = L"TARVOLY";
 }  // namespace
 
+IniSettingsStore::IniSettingsStore(std::string fileName)
+    : fileName_(std::move(fileName)), wideFileName_(platform::toWide(fileName_)) {}
+
 uint32_t IniSettingsStore::readNumber(const char* key, int32_t defaultValue) {
-    return GetPrivateProfileIntA(kSection, key, defaultValue, kFile);
+    return GetPrivateProfileIntW(kSection, platform::toWide(key).c_str(), defaultValue,
+                                 wideFileName_.c_str());
 }
 
-void IniSettingsStore::clear() {
-    static const char kNoKeys[2] = {0, 0};
-    WritePrivateProfileSectionA(kSection, kNoKeys, kFile);
+bool IniSettingsStore::clear() {
+    static const wchar_t kNoKeys[2] = {0, 0};
+    return WritePrivateProfileSectionW(kSection, kNoKeys, wideFileName_.c_str()) != 0;
 }
 
-void IniSettingsStore::write(const char* key, const std::string& value) {
-    WritePrivateProfileStringA(kSection, key, value.c_str(), kFile);
+bool IniSettingsStore::write(const char* key, const std::string& value) {
+    return WritePrivateProfileStringW(kSection, platform::toWide(key).c_str(),
+                                      platform::toWide(value).c_str(),
+                                      wideFileName_.c_str()) != 0;
 }

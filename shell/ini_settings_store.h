@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+
 #include "player/settings_store.h"
 
-// Section "TARVOLY" of "Tarvoly.INI", found where the system's profile functions put a
-// bare file name.
+// Section "TARVOLY" of the settings file, named in full.
 class IniSettingsStore : public SettingsStore {
 public:
+    explicit IniSettingsStore(std::string fileName);
+
     uint32_t readNumber(const char* key, int32_t defaultValue) override;
-    void clear() override;
-    void write(const char* key, const std::string& value) override;
+    bool clear() override;
+    bool write(const char* key, const std::string& value) override;
+    std::string fileName() const override { return fileName_; }
+
+private:
+    std::string fileName_;
+    std::wstring wideFileName_;
 };

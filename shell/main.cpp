@@ -4,11 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/message_box.h"
 #include "player/open_request.h"
 #include "player/settings.h"
 #include "shell/ini_settings_store.h"
 #include "shell/main_window.h"
+#include "shell/shell_messages.h"
 #include "shell/player.h"
+#include "shell/settings_file_location.h"
 
 namespace {
 
@@ -34,20 +37,38 @@ std::string fullName(const std::string& name) {
     return full;
 }
 
-// A running player gets the name (when there is one) and comes forward.
-void handOver(HWND running, const char* commandLine) {
+// Gives the running player the name; false when it did not take it (refused, or no
+// answer in time).
+bool sendName(HWND running, std::string name) {
+    if (name.size() >= open_request::kNameBytes) return false;
+    auto bytes = static_cast<DWORD>(name.size() + 1);
+    COPYDATASTRUCT block = {open_request::kHandOverTag, bytes, name.data()};
+    DWORD_PTR taken = FALSE;
+    return SendMessageTimeoutA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
+                               SMTO_NORMAL, kHandOverMs, &taken) != 0 &&
+           taken != FALSE;
+}
+
+// A running player gets the name (when there is one) and comes forward: this process,
+// started by the user, lets it take the foreground. A name it did not take is named in
+// a box, and the exit code says so.
+int handOver(HWND running, const char* commandLine) {
+    DWORD runningProcess = 0;
+    GetWindowThreadProcessId(running, &runningProcess);
+    AllowSetForegroundWindow(runningProcess);
+    int exitCode = 0;
     if (open_request::namesAFile(commandLine)) {
         std::string name = fullName(open_request::unquoted(commandLine));
-        if (name.size() < open_request::kNameBytes) {
-            auto bytes = static_cast<DWORD>(name.size() + 1);
-            COPYDATASTRUCT block = {open_request::kHandOverTag, bytes, name.data()};
-            DWORD_PTR unused = 0;
-            SendMessageTimeoutA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
-                                SMTO_NORMAL, kHandOverMs, &unused);
+        if (!sendName(running, name)) {
+            std::string text = shell_messages::kHandOverFailed + name;
+            platform::showMessageBox(nullptr, text.c_str(), shell_messages::kCannotOpenCaption,
+                                     platform::kBoxIconError);
+            exitCode = 1;
         }
     }
     ShowWindow(running, SW_SHOWNORMAL);
     SetForegroundWindow(running);
+    return exitCode;
 }
 
 // Owns the instance mutex when this is the first instance; empty otherwise.
@@ -108,18 +129,19 @@ HWND waitForFirstWindow(std::unique_ptr<FirstInstance>& instance) {
 
 int ProgramMain(const char* commandLine, int showState) {
     Settings settings;
-    IniSettingsStore settingsStore;
+    IniSettingsStore settingsStore(LocateSettingsFile());
     settings.load(settingsStore);
     auto instance = std::make_unique<FirstInstance>();
     if (!instance->first()) {
         HWND running = nullptr;
+        int exitCode = 1;
         {
             HandOverTurn turn;
             running = waitForFirstWindow(instance);
-            if (running) handOver(running, commandLine);
+            if (running) exitCode = handOver(running, commandLine);
         }
         // No window came, and the first instance is still there: it hangs.
-        if (!instance->first()) return running ? 0 : 1;
+        if (!instance->first()) return exitCode;
     }
     MainWindow window;
     Player player(window, settings, settingsStore);

@@ -7,9 +7,9 @@
 
 // The registry key of one recent list under the current user,
 // Software\Drevanth\Sorvik\Recent Files (or Recent Lists); made when missing.
-// Values are REG_SZ: Windows stores them in UTF-16 and converts from and to the
-// process's code page (UTF-8 by the manifest), so a value whose text does not fit an
-// entry in that code page reads as missing rather than cut.
+// Values are REG_SZ in UTF-16, read and written through the wide calls whatever the
+// process's code page; a value whose UTF-8 text does not fit an entry reads as missing
+// rather than cut.
 class RegistryRecentStore : public RecentStore {
 public:
     explicit RegistryRecentStore(RecentList::Kind kind);

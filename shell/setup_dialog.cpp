@@ -55,6 +55,12 @@ bool refuseScaleFactor(HWND dialog, const Settings& settings) {
     return false;
 }
 
+// What the dialog works on: the settings and the file they are kept in.
+struct SetupTarget {
+    Settings& settings;
+    SettingsStore& store;
+};
+
 bool takeChoices(HWND dialog, Settings& settings) {
     auto scale = Settings::parseScaleFactor(editText(GetDlgItem(dialog, IDC_SCALE_FACTOR)));
     if (!scale) return refuseScaleFactor(dialog, settings);
@@ -65,20 +71,35 @@ bool takeChoices(HWND dialog, Settings& settings) {
     return true;
 }
 
+// Done keeps the choices only once they are in the file: a file that cannot be written
+// is named in a box and the dialog stays open, the settings in use unchanged.
+void saveChoices(HWND dialog, SetupTarget& target) {
+    Settings chosen = target.settings;
+    if (!takeChoices(dialog, chosen)) return;
+    if (!chosen.save(target.store)) {
+        std::string text = shell_messages::kSettingsNotSaved + target.store.fileName();
+        platform::showMessageBox(dialog, text.c_str(), shell_messages::kSettingsNotSavedCaption,
+                                 platform::kBoxIconError);
+        return;
+    }
+    target.settings = chosen;
+    EndDialog(dialog, 1);
+}
+
 INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* settings = reinterpret_cast<Settings*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* target = reinterpret_cast<SetupTarget*>(GetWindowLongPtrA(dialog, DWLP_USER));
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        initialise(dialog, *reinterpret_cast<Settings*>(lParam));
+        initialise(dialog, reinterpret_cast<SetupTarget*>(lParam)->settings);
         return FALSE;  // the focus is set
     }
-    if (message != WM_COMMAND || !settings) return FALSE;
+    if (message != WM_COMMAND || !target) return FALSE;
     switch (LOWORD(wParam)) {
     case IDC_USE_SCALE:
         followScaleBox(dialog);
         return TRUE;
     case IDOK:
-        if (takeChoices(dialog, *settings)) EndDialog(dialog, 1);
+        saveChoices(dialog, *target);
         return TRUE;
     case IDCANCEL:
         EndDialog(dialog, 0);
@@ -91,8 +112,8 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void RunSetupDialog(HWND owner, Settings& settings, SettingsStore& store) {
+    SetupTarget target{settings, store};
     DialogBoxParamA(GetModuleHandleA(nullptr), "SetupBox", owner, SetupDialogProc,
-                    reinterpret_cast<LPARAM>(&settings));
-    settings.save(store);
+                    reinterpret_cast<LPARAM>(&target));
     UpdateWindow(owner);
 }

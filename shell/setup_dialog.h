@@ -5,6 +5,7 @@
 
 #include "player/settings.h"
 
-// Shows the setup dialog over owner. Done takes the choices into settings, Cancel keeps
-// them; either way the settings are written to store and the owner repainted.
+// Shows the setup dialog over owner. Done writes the choices to store and takes them
+// into settings (a store that cannot be written is named in a box, and the dialog
+// stays); Cancel changes nothing. The owner is repainted afterwards.
 void RunSetupDialog(HWND owner, Settings& settings, SettingsStore& store);

@@ -20,4 +20,7 @@ constexpr const char* kScaleRangeCaption = "Scale factor";
 constexpr const char* kCannotOpen = "The file could not be opened:\n";
 constexpr const char* kCannotOpenCaption = "Could not open file";
 constexpr const char* kNameTooLong = "The file name is too long to open:\n";
+constexpr const char* kHandOverFailed = "The running Tarvoly did not take the file:\n";
+constexpr const char* kSettingsNotSaved = "The settings could not be saved to:\n";
+constexpr const char* kSettingsNotSavedCaption = "Settings not saved";
 }  // namespace shell_messages

@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
+
 namespace platform {
 
-bool setCurrentFolder(const char* folder) { return SetCurrentDirectoryA(folder) != 0; }
+bool setCurrentFolder(const char* folder) { return SetCurrentDirectoryW(toWide(folder).c_str()) != 0; }
 
 }  // namespace platform

@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
+
 namespace platform {
 
-bool fileExists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+bool fileExists(const char* name) { return GetFileAttributesW(toWide(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace platform

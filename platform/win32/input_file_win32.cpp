@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
+
 namespace platform {
 namespace {
 
@@ -41,8 +43,11 @@ private:
 
 std::unique_ptr<InputFile> openInputFile(const char* name) {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-    HANDLE handle = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, &attributes, OPEN_EXISTING,
-                                0, nullptr);
+    // Shared for writing and deleting too: another program may re-tag, rename or delete
+    // the file while it plays.
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = CreateFileW(toWide(name).c_str(), GENERIC_READ, kShareAll, &attributes,
+                                OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<BufferedFile>(std::make_unique<Win32File>(handle));
 }

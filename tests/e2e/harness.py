@@ -129,24 +129,38 @@ class Harness:
                 process.kill()
                 process.wait(timeout=10)
 
-    # The player's settings file and the desktop.
+    # The player's settings files (the user's own, and the Windows folder's that older
+    # versions used) and the desktop.
     @property
     def ini_path(self):
+        users = os.path.join(self.prefix, "drive_c", "users")
+        profiles = [name for name in sorted(os.listdir(users)) if name != "Public"]
+        return os.path.join(users, profiles[0], "AppData", "Roaming", "Tarvoly", "Tarvoly.INI")
+
+    @property
+    def legacy_ini_path(self):
         return os.path.join(self.prefix, "drive_c", "windows", "Tarvoly.INI")
 
-    def write_ini(self, values):
-        """values: None removes the file; a dict writes section TARVOLY with those keys."""
+    def write_ini(self, values, path=None):
+        """values: None removes the settings files; a dict writes section TARVOLY with
+        those keys (to the user's file, or to path)."""
         if values is None:
-            if os.path.exists(self.ini_path):
-                os.remove(self.ini_path)
+            for old in (self.ini_path, self.legacy_ini_path):
+                if os.path.exists(old):
+                    os.chmod(old, 0o644)
+                    os.remove(old)
             return
+        path = path or self.ini_path
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if os.path.exists(path):
+            os.chmod(path, 0o644)
         lines = ["[TARVOLY]"] + [f"{key}={value}" for key, value in values.items()]
-        with open(self.ini_path, "w", newline="\r\n") as f:
+        with open(path, "w", newline="\r\n") as f:
             f.write("\n".join(lines) + "\n")
 
-    def read_ini(self):
+    def read_ini(self, path=None):
         try:
-            with open(self.ini_path, encoding="latin-1") as f:
+            with open(path or self.ini_path, encoding="latin-1") as f:
                 return [line.strip() for line in f if line.strip()]
         except FileNotFoundError:
             return None

@@ -74,10 +74,16 @@ def check_sound(captured, reference, pauses=0):
     check(rest.count(0) == len(rest), "the capture goes on with something other than silence")
 
 
+def census(driver):
+    return driver.ask("census")
+
+
 # Starting the player with a fresh settings file and registry key.
-def start_player(h, args=(), ini=None):
+def start_player(h, args=(), ini=None, keep_settings=False):
+    """ini: the settings file's keys (None: no settings file), unless keep_settings."""
     driver = Driver(h)
-    h.write_ini(ini)
+    if not keep_settings:
+        h.write_ini(ini)
     driver.ask("forget-recent")
     # A start that wine gave up on (the process gone without a window) is tried again;
     # a player that is still there without its window is a failure.
@@ -308,8 +314,8 @@ def repeat(h):
 
 
 def setup_dialog(h):
-    """Defaults without an INI file; Cancel rewrites the unchanged values and drops
-    foreign keys; Done stores every control."""
+    """Defaults without an INI file; Cancel writes nothing; Done stores every control
+    and drops foreign keys."""
     process, driver = start_player(h)
     driver.ask(f"post {IDC_SETUP}")
     driver.ask("box 10000 Setup")
@@ -317,17 +323,30 @@ def setup_dialog(h):
     check(shown == {"priority": 1, "scale": False, "edit": "32768", "editEnabled": False,
                     "waveMapper": True, "directSound": False}, f"defaults shown {shown}")
     driver.ask(f"answer {IDCANCEL} Setup")
-    wait_until(lambda: h.read_ini() == DEFAULT_SETTINGS, 10, "the defaults written by Cancel")
+    wait_until(lambda: census(driver)["boxes"] == [], 10, "the dialog closed")
+    check(h.read_ini() is None, f"Cancel wrote {h.read_ini()}")
+    driver.ask(f"post {IDC_SETUP}")
+    driver.ask("box 10000 Setup")
+    driver.ask(f"answer {IDOK} Setup")
+    wait_until(lambda: h.read_ini() == DEFAULT_SETTINGS, 10, "the defaults written by Done")
     close_player(h, driver, process)
 
-    process, driver = start_player(h, ini={"OutputMode": 5, "Foreign": "kept?", "Priority": 0})
+    foreign = {"OutputMode": 5, "Foreign": "kept?", "Priority": 0}
+    process, driver = start_player(h, ini=foreign)
     driver.ask(f"post {IDC_SETUP}")
     driver.ask("box 10000 Setup")
     check(driver.ask("setup-state")["waveMapper"], "OutputMode 5 does not show the wave mapper")
     driver.ask(f"answer {IDCANCEL} Setup")
-    expected = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=5", "Priority=0",
+    wait_until(lambda: census(driver)["boxes"] == [], 10, "the dialog closed")
+    written = ["[TARVOLY]"] + [f"{key}={value}" for key, value in foreign.items()]
+    check(h.read_ini() == written, f"Cancel changed the file: {h.read_ini()}")
+    driver.ask(f"post {IDC_SETUP}")
+    driver.ask("box 10000 Setup")
+    driver.ask(f"answer {IDOK} Setup")
+    # The wave mapper shown chosen is what Done stores.
+    expected = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=0", "Priority=0",
                 "UseScale=0", "ScaleFactor=32768"]
-    wait_until(lambda: h.read_ini() == expected, 10, f"Cancel writing {expected}")
+    wait_until(lambda: h.read_ini() == expected, 10, f"Done writing {expected}")
 
     driver.ask(f"post {IDC_SETUP}")
     driver.ask("box 10000 Setup")

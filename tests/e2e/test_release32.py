@@ -9,7 +9,7 @@ import subprocess
 import time
 
 from harness import Driver, check, main, wait_until
-from test_player import (DEFAULT_SETTINGS, IDC_SETUP, IDCANCEL, check_sound, media,
+from test_player import (DEFAULT_SETTINGS, IDC_SETUP, IDOK, check_sound, media,
                          reference_sound)
 
 # Everything takes several times longer under emulation.
@@ -45,7 +45,7 @@ def decode(h):
 
 def play(h):
     """Tarvoly.exe plays a file through (ExitAfterPlay) exactly as decoded; the setup
-    dialog shows the defaults and Cancel writes them; WM_CLOSE ends with 0."""
+    dialog shows the defaults and Done writes them; WM_CLOSE ends with 0."""
     path = media(h, "release.mp2", 2)
     h.write_ini({"ExitAfterPlay": 1})
     process = h.start(h.player_exe, [h.windows_path(path)])
@@ -60,7 +60,7 @@ def play(h):
     driver.ask(f"box {START_SECONDS * 1000} Setup", START_SECONDS + 10)
     shown = driver.ask("setup-state")
     check(shown["edit"] == "32768" and shown["priority"] == 1, f"setup dialog {shown}")
-    driver.ask(f"answer {IDCANCEL} Setup")
+    driver.ask(f"answer {IDOK} Setup")
     wait_until(lambda: h.read_ini() == DEFAULT_SETTINGS, START_SECONDS, "the settings written")
     driver.ask("close")
     check(h.wait_exit(process, START_SECONDS) == 0, "exit code after WM_CLOSE")

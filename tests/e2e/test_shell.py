@@ -10,15 +10,11 @@ import time
 
 from harness import Driver, TestFailure, check, main, wait_until
 from test_player import (IDC_BACK, IDC_FORWARD, IDC_PAUSE, IDC_PLAY, IDC_SETUP, IDC_STOP,
-                         IDCANCEL, IDOK, START_SECONDS, buttons, close_player, long_file, media,
-                         start_player, status, wait_status)
+                         IDCANCEL, IDOK, START_SECONDS, buttons, census, close_player, long_file,
+                         media, start_player, status, wait_status)
 
 OPEN_FAILED = "Could not open file"
 OTHER_CAPTIONS = ("Invalid handle", "File format error", "Stream not supported")
-
-
-def census(driver):
-    return driver.ask("census")
 
 
 def start_five(h, names, spacing):

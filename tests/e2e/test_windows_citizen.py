@@ -8,8 +8,8 @@ import os
 import shutil
 
 from harness import check, main
-from test_player import (START_SECONDS, check_sound, media, reference_sound, start_player,
-                         wait_status)
+from test_player import (IDOK, START_SECONDS, check_sound, close_player, media,
+                         reference_sound, start_player, wait_status)
 
 # Cyrillic, Japanese, accented Latin and blanks: no single code page holds them all.
 NAME = "Жёлтый 日本 café.mp3"
@@ -104,6 +104,50 @@ def visual_styles(h):
     check(h.wait_exit(process, 20) == 0, "the player did not end with 0 after WM_CLOSE")
 
 
+def settings_shown(h, driver):
+    driver.ask(f"post {IDC_SETUP}")
+    driver.ask("box 10000 Setup")
+    shown = driver.ask("setup-state")
+    return shown["priority"], shown["edit"]
+
+
+def settings_per_user(h):
+    """The settings are the user's own: on the first start the Windows folder's file
+    (where older versions kept them) is copied to the user's, which wins from then on.
+    A settings file that cannot be written is named in a box when Done is pressed, and
+    the dialog stays open."""
+    h.write_ini(None)
+    h.write_ini({"Priority": -1, "ScaleFactor": 1000}, h.legacy_ini_path)
+    process, driver = start_player(h, keep_settings=True)
+    check(settings_shown(h, driver) == (-1, "1000"), "the Windows folder's settings not taken")
+    driver.ask(f"answer {IDCANCEL} Setup")
+    check(h.read_ini() == h.read_ini(h.legacy_ini_path), f"the user's file {h.read_ini()}")
+    close_player(h, driver, process)
+
+    h.write_ini({"Priority": -2})
+    h.write_ini({"Priority": 2}, h.legacy_ini_path)
+    process, driver = start_player(h, keep_settings=True)
+    check(settings_shown(h, driver) == (-2, "32768"), "the user's own file does not win")
+    driver.ask(f"answer {IDCANCEL} Setup")
+    close_player(h, driver, process)
+
+    # A folder where the file should be: no write can succeed, whoever runs the test.
+    h.write_ini(None)
+    os.makedirs(h.ini_path)
+    try:
+        process, driver = start_player(h, keep_settings=True)
+        settings_shown(h, driver)
+        driver.ask(f"answer {IDOK} Setup")
+        text = from_driver(driver.ask("box 10000 Settings not saved"))
+        check(text.endswith("Tarvoly\\Tarvoly.INI"), f"box text {text!r}")
+        driver.ask(f"answer {IDOK} Settings not saved")
+        driver.ask("box 10000 Setup")  # still open
+        driver.ask(f"answer {IDCANCEL} Setup")
+        close_player(h, driver, process)
+    finally:
+        os.rmdir(h.ini_path)
+
+
 def in_utf8_locale(test):
     """Wine reads a Linux command line in the character set of the locale."""
     def run(h):
@@ -114,4 +158,4 @@ def in_utf8_locale(test):
 
 if __name__ == "__main__":
     main({f.__name__: in_utf8_locale(f)
-          for f in (utf8_command_line, utf8_hand_over, visual_styles)})
+          for f in (utf8_command_line, utf8_hand_over, visual_styles, settings_per_user)})

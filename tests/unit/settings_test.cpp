@@ -16,15 +16,19 @@ public:
         if (found == keys.end()) return static_cast<uint32_t>(defaultValue);
         return static_cast<uint32_t>(std::strtoll(found->second.c_str(), nullptr, 10));
     }
-    void clear() override {
+    bool clear() override {
         keys.clear();
         writes.clear();
+        return true;
     }
-    void write(const char* key, const std::string& value) override {
+    bool write(const char* key, const std::string& value) override {
+        if (failWrites) return false;
         keys[key] = value;
         writes.push_back(std::string(key) + "=" + value);
+        return true;
     }
 
+    bool failWrites = false;
     std::map<std::string, std::string> keys;
     std::vector<std::string> writes;
 };
@@ -50,11 +54,13 @@ TEST(Settings, SaveEmptiesTheSectionAndWritesTheSixKeysInOrder) {
     settings.load(store);
     EXPECT_EQ(settings.Priority, -2);
     EXPECT_EQ(settings.ScaleFactor, 200000.0f);
-    settings.save(store);
+    EXPECT_TRUE(settings.save(store));
     EXPECT_EQ(store.writes, (std::vector<std::string>{"PlayAfterOpen=1", "ExitAfterPlay=0",
                                                       "OutputMode=5", "Priority=-2",
                                                       "UseScale=0", "ScaleFactor=200000"}));
     EXPECT_EQ(store.keys.count("Foreign"), 0u);
+    store.failWrites = true;
+    EXPECT_FALSE(settings.save(store));
 }
 
 TEST(Settings, ThreadPriorityAndScaleFactorStayInRange) {

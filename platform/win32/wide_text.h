@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Names and texts are UTF-8 inside the program and UTF-16 at the system's wide calls:
+// every crossing goes through these two. Bytes that are not UTF-8 become U+FFFD.
+std::wstring toWide(const std::string& utf8);
+std::string toUtf8(const std::wstring& utf16);
+
+}  // namespace platform
