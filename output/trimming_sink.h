@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "output/sample_sink.h"
+#include "decoder/sample_sink.h"
 
 // Passes on only the source signal of an encoded file: no sample before position first
 // (positions count per channel; the decoder sets the position of each frame) and none of

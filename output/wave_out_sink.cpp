@@ -20,20 +20,20 @@ uint32_t giveUpMsFor(uint32_t bufferBytes, unsigned frequency, int channels) {
 
 }  // namespace
 
-uint32_t WaveOutSink::bufferBytes(const FrameHeader& header, int channels) {
-    return kFramesPerBuffer * uint32_t(header.samplesPerFrame()) * 2 * uint32_t(channels);
+uint32_t WaveOutSink::bufferBytes(const PcmFormat& format) {
+    return kFramesPerBuffer * uint32_t(format.samplesPerFrame) * 2 * uint32_t(format.channels);
 }
 
-WaveOutSink::WaveOutSink(std::unique_ptr<WaveDevice> device, const FrameHeader& header,
-                         int channels, WaveOutputSlot* slot, void* owner, uint32_t giveUpMs)
+WaveOutSink::WaveOutSink(std::unique_ptr<WaveDevice> device, const PcmFormat& format,
+                         WaveOutputSlot* slot, void* owner, uint32_t giveUpMs)
     : completions_(std::make_unique<platform::Semaphore>(0, kMaximumCompletions)),
       device_(std::move(device)),
       slot_(slot),
-      channels_(std::clamp(channels, 1, 2)),
+      channels_(std::clamp(format.channels, 1, 2)),
       step_(2 * uint32_t(channels_)),
-      bufferBytes_(bufferBytes(header, channels_)),
-      giveUpMs_(giveUpMs ? giveUpMs : giveUpMsFor(bufferBytes_, header.frequency(), channels_)) {
-    if (!device_->open(channels_, header.frequency(), *completions_)) {
+      bufferBytes_(bufferBytes({format.frequency, channels_, format.samplesPerFrame})),
+      giveUpMs_(giveUpMs ? giveUpMs : giveUpMsFor(bufferBytes_, format.frequency, channels_)) {
+    if (!device_->open(channels_, format.frequency, *completions_)) {
         platform::showMessageBox(owner, output_messages::kWaveOpenFailed,
                                  output_messages::kWaveOpenFailedCaption,
                                  platform::kBoxIconError);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "decoder/frame_header.h"
-#include "output/sample_sink.h"
+#include "decoder/pcm_format.h"
+#include "decoder/sample_sink.h"
 #include "output/wave_device.h"
 #include "output/wave_output_slot.h"
 #include "platform/semaphore.h"
@@ -26,18 +26,18 @@ public:
     static constexpr int kCloseAttempts = 20;
     static constexpr uint32_t kCloseRetryMs = 256;
 
-    // Opens the device for the stream of header; if it cannot be opened, says so in a
+    // Opens the device for the format; if it cannot be opened, says so in a
     // box owned by owner and ends the process with -1. While open, the device is in
     // slot (if any), so that the window can pause, restart and reset it. giveUpMs 0:
     // twice a buffer's playing time and a second.
-    WaveOutSink(std::unique_ptr<WaveDevice> device, const FrameHeader& header, int channels,
-                WaveOutputSlot* slot, void* owner, uint32_t giveUpMs = 0);
+    WaveOutSink(std::unique_ptr<WaveDevice> device, const PcmFormat& format, WaveOutputSlot* slot,
+                void* owner, uint32_t giveUpMs = 0);
     ~WaveOutSink() override;
     WaveOutSink(const WaveOutSink&) = delete;
     WaveOutSink& operator=(const WaveOutSink&) = delete;
 
-    // Bytes of one buffer: 32 frames of the stream whose first frame is header.
-    static uint32_t bufferBytes(const FrameHeader& header, int channels);
+    // Bytes of one buffer: 32 frames of the format.
+    static uint32_t bufferBytes(const PcmFormat& format);
 
     void putSample(int channel, int16_t sample) override {
         if (unsigned(channel) >= unsigned(channels_)) return;

@@ -31,16 +31,17 @@ constexpr uint32_t kPlayOutSliceMs = 50;
 
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
+    const PcmFormat format = {header.frequency(), channels, header.samplesPerFrame()};
     if (control.rawOutput) return std::make_unique<RawSampleSink>(channels);
     switch (control.outputKind) {
     case 0:
     case 1:
         if (!control.waveSinkFactory) return nullptr;
-        return std::unique_ptr<SampleSink>(control.waveSinkFactory(header, channels, control));
+        return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
     case 2: {
         const char* name = control.outputFileName;
         std::string terminated(name, strnlen(name, DecoderControl::kOutputFileNameBytes));
-        return std::make_unique<WaveFileSink>(channels, header, terminated.c_str());
+        return std::make_unique<WaveFileSink>(format, terminated.c_str());
     }
     default:
         return nullptr;

@@ -5,8 +5,8 @@
 #include "output/win32/wave_mapper_device.h"
 #include "platform/window_message_target.h"
 
-SampleSink* makeWaveOutSink(const FrameHeader& header, int channels, DecoderControl& control) {
+SampleSink* makeWaveOutSink(const PcmFormat& format, DecoderControl& control) {
     auto* window = dynamic_cast<platform::WindowMessageTarget*>(control.window);
-    return new WaveOutSink(std::make_unique<WaveMapperDevice>(), header, channels,
-                           control.waveOutSlot, window ? window->window() : nullptr);
+    return new WaveOutSink(std::make_unique<WaveMapperDevice>(), format, control.waveOutSlot,
+                           window ? window->window() : nullptr);
 }

@@ -76,8 +76,8 @@ struct TestControl : DecoderControl {
     Recording recording;
 };
 
-SampleSink* makeRecordingSink(const FrameHeader&, int channels, DecoderControl& control) {
-    return new RecordingSink(static_cast<TestControl&>(control).recording, channels);
+SampleSink* makeRecordingSink(const PcmFormat& format, DecoderControl& control) {
+    return new RecordingSink(static_cast<TestControl&>(control).recording, format.channels);
 }
 
 // One run of the thread over a file in memory, with its messages.
@@ -372,10 +372,10 @@ struct DeviceControl : DecoderControl {
     uint32_t giveUpMs = 60000;
 };
 
-SampleSink* makeFakeWaveSink(const FrameHeader& header, int channels, DecoderControl& control) {
+SampleSink* makeFakeWaveSink(const PcmFormat& format, DecoderControl& control) {
     auto& owner = static_cast<DeviceControl&>(control);
-    return new WaveOutSink(std::make_unique<FakeWaveDevice>(owner.device), header, channels,
-                           &owner.slot, nullptr, owner.giveUpMs);
+    return new WaveOutSink(std::make_unique<FakeWaveDevice>(owner.device), format, &owner.slot,
+                           nullptr, owner.giveUpMs);
 }
 
 // 32 frames of Layer II stereo.

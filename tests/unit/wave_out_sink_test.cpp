@@ -6,8 +6,6 @@
 #include <thread>
 
 #include "fake_wave_device.h"
-#include "frame_builder.h"
-#include "platform/memory_file.h"
 #include "platform/message_box.h"
 #include "test_support.h"
 
@@ -15,16 +13,7 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-// The header of a stream whose first frame starts with the given four bytes.
-FrameHeader headerOf(std::vector<uint8_t> bytes) {
-    MpegStream stream(std::make_unique<platform::MemoryFile>(repeatedFrame(bytes, 4096)));
-    FrameHeader header;
-    FrameChecksum* checksum = nullptr;
-    EXPECT_TRUE(header.readHeader(stream, checksum));
-    return header;
-}
-
-const std::vector<uint8_t> kLayer3At44k = {0xFF, 0xFB, 0x90, 0x00};  // MPEG-1, stereo
+const PcmFormat kLayer3At44k = {44100, 2, 1152};  // MPEG-1
 constexpr int kSamples = 1152;
 constexpr uint32_t kStereoBuffer = 147456;
 
@@ -35,9 +24,10 @@ int16_t sampleAt(int frame, int index, int channel) {
 class WaveOutSinkTest : public ::testing::Test {
 protected:
     std::unique_ptr<WaveOutSink> makeSink(int channels = 2, uint32_t giveUpMs = 0) {
-        return std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record),
-                                             headerOf(kLayer3At44k), channels, &slot, nullptr,
-                                             giveUpMs);
+        PcmFormat format = kLayer3At44k;
+        format.channels = channels;
+        return std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record), format,
+                                             &slot, nullptr, giveUpMs);
     }
 
     static void playFrames(WaveOutSink& sink, int first, int count, int channels = 2) {
@@ -74,24 +64,18 @@ protected:
     WaveOutputSlot slot;
 };
 
-TEST_F(WaveOutSinkTest, BufferHoldsThirtyTwoFramesOfTheFirstFrame) {
+TEST_F(WaveOutSinkTest, BufferHoldsThirtyTwoFrames) {
     struct Case {
-        const char* name;
-        std::vector<uint8_t> header;
-        int channels;
+        PcmFormat format;
         uint32_t bytes;
     };
     const Case cases[] = {
-        {"MPEG-1 Layer III", kLayer3At44k, 2, 147456},
-        {"MPEG-1 Layer II mono", {0xFF, 0xFD, 0x90, 0xC0}, 1, 73728},
-        {"MPEG-1 Layer I", {0xFF, 0xFF, 0x90, 0x00}, 2, 49152},
-        {"LSF Layer III", {0xFF, 0xF3, 0x90, 0x00}, 2, 73728},
-        {"LSF Layer III mono", {0xFF, 0xF3, 0x90, 0xC0}, 1, 36864},
-        {"LSF Layer II", {0xFF, 0xF5, 0x90, 0x00}, 2, 147456},
-        {"LSF Layer I mono", {0xFF, 0xF7, 0x90, 0xC0}, 1, 24576},
+        {{44100, 2, 1152}, 147456}, {{44100, 1, 1152}, 73728}, {{32000, 2, 384}, 49152},
+        {{22050, 2, 576}, 73728},   {{22050, 1, 576}, 36864},  {{16000, 1, 384}, 24576},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WaveOutSink::bufferBytes(headerOf(c.header), c.channels), c.bytes) << c.name;
+        EXPECT_EQ(WaveOutSink::bufferBytes(c.format), c.bytes)
+            << c.format.channels << " x " << c.format.samplesPerFrame;
     }
 }
 
@@ -199,8 +183,7 @@ TEST_F(WaveOutSinkTest, APauseLongerThanTheWaitNeverReusesAQueuedBuffer) {
 
 TEST_F(WaveOutSinkTest, LargerFramesOfALaterLayerNeverRunPastTheBuffer) {
     auto sink = std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record),
-                                              headerOf({0xFF, 0xFF, 0x90, 0xC0}), 1, &slot,
-                                              nullptr);
+                                              PcmFormat{44100, 1, 384}, &slot, nullptr);
     playFrames(*sink, 0, 40, 1);  // 1152 samples into frames sized for 384
     sink.reset();
     const size_t buffer = 24576;
