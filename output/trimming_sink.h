@@ -30,6 +30,7 @@ public:
     void setStopping() override;
     // At the end of the stream: what is held, but the padding, goes on first.
     bool playOut(uint32_t waitMs) override;
+    bool opened() const override { return inner_->opened(); }
     bool failed() const override { return inner_->failed(); }
 
 private:

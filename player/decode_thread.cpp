@@ -80,6 +80,7 @@ private:
     void advance();
     int stop();
     int finish();
+    int notOpened();
     void decodeFrame();
     void followLayer();
     void decodeBands();
@@ -132,8 +133,22 @@ DecodeRun::DecodeRun(DecoderControl& control)
     sink_ = trimmedSink(makeSink(control, channels), control, channels, trimming_);
 }
 
+// The wave device did not open: the play ends before it began, and the shell says so
+// (unless it is stopping the play anyway).
+int DecodeRun::notOpened() {
+    sink_.reset();
+    {
+        platform::MutexLock lock(control_.mutex);
+        if (control_.stopRequest) return kExitFailure;
+        control_.finished = true;
+    }
+    post(WM_PLAYER_FINISHED, kFinishedDeviceOpenFailed);
+    return kExitFailure;
+}
+
 int DecodeRun::run() {
     if (!sink_) return kExitFailure;  // the shell is not told
+    if (!sink_->opened()) return notOpened();
     for (;;) {
         int32_t seekTarget = 0;
         uint32_t seekNumber = 0;

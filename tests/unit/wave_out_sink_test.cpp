@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "output/wave_out_sink.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
 
+#include "fake_retry_clock.h"
 #include "fake_wave_device.h"
 #include "platform/message_box.h"
+#include "platform/semaphore.h"
 #include "test_support.h"
 
 namespace {
@@ -26,8 +29,11 @@ protected:
     std::unique_ptr<WaveOutSink> makeSink(int channels = 2, uint32_t giveUpMs = 0) {
         PcmFormat format = kLayer3At44k;
         format.channels = channels;
+        WaveOutTiming timing;
+        timing.giveUpMs = giveUpMs;
+        timing.clock = &clock;
         return std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record), format,
-                                             &slot, nullptr, giveUpMs);
+                                             &slot, timing);
     }
 
     static void playFrames(WaveOutSink& sink, int first, int count, int channels = 2) {
@@ -62,6 +68,7 @@ protected:
 
     FakeWaveDevice::Record record;
     WaveOutputSlot slot;
+    FakeRetryClock clock;
 };
 
 TEST_F(WaveOutSinkTest, BufferHoldsThirtyTwoFrames) {
@@ -183,7 +190,7 @@ TEST_F(WaveOutSinkTest, APauseLongerThanTheWaitNeverReusesAQueuedBuffer) {
 
 TEST_F(WaveOutSinkTest, LargerFramesOfALaterLayerNeverRunPastTheBuffer) {
     auto sink = std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record),
-                                              PcmFormat{44100, 1, 384}, &slot, nullptr);
+                                              PcmFormat{44100, 1, 384}, &slot);
     playFrames(*sink, 0, 40, 1);  // 1152 samples into frames sized for 384
     sink.reset();
     const size_t buffer = 24576;
@@ -193,18 +200,108 @@ TEST_F(WaveOutSinkTest, LargerFramesOfALaterLayerNeverRunPastTheBuffer) {
                            firstFrames.begin()));
 }
 
-TEST_F(WaveOutSinkTest, ADeviceThatCannotBeOpenedEndsTheProgramWithMinusOne) {
+TEST_F(WaveOutSinkTest, ADeviceThatDoesNotOpenSaysSoAndPlaysNothing) {
     record.openFails = true;
-    EXPECT_EXIT(
-        {
-            platform::setMessageBoxHandler([](const platform::MessageBoxRequest& box) {
-                std::fprintf(stderr, "%s|%s|%u\n", box.text.c_str(), box.caption.c_str(),
-                             box.flags);
-                return int(platform::kAnswerOk);
-            });
-            makeSink();
-        },
-        ::testing::ExitedWithCode(255), "Could not open wave device\\.\\|Audio playback error\\|16");
+    auto sink = makeSink();
+    EXPECT_FALSE(sink->opened());
+    EXPECT_TRUE(sink->failed());
+    EXPECT_FALSE(slot.holdsDevice());
+    playFrames(*sink, 0, 70);
+    EXPECT_TRUE(sink->playOut(0));
+    sink.reset();
+    EXPECT_EQ(record.events, Events{"open 2 44100"});
+    EXPECT_TRUE(record.played.empty());
+}
+
+// The device goes away with two buffers queued and refuses the third. Sought again
+// every retry, it comes back after a while, or does not within the grace period (10 s,
+// 30 s after a resume from sleep).
+TEST_F(WaveOutSinkTest, AVanishedDeviceIsReopenedAndPlaysOnFromWhereItWas) {
+    struct Case {
+        const char* name;
+        uint32_t backAfterMs;
+        bool resumed;
+        bool playsOn;
+    } const cases[] = {
+        {"switched", 250, false, true},
+        {"unplugged for 5 s", 5000, false, true},
+        {"unplugged for 12 s", 12000, false, false},
+        {"back 25 s after a resume", 25000, true, true},
+        {"away 40 s after a resume", 40000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record = {};
+        clock = FakeRetryClock();
+        auto sink = makeSink();
+        slot.pause();  // keeps the first two buffers queued
+        playFrames(*sink, 0, 70);
+        record.gone = true;
+        if (c.resumed) slot.powerResumed();
+        slot.restart();
+        clock.onSleep = [this, &c] {
+            if (clock.now >= c.backAfterMs) record.gone = false;
+        };
+        playFrames(*sink, 70, 90);  // the third buffer is refused at frame 96
+        EXPECT_EQ(sink->failed(), !c.playsOn);
+        EXPECT_EQ(slot.holdsDevice(), c.playsOn);
+        sink.reset();
+        EXPECT_EQ(record.misuses, 0);
+        if (c.playsOn) {
+            EXPECT_GE(clock.now, c.backAfterMs);
+            EXPECT_EQ(record.played, soundOf(0, 160, 5 * kStereoBuffer));
+        } else {
+            const uint32_t grace = c.resumed ? 30000 : 10000;
+            EXPECT_GE(clock.now, grace);
+            EXPECT_LE(clock.now, grace + 2 * WaveOutSink::kReopenRetryMs);
+            EXPECT_TRUE(record.played.empty());
+        }
+    }
+}
+
+// A device that takes buffers and never plays them is replaced after the give-up time.
+TEST_F(WaveOutSinkTest, ADeviceThatStopsPlayingIsReplaced) {
+    record.holdsBlocks = true;
+    auto sink = makeSink(2, 50);
+    record.holdsBlocks = false;  // the next device plays
+    playFrames(*sink, 0, 100);
+    EXPECT_FALSE(sink->failed());
+    sink.reset();
+    EXPECT_EQ(std::count(record.events.begin(), record.events.end(), "open 2 44100"), 2);
+    EXPECT_EQ(record.played, soundOf(0, 100, 4 * kStereoBuffer));
+    EXPECT_EQ(record.misuses, 0);
+}
+
+// While the device is away the window pauses: the new device starts paused. Then the
+// window stops the play: the retries end at once.
+TEST_F(WaveOutSinkTest, PauseAndStopReachASinkBetweenDevices) {
+    auto sink = makeSink();
+    slot.pause();
+    playFrames(*sink, 0, 70);
+    record.gone = true;
+    slot.restart();
+    clock.onSleep = [this] {
+        if (clock.now == 1000) slot.pause();
+        if (clock.now == 2000) record.gone = false;
+    };
+    EXPECT_FALSE(sink->playOut(50));  // the last buffer is refused
+    EXPECT_TRUE(slot.holdsDevice());
+    EXPECT_TRUE(record.played.empty());
+    slot.restart();
+    EXPECT_TRUE(sink->playOut(platform::kWaitForever));
+    EXPECT_EQ(record.played, soundOf(0, 70, 3 * kStereoBuffer));
+
+    record.gone = true;
+    clock.onSleep = [this] {
+        if (clock.now >= 4000) slot.reset();  // the window's stop
+    };
+    sink->discard();
+    playFrames(*sink, 0, 64);  // both buffers are refused
+    EXPECT_TRUE(sink->failed());
+    EXPECT_LE(clock.now, 4000 + WaveOutSink::kReopenRetryMs);
+    sink->setStopping();
+    sink.reset();
+    EXPECT_EQ(record.misuses, 0);
 }
 
 }  // namespace
