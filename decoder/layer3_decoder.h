@@ -9,9 +9,9 @@
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
 #include "decoder/polyphase_filter.h"
+#include "decoder/sample_sink.h"
 #include "decoder/scale_factors.h"
 #include "decoder/side_info.h"
-#include "output/sample_sink.h"
 
 // Decodes Layer III frames into the synthesis filters. The stages live in one file
 // each, in data-flow order: side information and main data, scale factors, Huffman

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "output/sample_sink.h"
+#include "decoder/sample_sink.h"
 
 // One channel's synthesis filter: 32 sub-band values of a time slot in, 32 rounded
 // and clipped 16-bit samples out to the sink.

@@ -8,7 +8,7 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
-#include "output/sample_sink.h"
+#include "decoder/sample_sink.h"
 #include "platform/memory_file.h"
 #include "platform/message_box.h"
 #include "player/decode_thread.h"
@@ -28,7 +28,7 @@ public:
     void setStopping() override {}
 };
 
-inline SampleSink* makeDiscardingSink(const FrameHeader&, int, DecoderControl&) { return new DiscardingSink; }
+inline SampleSink* makeDiscardingSink(const PcmFormat&, DecoderControl&) { return new DiscardingSink; }
 
 inline void decodeBytes(const uint8_t* data, size_t size) {
     if (size == 0) return;

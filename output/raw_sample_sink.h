@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "output/sample_sink.h"
+#include "decoder/sample_sink.h"
 
 // Samples are written as they lie in memory, which is low byte first on every target.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian target");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "output/sample_sink.h"
+#include "decoder/sample_sink.h"
 
 // Passes on only the source signal of an encoded file: no sample before position first
 // (positions count per channel; the decoder sets the position of each frame) and none of
@@ -30,6 +30,7 @@ public:
     void setStopping() override;
     // At the end of the stream: what is held, but the padding, goes on first.
     bool playOut(uint32_t waitMs) override;
+    bool opened() const override { return inner_->opened(); }
     bool failed() const override { return inner_->failed(); }
 
 private:

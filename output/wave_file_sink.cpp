@@ -50,16 +50,15 @@ bool writeSize(platform::OutputFile& file, uint32_t offset, uint32_t size) {
 
 }  // namespace
 
-WaveFileSink::WaveFileSink(int channels, const FrameHeader& header, const char* fileName)
-    : WaveFileSink(channels, header, platform::createOutputFile(fileName)) {}
+WaveFileSink::WaveFileSink(const PcmFormat& format, const char* fileName)
+    : WaveFileSink(format, platform::createOutputFile(fileName)) {}
 
-WaveFileSink::WaveFileSink(int channels, const FrameHeader& header,
-                           std::unique_ptr<platform::OutputFile> file)
+WaveFileSink::WaveFileSink(const PcmFormat& format, std::unique_ptr<platform::OutputFile> file)
     : file_(std::move(file)),
-      channels_(uint32_t(channels)),
-      frame_(channels_ * 2 * uint32_t(header.samplesPerFrame())) {
+      channels_(uint32_t(format.channels)),
+      frame_(channels_ * 2 * uint32_t(format.samplesPerFrame)) {
     if (!file_) fail(output_messages::kWaveFileOpenFailed);
-    writeHeader(header.frequency());
+    writeHeader(format.frequency);
 }
 
 WaveFileSink::~WaveFileSink() { complete(); }

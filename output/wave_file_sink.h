@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "decoder/frame_header.h"
-#include "output/sample_sink.h"
+#include "decoder/pcm_format.h"
+#include "decoder/sample_sink.h"
 #include "platform/output_file.h"
 
 // Writes the samples into a RIFF WAVE file of 16-bit PCM with an 18-byte format
@@ -16,11 +16,10 @@ class WaveFileSink : public SampleSink {
 public:
     static constexpr uint32_t kHeaderBytes = 46;
 
-    // The header holds the first frame, which sizes the frame buffer.
-    WaveFileSink(int channels, const FrameHeader& header, const char* fileName);
+    // The format's samples per frame size the frame buffer.
+    WaveFileSink(const PcmFormat& format, const char* fileName);
     // Writes into the given file (tests); null is a file that could not be opened.
-    WaveFileSink(int channels, const FrameHeader& header,
-                 std::unique_ptr<platform::OutputFile> file);
+    WaveFileSink(const PcmFormat& format, std::unique_ptr<platform::OutputFile> file);
     ~WaveFileSink() override;
     WaveFileSink(const WaveFileSink&) = delete;
     WaveFileSink& operator=(const WaveFileSink&) = delete;

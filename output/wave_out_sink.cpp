@@ -3,14 +3,9 @@
 
 #include <algorithm>
 
-#include "output/output_messages.h"
-#include "platform/message_box.h"
-#include "platform/process.h"
-#include "platform/thread.h"
+#include "platform/semaphore.h"
 
 namespace {
-
-constexpr long kMaximumCompletions = 1024;
 
 uint32_t giveUpMsFor(uint32_t bufferBytes, unsigned frequency, int channels) {
     uint64_t bytesPerSecond = uint64_t(frequency) * uint32_t(channels) * 2;
@@ -20,35 +15,37 @@ uint32_t giveUpMsFor(uint32_t bufferBytes, unsigned frequency, int channels) {
 
 }  // namespace
 
-uint32_t WaveOutSink::bufferBytes(const FrameHeader& header, int channels) {
-    return kFramesPerBuffer * uint32_t(header.samplesPerFrame()) * 2 * uint32_t(channels);
+uint32_t WaveOutSink::bufferBytes(const PcmFormat& format) {
+    return kFramesPerBuffer * uint32_t(format.samplesPerFrame) * 2 * uint32_t(format.channels);
 }
 
-WaveOutSink::WaveOutSink(std::unique_ptr<WaveDevice> device, const FrameHeader& header,
-                         int channels, WaveOutputSlot* slot, void* owner, uint32_t giveUpMs)
-    : completions_(std::make_unique<platform::Semaphore>(0, kMaximumCompletions)),
-      device_(std::move(device)),
+WaveOutSink::WaveOutSink(std::unique_ptr<WaveDevice> device, const PcmFormat& format,
+                         WaveOutputSlot* slot, const WaveOutTiming& timing)
+    : device_(std::move(device)),
       slot_(slot),
-      channels_(std::clamp(channels, 1, 2)),
+      clock_(timing.clock ? *timing.clock : RetryClock::system()),
+      channels_(std::clamp(format.channels, 1, 2)),
+      frequency_(format.frequency),
       step_(2 * uint32_t(channels_)),
-      bufferBytes_(bufferBytes(header, channels_)),
-      giveUpMs_(giveUpMs ? giveUpMs : giveUpMsFor(bufferBytes_, header.frequency(), channels_)) {
-    if (!device_->open(channels_, header.frequency(), *completions_)) {
-        platform::showMessageBox(owner, output_messages::kWaveOpenFailed,
-                                 output_messages::kWaveOpenFailedCaption,
-                                 platform::kBoxIconError);
-        platform::endProcess(-1);
-    }
+      bufferBytes_(bufferBytes({format.frequency, channels_, format.samplesPerFrame})),
+      giveUpMs_(timing.giveUpMs ? timing.giveUpMs
+                                : giveUpMsFor(bufferBytes_, format.frequency, channels_)),
+      graceMs_(timing.graceMs),
+      graceAfterResumeMs_(timing.graceAfterResumeMs) {
     for (int i = 0; i < 3; ++i) {
         slots_[i].id = i;
         slots_[i].data.assign(bufferBytes_, 0);
     }
     resetPositions();
-    if (slot_) slot_->put(device_.get());
+    opened_ = open_ = device_->open(channels_, frequency_);
+    failed_ = !opened_;
+    if (opened_ && slot_) slot_->begin(device_.get());
 }
 
 WaveOutSink::~WaveOutSink() {
     if (!stopping_) playOut(platform::kWaitForever);  // ends when played or failed
+    closing_ = true;
+    if (!open_) return;  // never opened, or closed when it failed
     if (stopping_ || failed_) device_->reset();
     // Even after a reset a block is freed only once the device has let go of it.
     quietMs_ = 0;
@@ -78,7 +75,8 @@ void WaveOutSink::flush(int) {
 }
 
 void WaveOutSink::discard() {
-    device_->reset();
+    for (Buffer& buffer : slots_) buffer.pending = false;
+    if (open_) device_->reset();
     quietMs_ = 0;
     for (Buffer& buffer : slots_) {
         if (buffer.queued) takeCompletion(buffer, platform::kWaitForever);
@@ -115,28 +113,39 @@ void WaveOutSink::handOverRest() {
 
 void WaveOutSink::handOver(Buffer& buffer) {
     if (failed_) return;
-    if (!device_->write(buffer.id, buffer.data.data(), bufferBytes_)) {
+    buffer.pending = true;
+    buffer.sequence = ++handedOver_;
+    if (device_->write(buffer.id, buffer.data.data(), bufferBytes_)) {
+        buffer.queued = true;
+        quietMs_ = 0;
+    } else if (!recover()) {  // a recovered device has this buffer too
         failed_ = true;
-        return;
     }
-    buffer.queued = true;
-    quietMs_ = 0;
 }
 
-// Waits up to waitMs for the device to be done with buffer, then unprepares it.
+// Waits up to waitMs for the device to be done with buffer, then unprepares it. A
+// device that gave up is replaced; the buffer is then either played already or queued
+// on the new device.
 bool WaveOutSink::takeCompletion(Buffer& buffer, uint32_t waitMs) {
-    switch (waitForDone(buffer, waitMs)) {
-    case Wait::kTimedOut:
-        return false;
-    case Wait::kGaveUp:
-        failed_ = true;
-        return false;
-    case Wait::kDone:
-        break;
+    for (;;) {
+        switch (waitForDone(buffer, waitMs)) {
+        case Wait::kTimedOut:
+            return false;
+        case Wait::kGaveUp:
+            if (!recover()) {
+                failed_ = true;
+                return false;
+            }
+            if (!buffer.queued) return true;
+            break;
+        case Wait::kDone:
+            device_->unprepare(buffer.id);
+            buffer.queued = buffer.pending = false;
+            inTrouble_ = false;  // the device plays
+            noteResume();
+            return true;
+        }
     }
-    device_->unprepare(buffer.id);
-    buffer.queued = false;
-    return true;
 }
 
 // A paused device lets any deadline pass without playing, so only the time in which
@@ -148,26 +157,109 @@ WaveOutSink::Wait WaveOutSink::waitForDone(const Buffer& buffer, uint32_t waitMs
         if (quietMs_ >= giveUpMs_) return Wait::kGaveUp;
         if (waited >= waitMs) return Wait::kTimedOut;
         uint32_t slice = std::min({kWaitSliceMs, waitMs - waited, giveUpMs_ - quietMs_});
-        bool completed = completions_->wait(slice);
+        bool progressed = device_->waitForProgress(slice);
         waited += slice;
-        quietMs_ = completed || device_->isPaused() ? 0 : quietMs_ + slice;
+        quietMs_ = progressed || device_->isPaused() ? 0 : quietMs_ + slice;
     }
     return Wait::kDone;
+}
+
+// The device failed: it is closed, the wave mapper opened again and what had not played
+// handed to the new device, oldest first, retrying until the grace period is over.
+// False when the play cannot go on: no device came back, or the play is being stopped.
+bool WaveOutSink::recover() {
+    if (stopping_ || closing_) return false;
+    if (!inTrouble_) {
+        inTrouble_ = true;
+        troubleSinceMs_ = clock_.nowMs();
+        reopenAttempts_ = 0;
+    }
+    noteResume();
+    for (;;) {
+        if (!closeFailedDevice() || !reopen()) return false;
+        if (requeue()) return true;
+    }
+}
+
+// Takes every block back from the failed device and closes it. A block it had marked
+// done before the reset has played.
+bool WaveOutSink::closeFailedDevice() {
+    if (!open_) return true;
+    for (Buffer& buffer : slots_) {
+        if (buffer.queued && device_->isDone(buffer.id)) buffer.pending = false;
+    }
+    device_->reset();
+    device_->restart();  // a paused device may keep its blocks through a reset
+    quietMs_ = 0;
+    for (Buffer& buffer : slots_) {
+        if (!buffer.queued) continue;
+        if (waitForDone(buffer, platform::kWaitForever) != Wait::kDone) return false;
+        device_->unprepare(buffer.id);
+        buffer.queued = false;
+    }
+    if (slot_) slot_->clear();
+    if (!closeDevice()) return false;
+    open_ = false;
+    return true;
+}
+
+// The first attempt at once (the default device switched), then one every
+// kReopenRetryMs until the grace period is over or the window stops the play.
+bool WaveOutSink::reopen() {
+    for (;;) {
+        if (dropped()) return false;
+        if (reopenAttempts_++ > 0) {
+            if (graceOver()) return false;
+            clock_.sleepMs(kReopenRetryMs);
+            if (dropped()) return false;
+        }
+        if (device_->open(channels_, frequency_)) {
+            open_ = true;
+            if (slot_) slot_->put(device_.get());
+            return true;
+        }
+    }
+}
+
+bool WaveOutSink::requeue() {
+    std::array<Buffer*, 3> order = {&slots_[0], &slots_[1], &slots_[2]};
+    std::sort(order.begin(), order.end(),
+              [](const Buffer* a, const Buffer* b) { return a->sequence < b->sequence; });
+    quietMs_ = 0;
+    for (Buffer* buffer : order) {
+        if (!buffer->pending) continue;
+        if (!device_->write(buffer->id, buffer->data.data(), bufferBytes_)) return false;
+        buffer->queued = true;
+    }
+    return true;
+}
+
+bool WaveOutSink::graceOver() {
+    noteResume();
+    uint32_t now = clock_.nowMs();
+    if (now - troubleSinceMs_ < graceMs_) return false;
+    return !resumed_ || now - resumedAtMs_ >= graceAfterResumeMs_;
+}
+
+// A resume from sleep that the window heard of gives a failure after it longer.
+void WaveOutSink::noteResume() {
+    if (!slot_ || !slot_->takeResumed()) return;
+    resumed_ = true;
+    resumedAtMs_ = clock_.nowMs();
 }
 
 bool WaveOutSink::closeDevice() {
     for (int i = 0; i < kCloseAttempts; ++i) {
         if (device_->close()) return true;
-        platform::sleepMs(kCloseRetryMs);
+        clock_.sleepMs(kCloseRetryMs);
     }
     return false;
 }
 
-// The device keeps hold of its buffers: they, the device and the semaphore its
-// callback releases stay alive for good instead of being freed under it.
+// The device keeps hold of its buffers: they and the device stay alive for good instead
+// of being freed under it.
 void WaveOutSink::abandon() {
     static_cast<void>(device_.release());
-    static_cast<void>(completions_.release());
     for (Buffer& buffer : slots_) static_cast<void>(new std::vector<uint8_t>(std::move(buffer.data)));
 }
 

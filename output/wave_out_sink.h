@@ -6,38 +6,41 @@
 #include <memory>
 #include <vector>
 
-#include "decoder/frame_header.h"
-#include "output/sample_sink.h"
+#include "decoder/pcm_format.h"
+#include "decoder/sample_sink.h"
+#include "output/retry_clock.h"
 #include "output/wave_device.h"
+#include "output/wave_out_timing.h"
 #include "output/wave_output_slot.h"
-#include "platform/semaphore.h"
 
 // Plays decoded samples through a wave device: 32 frames per buffer and three buffers
 // in rotation, so that the device always has one or two queued while the third fills.
 //
 // Every wait for the device is bounded: a device that refuses a buffer, or gives
-// nothing back for giveUpMs while it is not paused, has failed. The sink then plays
-// nothing more, and its destructor resets and closes the device; a device that never
-// lets go of its buffers is left open with them rather than freed under it.
+// nothing back for a while although it is not paused, has failed (unplugged, switched,
+// asleep). The sink then closes it, opens the wave mapper again and hands the new
+// device what the old one had not played, retrying for a grace period; only then does
+// it fail for good and play nothing more. Its destructor resets and closes the device;
+// a device that never lets go of its buffers is left open with them rather than freed
+// under it.
 class WaveOutSink final : public SampleSink {
 public:
     static constexpr uint32_t kFramesPerBuffer = 32;
     static constexpr uint32_t kWaitSliceMs = 100;
     static constexpr int kCloseAttempts = 20;
     static constexpr uint32_t kCloseRetryMs = 256;
+    static constexpr uint32_t kReopenRetryMs = 250;
 
-    // Opens the device for the stream of header; if it cannot be opened, says so in a
-    // box owned by owner and ends the process with -1. While open, the device is in
-    // slot (if any), so that the window can pause, restart and reset it. giveUpMs 0:
-    // twice a buffer's playing time and a second.
-    WaveOutSink(std::unique_ptr<WaveDevice> device, const FrameHeader& header, int channels,
-                WaveOutputSlot* slot, void* owner, uint32_t giveUpMs = 0);
+    // Opens the device for the format; opened() says whether it did. While open, the
+    // device is in slot (if any), so that the window can pause, restart and reset it.
+    WaveOutSink(std::unique_ptr<WaveDevice> device, const PcmFormat& format,
+                WaveOutputSlot* slot, const WaveOutTiming& timing = WaveOutTiming());
     ~WaveOutSink() override;
     WaveOutSink(const WaveOutSink&) = delete;
     WaveOutSink& operator=(const WaveOutSink&) = delete;
 
-    // Bytes of one buffer: 32 frames of the stream whose first frame is header.
-    static uint32_t bufferBytes(const FrameHeader& header, int channels);
+    // Bytes of one buffer: 32 frames of the format.
+    static uint32_t bufferBytes(const PcmFormat& format);
 
     void putSample(int channel, int16_t sample) override {
         if (unsigned(channel) >= unsigned(channels_)) return;
@@ -54,12 +57,15 @@ public:
     void discard() override;
     void setStopping() override { stopping_ = true; }
     bool playOut(uint32_t waitMs) override;
+    bool opened() const override { return opened_; }
     bool failed() const override { return failed_; }
 
 private:
     struct Buffer {
         int id = 0;
-        bool queued = false;
+        bool queued = false;   // on the device, its completion not yet taken
+        bool pending = false;  // handed over and not known to have played
+        uint64_t sequence = 0;  // order of handing over
         std::vector<uint8_t> data;
     };
     enum class Wait { kDone, kTimedOut, kGaveUp };
@@ -68,24 +74,45 @@ private:
     void handOverRest();
     bool takeCompletion(Buffer& buffer, uint32_t waitMs);
     Wait waitForDone(const Buffer& buffer, uint32_t waitMs);
+    bool recover();
+    bool closeFailedDevice();
+    bool reopen();
+    bool requeue();
+    bool graceOver();
+    void noteResume();
+    bool dropped() const { return slot_ && slot_->dropped(); }
     bool closeDevice();
     void abandon();
     void rotate();
     void resetPositions();
 
-    std::unique_ptr<platform::Semaphore> completions_;
     std::unique_ptr<WaveDevice> device_;
     WaveOutputSlot* slot_;
+    RetryClock& clock_;
     int channels_;
+    unsigned frequency_;
     uint32_t step_;
     uint32_t bufferBytes_;
     uint32_t giveUpMs_;
+    uint32_t graceMs_;
+    uint32_t graceAfterResumeMs_;
     std::array<Buffer, 3> slots_;  // slot 2 is the one being filled
     uint32_t positions_[2] = {};
     uint32_t frameCounter_ = 0;
     uint32_t filledCount_ = 0;
     uint32_t quietMs_ = 0;  // how long the playing device has given nothing back
+    uint64_t handedOver_ = 0;
+    bool opened_ = false;
+    bool open_ = false;  // the device is open now
     bool playingOut_ = false;
     bool stopping_ = false;
+    bool closing_ = false;
     bool failed_ = false;
+    // A failure being recovered from: since when, how many reopens were tried, and the
+    // last resume from sleep the window reported.
+    bool inTrouble_ = false;
+    uint32_t troubleSinceMs_ = 0;
+    int reopenAttempts_ = 0;
+    bool resumed_ = false;
+    uint32_t resumedAtMs_ = 0;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "output/wave_output.h"
@@ -11,21 +12,34 @@
 // and resets it through here. One lock guards the device pointer, so a device is never
 // used once its sink has taken it out to close it. The window's waits are bounded: a
 // call that cannot get the lock in time does nothing.
+//
+// A pause holds across a change of device: a device that the sink opens again while
+// the window has it paused starts paused.
 class WaveOutputSlot {
 public:
     static constexpr uint32_t kLockWaitMs = 1000;
     static constexpr int kCloseAttempts = 20;
     static constexpr uint32_t kCloseRetryMs = 256;
 
-    // The sink's side.
+    // The sink's side. begin: a play starts on device, neither paused nor reset. put:
+    // the play goes on through device (or, null, through none for now).
+    void begin(WaveOutput* device);
     void put(WaveOutput* device);
     void clear() { put(nullptr); }
+    // True once the window has reset the play's device (it is being stopped): a sink
+    // that is looking for a device again gives up.
+    bool dropped() const { return dropped_; }
+    // True once after each resume from sleep that the window reported.
+    bool takeResumed() { return resumed_.exchange(false); }
 
     // The window's side.
     bool holdsDevice();
     void pause();
     void restart();
     void reset();
+    // The system has resumed from sleep (WM_POWERBROADCAST): a device that fails about
+    // now is given longer to come back.
+    void powerResumed() { resumed_ = true; }
     // After the decode thread was ended by force, its sink never closes the device:
     // resets it, closes it (a bounded number of tries) and takes it out.
     void resetAndClose();
@@ -36,4 +50,7 @@ private:
 
     platform::Mutex mutex_;
     WaveOutput* device_ = nullptr;
+    bool paused_ = false;
+    std::atomic<bool> dropped_{false};
+    std::atomic<bool> resumed_{false};
 };

@@ -31,16 +31,17 @@ constexpr uint32_t kPlayOutSliceMs = 50;
 
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
+    const PcmFormat format = {header.frequency(), channels, header.samplesPerFrame()};
     if (control.rawOutput) return std::make_unique<RawSampleSink>(channels);
     switch (control.outputKind) {
     case 0:
     case 1:
         if (!control.waveSinkFactory) return nullptr;
-        return std::unique_ptr<SampleSink>(control.waveSinkFactory(header, channels, control));
+        return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
     case 2: {
         const char* name = control.outputFileName;
         std::string terminated(name, strnlen(name, DecoderControl::kOutputFileNameBytes));
-        return std::make_unique<WaveFileSink>(channels, header, terminated.c_str());
+        return std::make_unique<WaveFileSink>(format, terminated.c_str());
     }
     default:
         return nullptr;
@@ -79,6 +80,7 @@ private:
     void advance();
     int stop();
     int finish();
+    int notOpened();
     void decodeFrame();
     void followLayer();
     void decodeBands();
@@ -131,8 +133,22 @@ DecodeRun::DecodeRun(DecoderControl& control)
     sink_ = trimmedSink(makeSink(control, channels), control, channels, trimming_);
 }
 
+// The wave device did not open: the play ends before it began, and the shell says so
+// (unless it is stopping the play anyway).
+int DecodeRun::notOpened() {
+    sink_.reset();
+    {
+        platform::MutexLock lock(control_.mutex);
+        if (control_.stopRequest) return kExitFailure;
+        control_.finished = true;
+    }
+    post(WM_PLAYER_FINISHED, kFinishedDeviceOpenFailed);
+    return kExitFailure;
+}
+
 int DecodeRun::run() {
     if (!sink_) return kExitFailure;  // the shell is not told
+    if (!sink_->opened()) return notOpened();
     for (;;) {
         int32_t seekTarget = 0;
         uint32_t seekNumber = 0;

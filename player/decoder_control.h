@@ -3,16 +3,16 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
+#include "decoder/pcm_format.h"
 #include "decoder/polyphase_filter.h"
-#include "output/sample_sink.h"
+#include "decoder/sample_sink.h"
 #include "output/wave_output_slot.h"
 #include "player/player_control.h"
 
 class DecoderControl;
 
 // Makes the wave device sink; only the Windows build has one (null elsewhere).
-using WaveSinkFactory = SampleSink* (*)(const FrameHeader& header, int channels,
-                                        DecoderControl& control);
+using WaveSinkFactory = SampleSink* (*)(const PcmFormat& format, DecoderControl& control);
 
 // The control block of the decode thread.
 class DecoderControl : public PlayerControl {

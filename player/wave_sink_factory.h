@@ -5,4 +5,4 @@
 
 // The wave device sink of the Windows build, for DecoderControl::waveSinkFactory. It
 // keeps the open device in *control.waveOutSlot until it closes it.
-SampleSink* makeWaveOutSink(const FrameHeader& header, int channels, DecoderControl& control);
+SampleSink* makeWaveOutSink(const PcmFormat& format, DecoderControl& control);

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "output/win32/wave_mapper_device.h"
 
-bool WaveMapperDevice::open(int channels, unsigned frequency, platform::Semaphore& completions) {
-    completions_ = &completions;
+WaveMapperDevice::WaveMapperDevice() : progress_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+WaveMapperDevice::~WaveMapperDevice() {
+    if (progress_) CloseHandle(progress_);
+}
+
+bool WaveMapperDevice::open(int channels, unsigned frequency) {
+    if (!progress_) return false;
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = WORD(channels);
@@ -10,8 +16,13 @@ bool WaveMapperDevice::open(int channels, unsigned frequency, platform::Semaphor
     format.nAvgBytesPerSec = frequency * unsigned(channels) * 2;
     format.nBlockAlign = WORD(channels * 2);
     format.wBitsPerSample = 16;
-    return waveOutOpen(&device_, WAVE_MAPPER, &format, DWORD_PTR(&onDeviceMessage),
-                       DWORD_PTR(this), CALLBACK_FUNCTION | WAVE_ALLOWSYNC) == MMSYSERR_NOERROR;
+    paused_ = false;
+    for (WAVEHDR& header : headers_) header = WAVEHDR{};
+    MMRESULT result = waveOutOpen(&device_, WAVE_MAPPER, &format, DWORD_PTR(progress_), 0,
+                                  CALLBACK_EVENT | WAVE_ALLOWSYNC);
+    if (result == MMSYSERR_NOERROR) return true;
+    device_ = nullptr;
+    return false;
 }
 
 bool WaveMapperDevice::write(int block, uint8_t* data, uint32_t bytes) {
@@ -20,8 +31,6 @@ bool WaveMapperDevice::write(int block, uint8_t* data, uint32_t bytes) {
     header = WAVEHDR{};
     header.lpData = reinterpret_cast<LPSTR>(data);
     header.dwBufferLength = bytes;
-    header.dwUser = DWORD_PTR(block);
-    done_[block] = false;
     if (waveOutPrepareHeader(device_, &header, sizeof header) != MMSYSERR_NOERROR) return false;
     if (waveOutWrite(device_, &header, sizeof header) != MMSYSERR_NOERROR) {
         waveOutUnprepareHeader(device_, &header, sizeof header);
@@ -30,7 +39,19 @@ bool WaveMapperDevice::write(int block, uint8_t* data, uint32_t bytes) {
     return true;
 }
 
-bool WaveMapperDevice::isDone(int block) const { return done_[block]; }
+// The device sets the flag on its own thread before it signals the event.
+bool WaveMapperDevice::isDone(int block) const {
+    const volatile DWORD& flags = headers_[block].dwFlags;
+    return (flags & WHDR_DONE) != 0;
+}
+
+// The event is cleared after the wait: a block given back meanwhile has its done flag
+// set already, which the caller looks at next.
+bool WaveMapperDevice::waitForProgress(uint32_t waitMs) {
+    bool signalled = WaitForSingleObject(progress_, waitMs) == WAIT_OBJECT_0;
+    if (signalled) ResetEvent(progress_);
+    return signalled;
+}
 
 void WaveMapperDevice::unprepare(int block) {
     WAVEHDR& header = headers_[block];
@@ -48,13 +69,9 @@ void WaveMapperDevice::restart() {
 }
 
 void WaveMapperDevice::reset() { waveOutReset(device_); }
-bool WaveMapperDevice::close() { return waveOutClose(device_) != WAVERR_STILLPLAYING; }
 
-void CALLBACK WaveMapperDevice::onDeviceMessage(HWAVEOUT, UINT message, DWORD_PTR instance,
-                                                DWORD_PTR header, DWORD_PTR) {
-    if (message != WOM_DONE) return;
-    auto* self = reinterpret_cast<WaveMapperDevice*>(instance);
-    DWORD_PTR block = reinterpret_cast<const WAVEHDR*>(header)->dwUser;
-    if (block < DWORD_PTR(kBlocks)) self->done_[block] = true;
-    self->completions_->release();
+bool WaveMapperDevice::close() {
+    if (waveOutClose(device_) == WAVERR_STILLPLAYING) return false;
+    device_ = nullptr;
+    return true;
 }

@@ -8,18 +8,20 @@
 
 #include "output/wave_device.h"
 
-// The system's wave mapper. Its completion callback only marks the block done and
-// releases the semaphore: a wave callback may call almost nothing, and no wave function
-// at all.
+// The system's wave mapper. The device signals an event whenever it gives a block back
+// (no callback runs in our process on the device's thread); a block's own done flag
+// says which.
 class WaveMapperDevice : public WaveDevice {
 public:
-    WaveMapperDevice() = default;
+    WaveMapperDevice();
+    ~WaveMapperDevice() override;
     WaveMapperDevice(const WaveMapperDevice&) = delete;
     WaveMapperDevice& operator=(const WaveMapperDevice&) = delete;
 
-    bool open(int channels, unsigned frequency, platform::Semaphore& completions) override;
+    bool open(int channels, unsigned frequency) override;
     bool write(int block, uint8_t* data, uint32_t bytes) override;
     bool isDone(int block) const override;
+    bool waitForProgress(uint32_t waitMs) override;
     void unprepare(int block) override;
     bool isPaused() const override { return paused_; }
     void pause() override;
@@ -30,13 +32,8 @@ public:
 private:
     static constexpr int kBlocks = 3;
 
-    static void CALLBACK onDeviceMessage(HWAVEOUT device, UINT message, DWORD_PTR instance,
-                                         DWORD_PTR header, DWORD_PTR);
-
     HWAVEOUT device_ = nullptr;
-    platform::Semaphore* completions_ = nullptr;
+    HANDLE progress_ = nullptr;  // manual reset, set by the device
     WAVEHDR headers_[kBlocks] = {};
-    // Set by the device's thread when it gives a block back.
-    std::atomic<bool> done_[kBlocks] = {};
     std::atomic<bool> paused_{false};
 };

@@ -3,10 +3,7 @@
 
 #include "output/wave_out_sink.h"
 #include "output/win32/wave_mapper_device.h"
-#include "platform/window_message_target.h"
 
-SampleSink* makeWaveOutSink(const FrameHeader& header, int channels, DecoderControl& control) {
-    auto* window = dynamic_cast<platform::WindowMessageTarget*>(control.window);
-    return new WaveOutSink(std::make_unique<WaveMapperDevice>(), header, channels,
-                           control.waveOutSlot, window ? window->window() : nullptr);
+SampleSink* makeWaveOutSink(const PcmFormat& format, DecoderControl& control) {
+    return new WaveOutSink(std::make_unique<WaveMapperDevice>(), format, control.waveOutSlot);
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "player/decode_thread.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
 #include "allocation_counter.h"
+#include "fake_retry_clock.h"
 #include "fake_wave_device.h"
 #include "frame_builder.h"
 #include "layer12_decoding.h"
@@ -76,8 +78,8 @@ struct TestControl : DecoderControl {
     Recording recording;
 };
 
-SampleSink* makeRecordingSink(const FrameHeader&, int channels, DecoderControl& control) {
-    return new RecordingSink(static_cast<TestControl&>(control).recording, channels);
+SampleSink* makeRecordingSink(const PcmFormat& format, DecoderControl& control) {
+    return new RecordingSink(static_cast<TestControl&>(control).recording, format.channels);
 }
 
 // One run of the thread over a file in memory, with its messages.
@@ -366,16 +368,23 @@ TEST(DecodeThread, MessagesNameTheirRunAndAnEarlierRunIsStale) {
 
 constexpr uint32_t kGenerousMs = 10000;
 
+// A device that fails is sought again once, on a clock whose waits pass at once.
 struct DeviceControl : DecoderControl {
+    DeviceControl() {
+        timing.giveUpMs = 60000;
+        timing.graceMs = 0;
+        timing.clock = &clock;
+    }
     FakeWaveDevice::Record device;
     WaveOutputSlot slot;
-    uint32_t giveUpMs = 60000;
+    FakeRetryClock clock;
+    WaveOutTiming timing;
 };
 
-SampleSink* makeFakeWaveSink(const FrameHeader& header, int channels, DecoderControl& control) {
+SampleSink* makeFakeWaveSink(const PcmFormat& format, DecoderControl& control) {
     auto& owner = static_cast<DeviceControl&>(control);
-    return new WaveOutSink(std::make_unique<FakeWaveDevice>(owner.device), header, channels,
-                           &owner.slot, nullptr, owner.giveUpMs);
+    return new WaveOutSink(std::make_unique<FakeWaveDevice>(owner.device), format, &owner.slot,
+                           owner.timing);
 }
 
 // 32 frames of Layer II stereo.
@@ -484,23 +493,26 @@ TEST_F(DevicePlay, AStopDuringThePlayOutResetsTheDeviceAndPostsNothing) {
 TEST_F(DevicePlay, AFailingDeviceEndsThePlayAsADeviceFailure) {
     struct Case {
         const char* name;
+        bool openFails;
         bool writesFail;
         bool holdsBlocks;
         int lateMs;
         uint32_t giveUpMs;
         uintptr_t reason;
     } const cases[] = {
-        {"refuses every buffer", true, false, 0, 60000, kFinishedDeviceFailed},
-        {"never gives a buffer back", false, true, 0, 200, kFinishedDeviceFailed},
-        {"gives each buffer back late", false, false, 150, 1000, kFinishedAtEnd},
+        {"does not open", true, false, false, 0, 60000, kFinishedDeviceOpenFailed},
+        {"refuses every buffer", false, true, false, 0, 60000, kFinishedDeviceFailed},
+        {"never gives a buffer back", false, false, true, 0, 200, kFinishedDeviceFailed},
+        {"gives each buffer back late", false, false, false, 150, 1000, kFinishedAtEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeviceControl control;
+        control.device.openFails = c.openFails;
         control.device.writesFail = c.writesFail;
         control.device.holdsBlocks = c.holdsBlocks;
         control.device.lateMs = c.lateMs;
-        control.giveUpMs = c.giveUpMs;
+        control.timing.giveUpMs = c.giveUpMs;
         OpenedStream opened(framesOf(kLayer2Stereo, 200));
         control.stream = &opened.stream;
         control.header = &opened.header;
@@ -516,10 +528,17 @@ TEST_F(DevicePlay, AFailingDeviceEndsThePlayAsADeviceFailure) {
         EXPECT_EQ(last.message, WM_PLAYER_FINISHED);
         EXPECT_EQ(last.wParam, c.reason);
         EXPECT_EQ(control.device.misuses, 0);
-        EXPECT_EQ(control.device.events.back(), "close");
+        const auto& events = control.device.events;
+        const auto opens = std::count(events.begin(), events.end(), "open 2 48000");
+        if (c.reason == kFinishedDeviceOpenFailed) {
+            EXPECT_EQ(events, std::vector<std::string>{"open 2 48000"});
+            continue;
+        }
+        EXPECT_EQ(events.back(), "close");
         if (c.reason == kFinishedAtEnd) {
             EXPECT_EQ(control.device.played.size(), 7 * kBufferBytes);
         } else {
+            EXPECT_EQ(opens, 2);  // sought again before the play ends
             EXPECT_TRUE(deviceWas(control.device, "reset"));
         }
     }

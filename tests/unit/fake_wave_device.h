@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -13,7 +14,9 @@
 // once unless paused; a block's bytes are taken when it has played, so a block that
 // is refilled while queued shows up in what was played. Misbehaving devices: one that
 // refuses writes, one that holds its blocks until restarted (never, by itself; reset
-// still gives them back) and one that plays each block lateMs after it was written.
+// still gives them back), one that plays each block lateMs after it was written, and
+// one that is gone (unplugged): it neither opens nor takes nor plays a block, though a
+// reset still gives its blocks back, until the test brings it back.
 class FakeWaveDevice : public WaveDevice {
 public:
     struct Record {
@@ -23,23 +26,24 @@ public:
         bool openFails = false;
         bool writesFail = false;
         bool holdsBlocks = false;
+        bool gone = false;
         int lateMs = 0;
     };
 
     explicit FakeWaveDevice(Record& record) : record_(record) {}
 
-    bool open(int channels, unsigned frequency, platform::Semaphore& completions) override {
+    bool open(int channels, unsigned frequency) override {
         std::lock_guard<std::mutex> lock(mutex_);
         log("open " + std::to_string(channels) + " " + std::to_string(frequency));
-        completions_ = &completions;
         holding_ = record_.holdsBlocks;
         lateMs_ = record_.lateMs;
-        return !record_.openFails;
+        paused_ = false;
+        return !record_.openFails && !record_.gone;
     }
     bool write(int block, uint8_t* data, uint32_t bytes) override {
         std::lock_guard<std::mutex> lock(mutex_);
         log("write " + std::to_string(block) + " " + std::to_string(bytes));
-        if (record_.writesFail) return false;
+        if (record_.writesFail || record_.gone) return false;
         if (isQueued(block)) ++record_.misuses;
         blocks_[block] = {data, bytes, false, Clock::now() + std::chrono::milliseconds(lateMs_)};
         queue_.push_back(block);
@@ -50,6 +54,16 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (lateMs_ && !paused_) playDue();
         return blocks_[block].done;
+    }
+    bool waitForProgress(uint32_t waitMs) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto progressed = [this] {
+            if (lateMs_ && !paused_) playDue();
+            return progress_;
+        };
+        bool result = changed_.wait_for(lock, std::chrono::milliseconds(waitMs), progressed);
+        progress_ = false;
+        return result;
     }
     void unprepare(int block) override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -69,7 +83,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         log("restart");
         paused_ = holding_ = false;
-        playQueued(true);
+        if (!record_.gone) playQueued(true);
     }
     void reset() override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -106,18 +120,21 @@ private:
         Block& b = blocks_[queue_.front()];
         if (keepSound) record_.played.insert(record_.played.end(), b.data, b.data + b.bytes);
         b.done = true;
-        completions_->release();
+        progress_ = true;
+        changed_.notify_all();
         queue_.pop_front();
     }
     // A late device: the blocks whose time has come.
     void playDue() const {
-        while (!queue_.empty() && blocks_[queue_.front()].due <= Clock::now()) playFront(true);
+        while (!record_.gone && !queue_.empty() && blocks_[queue_.front()].due <= Clock::now())
+            playFront(true);
     }
 
     // isDone plays what a late device has due, so the queue changes in const calls.
     Record& record_;
     mutable std::mutex mutex_;
-    platform::Semaphore* completions_ = nullptr;
+    mutable std::condition_variable changed_;
+    mutable bool progress_ = false;
     mutable Block blocks_[3];
     mutable std::deque<int> queue_;
     bool paused_ = false;

@@ -12,7 +12,7 @@
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
 #include "decoder/polyphase_filter.h"
-#include "output/sample_sink.h"
+#include "decoder/sample_sink.h"
 #include "platform/memory_file.h"
 
 // Collects what the filters produce, channel by channel, and interleaves a frame's

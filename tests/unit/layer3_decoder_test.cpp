@@ -113,7 +113,7 @@ private:
 };
 
 long samplesCounted = 0;
-SampleSink* makeCountingSink(const FrameHeader&, int, DecoderControl&) { return new CountingSink(samplesCounted); }
+SampleSink* makeCountingSink(const PcmFormat&, DecoderControl&) { return new CountingSink(samplesCounted); }
 
 // Layer III, then Layer II, then Layer III again in one stream: the Layer III decoder is
 // made on the first Layer III frame, dropped on the Layer II frames and made anew.

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "frame_builder.h"
 #include "platform/message_box.h"
 #include "test_support.h"
 
@@ -47,11 +46,7 @@ std::unique_ptr<platform::OutputFile> fileOf(FileState& state) {
     return std::make_unique<MemoryOutputFile>(state);
 }
 
-OpenedStream openFrame(const FrameShape& shape) {
-    BitWriter writer;
-    appendFrames(writer, shape, 1);
-    return OpenedStream(writer.bytes());
-}
+const PcmFormat kStereo48k = {48000, 2, 1152};
 
 uint32_t le32(const std::vector<uint8_t>& bytes, size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
@@ -74,47 +69,44 @@ std::vector<uint8_t> headerOf(int channels, uint32_t hz, uint32_t dataBytes) {
 
 struct HeaderCase {
     const char* name;
-    FrameShape frame;
-    int channels;
-    uint32_t hz;
+    PcmFormat format;
     uint32_t bytesPerFrame;
 };
 
 TEST(WaveFileSink, WritesTheHeaderAndFillsInTheSizes) {
     const HeaderCase cases[] = {
-        {"mono Layer I 32 kHz", kLayer1Mono, 1, 32000, 768},
-        {"stereo Layer II 48 kHz", kLayer2Stereo, 2, 48000, 4608},
-        {"one channel of a stereo stream", kLayer2Stereo, 1, 48000, 2304},
+        {"mono Layer I 32 kHz", {32000, 1, 384}, 768},
+        {"stereo Layer II 48 kHz", {48000, 2, 1152}, 4608},
+        {"one channel of a stereo stream", {48000, 1, 1152}, 2304},
     };
     for (const HeaderCase& c : cases) {
-        OpenedStream opened = openFrame(c.frame);
-        ASSERT_TRUE(opened.opened) << c.name;
+        const int channels = c.format.channels;
+        const uint32_t hz = c.format.frequency;
         FileState state;
         {
-            WaveFileSink sink(c.channels, opened.header, fileOf(state));
-            std::vector<uint8_t> opening = headerOf(c.channels, c.hz, 0);
+            WaveFileSink sink(c.format, fileOf(state));
+            std::vector<uint8_t> opening = headerOf(channels, hz, 0);
             std::fill(opening.begin() + 4, opening.begin() + 8, 0);  // sizes come at the close
             EXPECT_EQ(state.bytes, opening) << c.name;
             for (int frame = 0; frame < 3; ++frame) {
                 for (uint32_t i = 0; i < c.bytesPerFrame / 2; ++i)
-                    sink.putSample(int(i % uint32_t(c.channels)), int16_t(-2 - int(i)));
+                    sink.putSample(int(i % uint32_t(channels)), int16_t(-2 - int(i)));
                 sink.flush(1);
             }
         }
         EXPECT_TRUE(state.closed);
         ASSERT_EQ(state.bytes.size(), 46 + 3 * c.bytesPerFrame) << c.name;
         std::vector<uint8_t> header(state.bytes.begin(), state.bytes.begin() + 46);
-        EXPECT_EQ(header, headerOf(c.channels, c.hz, 3 * c.bytesPerFrame)) << c.name;
+        EXPECT_EQ(header, headerOf(channels, hz, 3 * c.bytesPerFrame)) << c.name;
         EXPECT_EQ(state.bytes[46], 0xFE);  // -2, low byte first
         EXPECT_EQ(state.bytes[47], 0xFF);
     }
 }
 
 TEST(WaveFileSink, RunsOfSamplesAndFramesLongerThanTheFirstAreCut) {
-    OpenedStream opened = openFrame(kLayer1Stereo);
     FileState state;
     {
-        WaveFileSink sink(2, opened.header, fileOf(state));
+        WaveFileSink sink(PcmFormat{44100, 2, 384}, fileOf(state));
         int16_t run[32];
         for (int i = 0; i < 32; ++i) run[i] = int16_t(-300 - i);
         for (int slot = 0; slot < 1152 / 32; ++slot) {
@@ -146,7 +138,6 @@ TEST(WaveFileSinkDeathTest, WriteFailuresShowTheirMessageAndEnd) {
         {"frame", 4, "mmioAdvance\\(\\) failed!"},
         {"open", -1, "Could not open file\\."},
     };
-    OpenedStream opened = openFrame(kLayer2Stereo);
     for (const FailureCase& c : cases) {
         EXPECT_EXIT(
             {
@@ -156,7 +147,7 @@ TEST(WaveFileSinkDeathTest, WriteFailuresShowTheirMessageAndEnd) {
                 });
                 FileState state;
                 state.failingWrite = c.failingWrite;
-                WaveFileSink sink(2, opened.header, c.failingWrite < 0 ? nullptr : fileOf(state));
+                WaveFileSink sink(kStereo48k, c.failingWrite < 0 ? nullptr : fileOf(state));
                 sink.putSample(0, 1);
                 sink.putSample(1, 1);
                 sink.flush(1);
@@ -174,10 +165,9 @@ TEST(WaveFileSink, CloseFailuresAreShownAndTheCloseGoesOn) {
         shown.push_back(box.text);
         return int(platform::kAnswerOk);
     });
-    OpenedStream opened = openFrame(kLayer2Stereo);
     FileState state;
     {
-        WaveFileSink sink(2, opened.header, fileOf(state));
+        WaveFileSink sink(kStereo48k, fileOf(state));
         state.seekFails = true;
         state.closeFails = true;
     }

@@ -1,30 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "output/wave_out_sink.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
 
+#include "fake_retry_clock.h"
 #include "fake_wave_device.h"
-#include "frame_builder.h"
-#include "platform/memory_file.h"
 #include "platform/message_box.h"
+#include "platform/semaphore.h"
 #include "test_support.h"
 
 namespace {
 
 using Events = std::vector<std::string>;
 
-// The header of a stream whose first frame starts with the given four bytes.
-FrameHeader headerOf(std::vector<uint8_t> bytes) {
-    MpegStream stream(std::make_unique<platform::MemoryFile>(repeatedFrame(bytes, 4096)));
-    FrameHeader header;
-    FrameChecksum* checksum = nullptr;
-    EXPECT_TRUE(header.readHeader(stream, checksum));
-    return header;
-}
-
-const std::vector<uint8_t> kLayer3At44k = {0xFF, 0xFB, 0x90, 0x00};  // MPEG-1, stereo
+const PcmFormat kLayer3At44k = {44100, 2, 1152};  // MPEG-1
 constexpr int kSamples = 1152;
 constexpr uint32_t kStereoBuffer = 147456;
 
@@ -35,9 +27,13 @@ int16_t sampleAt(int frame, int index, int channel) {
 class WaveOutSinkTest : public ::testing::Test {
 protected:
     std::unique_ptr<WaveOutSink> makeSink(int channels = 2, uint32_t giveUpMs = 0) {
-        return std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record),
-                                             headerOf(kLayer3At44k), channels, &slot, nullptr,
-                                             giveUpMs);
+        PcmFormat format = kLayer3At44k;
+        format.channels = channels;
+        WaveOutTiming timing;
+        timing.giveUpMs = giveUpMs;
+        timing.clock = &clock;
+        return std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record), format,
+                                             &slot, timing);
     }
 
     static void playFrames(WaveOutSink& sink, int first, int count, int channels = 2) {
@@ -72,26 +68,21 @@ protected:
 
     FakeWaveDevice::Record record;
     WaveOutputSlot slot;
+    FakeRetryClock clock;
 };
 
-TEST_F(WaveOutSinkTest, BufferHoldsThirtyTwoFramesOfTheFirstFrame) {
+TEST_F(WaveOutSinkTest, BufferHoldsThirtyTwoFrames) {
     struct Case {
-        const char* name;
-        std::vector<uint8_t> header;
-        int channels;
+        PcmFormat format;
         uint32_t bytes;
     };
     const Case cases[] = {
-        {"MPEG-1 Layer III", kLayer3At44k, 2, 147456},
-        {"MPEG-1 Layer II mono", {0xFF, 0xFD, 0x90, 0xC0}, 1, 73728},
-        {"MPEG-1 Layer I", {0xFF, 0xFF, 0x90, 0x00}, 2, 49152},
-        {"LSF Layer III", {0xFF, 0xF3, 0x90, 0x00}, 2, 73728},
-        {"LSF Layer III mono", {0xFF, 0xF3, 0x90, 0xC0}, 1, 36864},
-        {"LSF Layer II", {0xFF, 0xF5, 0x90, 0x00}, 2, 147456},
-        {"LSF Layer I mono", {0xFF, 0xF7, 0x90, 0xC0}, 1, 24576},
+        {{44100, 2, 1152}, 147456}, {{44100, 1, 1152}, 73728}, {{32000, 2, 384}, 49152},
+        {{22050, 2, 576}, 73728},   {{22050, 1, 576}, 36864},  {{16000, 1, 384}, 24576},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WaveOutSink::bufferBytes(headerOf(c.header), c.channels), c.bytes) << c.name;
+        EXPECT_EQ(WaveOutSink::bufferBytes(c.format), c.bytes)
+            << c.format.channels << " x " << c.format.samplesPerFrame;
     }
 }
 
@@ -199,8 +190,7 @@ TEST_F(WaveOutSinkTest, APauseLongerThanTheWaitNeverReusesAQueuedBuffer) {
 
 TEST_F(WaveOutSinkTest, LargerFramesOfALaterLayerNeverRunPastTheBuffer) {
     auto sink = std::make_unique<WaveOutSink>(std::make_unique<FakeWaveDevice>(record),
-                                              headerOf({0xFF, 0xFF, 0x90, 0xC0}), 1, &slot,
-                                              nullptr);
+                                              PcmFormat{44100, 1, 384}, &slot);
     playFrames(*sink, 0, 40, 1);  // 1152 samples into frames sized for 384
     sink.reset();
     const size_t buffer = 24576;
@@ -210,18 +200,108 @@ TEST_F(WaveOutSinkTest, LargerFramesOfALaterLayerNeverRunPastTheBuffer) {
                            firstFrames.begin()));
 }
 
-TEST_F(WaveOutSinkTest, ADeviceThatCannotBeOpenedEndsTheProgramWithMinusOne) {
+TEST_F(WaveOutSinkTest, ADeviceThatDoesNotOpenSaysSoAndPlaysNothing) {
     record.openFails = true;
-    EXPECT_EXIT(
-        {
-            platform::setMessageBoxHandler([](const platform::MessageBoxRequest& box) {
-                std::fprintf(stderr, "%s|%s|%u\n", box.text.c_str(), box.caption.c_str(),
-                             box.flags);
-                return int(platform::kAnswerOk);
-            });
-            makeSink();
-        },
-        ::testing::ExitedWithCode(255), "Could not open wave device\\.\\|Audio playback error\\|16");
+    auto sink = makeSink();
+    EXPECT_FALSE(sink->opened());
+    EXPECT_TRUE(sink->failed());
+    EXPECT_FALSE(slot.holdsDevice());
+    playFrames(*sink, 0, 70);
+    EXPECT_TRUE(sink->playOut(0));
+    sink.reset();
+    EXPECT_EQ(record.events, Events{"open 2 44100"});
+    EXPECT_TRUE(record.played.empty());
+}
+
+// The device goes away with two buffers queued and refuses the third. Sought again
+// every retry, it comes back after a while, or does not within the grace period (10 s,
+// 30 s after a resume from sleep).
+TEST_F(WaveOutSinkTest, AVanishedDeviceIsReopenedAndPlaysOnFromWhereItWas) {
+    struct Case {
+        const char* name;
+        uint32_t backAfterMs;
+        bool resumed;
+        bool playsOn;
+    } const cases[] = {
+        {"switched", 250, false, true},
+        {"unplugged for 5 s", 5000, false, true},
+        {"unplugged for 12 s", 12000, false, false},
+        {"back 25 s after a resume", 25000, true, true},
+        {"away 40 s after a resume", 40000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record = {};
+        clock = FakeRetryClock();
+        auto sink = makeSink();
+        slot.pause();  // keeps the first two buffers queued
+        playFrames(*sink, 0, 70);
+        record.gone = true;
+        if (c.resumed) slot.powerResumed();
+        slot.restart();
+        clock.onSleep = [this, &c] {
+            if (clock.now >= c.backAfterMs) record.gone = false;
+        };
+        playFrames(*sink, 70, 90);  // the third buffer is refused at frame 96
+        EXPECT_EQ(sink->failed(), !c.playsOn);
+        EXPECT_EQ(slot.holdsDevice(), c.playsOn);
+        sink.reset();
+        EXPECT_EQ(record.misuses, 0);
+        if (c.playsOn) {
+            EXPECT_GE(clock.now, c.backAfterMs);
+            EXPECT_EQ(record.played, soundOf(0, 160, 5 * kStereoBuffer));
+        } else {
+            const uint32_t grace = c.resumed ? 30000 : 10000;
+            EXPECT_GE(clock.now, grace);
+            EXPECT_LE(clock.now, grace + 2 * WaveOutSink::kReopenRetryMs);
+            EXPECT_TRUE(record.played.empty());
+        }
+    }
+}
+
+// A device that takes buffers and never plays them is replaced after the give-up time.
+TEST_F(WaveOutSinkTest, ADeviceThatStopsPlayingIsReplaced) {
+    record.holdsBlocks = true;
+    auto sink = makeSink(2, 50);
+    record.holdsBlocks = false;  // the next device plays
+    playFrames(*sink, 0, 100);
+    EXPECT_FALSE(sink->failed());
+    sink.reset();
+    EXPECT_EQ(std::count(record.events.begin(), record.events.end(), "open 2 44100"), 2);
+    EXPECT_EQ(record.played, soundOf(0, 100, 4 * kStereoBuffer));
+    EXPECT_EQ(record.misuses, 0);
+}
+
+// While the device is away the window pauses: the new device starts paused. Then the
+// window stops the play: the retries end at once.
+TEST_F(WaveOutSinkTest, PauseAndStopReachASinkBetweenDevices) {
+    auto sink = makeSink();
+    slot.pause();
+    playFrames(*sink, 0, 70);
+    record.gone = true;
+    slot.restart();
+    clock.onSleep = [this] {
+        if (clock.now == 1000) slot.pause();
+        if (clock.now == 2000) record.gone = false;
+    };
+    EXPECT_FALSE(sink->playOut(50));  // the last buffer is refused
+    EXPECT_TRUE(slot.holdsDevice());
+    EXPECT_TRUE(record.played.empty());
+    slot.restart();
+    EXPECT_TRUE(sink->playOut(platform::kWaitForever));
+    EXPECT_EQ(record.played, soundOf(0, 70, 3 * kStereoBuffer));
+
+    record.gone = true;
+    clock.onSleep = [this] {
+        if (clock.now >= 4000) slot.reset();  // the window's stop
+    };
+    sink->discard();
+    playFrames(*sink, 0, 64);  // both buffers are refused
+    EXPECT_TRUE(sink->failed());
+    EXPECT_LE(clock.now, 4000 + WaveOutSink::kReopenRetryMs);
+    sink->setStopping();
+    sink.reset();
+    EXPECT_EQ(record.misuses, 0);
 }
 
 }  // namespace

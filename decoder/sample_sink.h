@@ -28,6 +28,8 @@ public:
         (void)waitMs;
         return true;
     }
+    // False when the output could not be opened (no wave device): nothing plays.
+    virtual bool opened() const { return true; }
     // True once the output has failed for good (the wave device): the play ends.
     virtual bool failed() const { return false; }
     // A run of one channel's samples (a synthesis filter's time slot); sinks that can
