@@ -18,11 +18,15 @@ namespace {
 
 constexpr uint32_t kPollMs = 100;
 
-// Opens the file and reads its first frame, as the player does before it plays.
+// Opens the file, reads its first frame and measures the stream, as the player does
+// before it plays.
 bool openStream(MpegStream& stream, FrameHeader& header) {
     if (!stream.isOpen()) return false;
     FrameChecksum* checksum = nullptr;
-    if (header.readHeader(stream, checksum)) return true;
+    if (header.readHeader(stream, checksum)) {
+        header.measureStream(stream);
+        return true;
+    }
     std::fprintf(stderr, "%s\n", decoder_messages::kNoHeader);
     return false;
 }

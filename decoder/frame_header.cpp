@@ -2,10 +2,11 @@
 #include "decoder/frame_header.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
+#include "decoder/block_reader.h"
 #include "decoder/decoder_messages.h"
+#include "decoder/frame_sync.h"
 #include "decoder/frame_tables.h"
 #include "platform/message_box.h"
 
@@ -15,6 +16,10 @@ constexpr uint32_t kFirstHeaderMask = 0xFFF80CC0;  // sync, version, frequency, 
 // Far beyond any real file (some 30 hours): the padding table grows no further, so a
 // damaged stream cannot grow it without end, and a tag counting more is not believed.
 constexpr size_t kMaxFrames = size_t(1) << 22;
+// Places over the file whose frames' rates are compared with the first frame's, and
+// how far from each a frame is looked for.
+constexpr int kRateSamples = 16;
+constexpr uint64_t kRateSampleBytes = 8192;
 
 const char* const kLayerNames[] = {nullptr, "I", "II", "III"};
 const char* const kModeNames[] = {"Stereo", "Joint stereo", "Dual channel", "Single channel"};
@@ -70,31 +75,63 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
     mainDataSlots_ = other.mainDataSlots_;
     tag_ = other.tag_;
     carriesTag_ = other.carriesTag_;
+    firstAudioWord_ = other.firstAudioWord_;
+    index_ = other.index_;
     return *this;
+}
+
+FrameHeader FrameHeader::ofWord(uint32_t word) {
+    FrameHeader header;
+    header.version_ = (word >> 19) & 1;
+    header.sampleFrequency_ = (word >> 10) & 3;
+    header.decodeFields(word);
+    header.computeSizes();
+    return header;
 }
 
 bool FrameHeader::readHeader(MpegStream& stream, FrameChecksum*& checksum) {
     checksum = nullptr;
+    return initialSyncDone_ ? readNextFrame(stream, checksum) : readFirstFrame(stream, checksum);
+}
+
+// A candidate whose frame cannot be read is passed over like one that does not hold up.
+bool FrameHeader::readFirstFrame(MpegStream& stream, FrameChecksum*& checksum) {
     uint32_t word = 0;
-    if (!initialSyncDone_) {
+    for (;;) {
         if (!readFirstHeaderWord(stream, word)) return false;
         version_ = (word >> 19) & 1;
         sampleFrequency_ = (word >> 10) & 3;
         stream.setSyncPattern(word & kFirstHeaderMask);
-        initialSyncDone_ = true;
-        if (!readFrame(stream, word, checksum)) return false;
-        readTag(stream, word);
-        return true;
+        if (readFrame(stream, word, checksum)) break;
+        if (!stream.skipHeader()) return false;
     }
-    return stream.readHeaderWord(word, true) && readFrame(stream, word, checksum);
+    initialSyncDone_ = true;
+    readTag(stream, word);
+    return true;
 }
 
-// The first header is one of a possible frame that the next frame follows; a
-// reserved frequency is told of when nothing else is found.
+// The header where the frame before ended is taken as it is; one found further on,
+// after bytes that are no frame, must hold up, and after a megabyte of such bytes the
+// stream ends as at the end of the file.
+bool FrameHeader::readNextFrame(MpegStream& stream, FrameChecksum*& checksum) {
+    const uint64_t expected = stream.filePosition();
+    uint32_t word = 0;
+    while (stream.readHeaderWord(word, true, expected + FrameSync::kMaxJunkBytes)) {
+        if (stream.headerOffset() == expected ||
+            FrameSync::confirmed(stream, stream.headerOffset(), word))
+            return readFrame(stream, word, checksum);
+        if (!stream.skipHeader()) return false;
+    }
+    return false;
+}
+
+// The first header is one of a frame that holds up; a reserved frequency is told of
+// when nothing else is found.
 bool FrameHeader::readFirstHeaderWord(MpegStream& stream, uint32_t& word) {
     bool unknownFrequency = false;
     if (findFrame(stream, false, word, unknownFrequency)) return true;
     if (unknownFrequency) {
+        sampleFrequency_ = 3;
         platform::showMessageBox(nullptr, decoder_messages::kUnknownFrequency,
                                  decoder_messages::kUnknownFrequencyCaption,
                                  platform::kBoxIconError);
@@ -108,25 +145,40 @@ bool FrameHeader::findFrame(MpegStream& stream, bool strict, uint32_t& word,
         bool layerAndRate = ((word >> 17) & 3) != 0 && ((word >> 12) & 15) != 15;
         bool knownFrequency = ((word >> 10) & 3) != 3;
         if (layerAndRate && !knownFrequency) unknownFrequency = true;
-        if (layerAndRate && knownFrequency && followedByFrame(stream, word)) return true;
+        if (knownFrequency && FrameSync::confirmed(stream, stream.headerOffset(), word)) return true;
         if (!stream.skipHeader()) return false;
     }
     return false;
 }
 
-// Where the frame's size is known, the next frame (or the end of the file, or a tag
-// at its end) starts where it ends; a false sync word rarely passes this.
-bool FrameHeader::followedByFrame(MpegStream& stream, uint32_t word) const {
-    if (((word >> 12) & 15) == 0) return true;  // free format: the size is not known
-    int size = frameSizeOf(word);
-    if (size == 0) return false;
-    uint64_t next = stream.headerOffset() + uint64_t(size);
-    if (next > stream.fileSize()) return false;
-    uint8_t bytes[4] = {};
-    if (stream.peek(next, bytes, 4) < 4) return true;
-    bool sameSync = bytes[0] == 0xFF && (bytes[1] & 0xF8) == ((word >> 16) & 0xF8) &&
-                    (bytes[2] & 0x0C) == ((word >> 8) & 0x0C);
-    return sameSync || std::memcmp(bytes, "TAG", 3) == 0 || std::memcmp(bytes, "APET", 4) == 0;
+void FrameHeader::measureStream(MpegStream& stream, const std::atomic<bool>* abandon) {
+    if (!initialSyncDone_) return;
+    if (carriesTag_) {
+        uint8_t b[4] = {};
+        if (stream.peek(stream.firstFrameOffset(), b, 4) == 4 && stream.matchesHeader(b, true))
+            firstAudioWord_ = FrameSync::wordOf(b);
+    }
+    bool variable = tag_ ? tag_->kind() != VbrTag::Kind::kInfo : ratesVaryOverFile(stream);
+    if (variable) index_ = FrameIndex::build(stream, abandon);
+}
+
+// Frames spread over the whole file, not only the first ones (a variable rate file
+// often starts with frames of silence at one rate), have the first frame's rate.
+bool FrameHeader::ratesVaryOverFile(MpegStream& stream) const {
+    BlockReader reader(stream);
+    const uint64_t first = stream.firstFrameOffset();
+    const uint64_t audio = stream.audioBytes();
+    for (int i = 1; i <= kRateSamples; ++i) {
+        const uint64_t from = first + audio / (kRateSamples + 1) * uint64_t(i);
+        uint8_t b[4];
+        for (uint64_t at = from; at - from < kRateSampleBytes && reader.peek(at, b, 4) == 4; ++at) {
+            if (!stream.matchesHeader(b, true) || !FrameSync::confirmed(reader, at, FrameSync::wordOf(b)))
+                continue;
+            if (int(b[2] >> 4) != bitrateIndex_) return true;
+            break;
+        }
+    }
+    return false;
 }
 
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
@@ -195,15 +247,17 @@ int FrameHeader::frameSizeOf(uint32_t word) {
     return frameSize((word >> 19) & 1, layer, (word >> 12) & 15, (word >> 10) & 3, (word >> 9) & 1);
 }
 
+int FrameHeader::sideInfoBytes() const {
+    bool single = mode_ == kSingleChannel;
+    return version_ == 1 ? (single ? 17 : 32) : (single ? 9 : 17);
+}
+
 void FrameHeader::computeSizes() {
     mainDataSlots_ = 0;
     int size = frameSize(version_, layer_, bitrateIndex_, sampleFrequency_, padding_);
     frameBytes_ = size - 4;  // -4 without a bit rate: the body read fails
-    if (layer_ == 3 && size > 0) {
-        bool single = mode_ == kSingleChannel;
-        int sideInfo = version_ == 1 ? (single ? 17 : 32) : (single ? 9 : 17);
-        mainDataSlots_ = size - sideInfo - (protectionBit_ == 0 ? 2 : 0) - 4;
-    }
+    if (layer_ == 3 && size > 0)
+        mainDataSlots_ = size - sideInfoBytes() - (protectionBit_ == 0 ? 2 : 0) - 4;
 }
 
 void FrameHeader::recordPadding(const MpegStream& stream) {
@@ -218,10 +272,15 @@ void FrameHeader::recordPadding(const MpegStream& stream) {
     paddingTable_.push_back(before + padding_);
 }
 
-bool FrameHeader::seek(MpegStream& stream, int frame) {
+// Every form reads the frame asked for into the buffer, so that no frame read before
+// the seek is decoded after it.
+bool FrameHeader::seek(MpegStream& stream, int frame, FrameChecksum*& checksum) {
+    checksum = nullptr;
     if (frame < 0) frame = 0;
-    if (seeksByTag()) return seekByTag(stream, frame);
-    if (sampleFrequency_ != 0) return stream.seekToFrame(frame, frameBytes_);
+    if (index_) return seekByIndex(stream, frame, checksum);
+    if (seeksByTag()) return seekByTag(stream, frame, checksum);
+    if (sampleFrequency_ != 0)
+        return stream.seekToFrame(frame, frameBytes_) && readHeader(stream, checksum);
 
     int64_t unpadded = frameBytes_ - padding_ + 4;
     int last = stream.lastFrame();
@@ -230,23 +289,28 @@ bool FrameHeader::seek(MpegStream& stream, int frame) {
         int64_t offset = (frame > 0 ? paddingTable_[frame - 1] : 0) + frame * unpadded;
         if (offset < 0 || !stream.setPosition(uint64_t(offset))) return false;
         stream.setCurrentFrame(frame - 1);
-        FrameChecksum* unused = nullptr;
-        return readHeader(stream, unused);
+        return readHeader(stream, checksum);
     }
     // Read forward from the last frame whose place is known.
     int from = std::min(last, lastRecorded);
     int64_t offset = (from >= 0 ? paddingTable_[from] : 0) + (from + 1) * unpadded;
-    return readForwardTo(stream, frame, from, offset);
+    return readForwardTo(stream, frame, from, offset, checksum);
 }
 
-bool FrameHeader::readForwardTo(MpegStream& stream, int frame, int from, int64_t offset) {
+bool FrameHeader::readForwardTo(MpegStream& stream, int frame, int from, int64_t offset,
+                                FrameChecksum*& checksum) {
     if (offset < 0 || !stream.setPosition(uint64_t(offset))) return false;
     stream.setCurrentFrame(from);
-    FrameChecksum* unused = nullptr;
     while (stream.currentFrame() < frame) {
-        if (!readHeader(stream, unused)) return false;
+        if (!readHeader(stream, checksum)) return false;
     }
     return true;
+}
+
+bool FrameHeader::seekByIndex(MpegStream& stream, int frame, FrameChecksum*& checksum) {
+    if (frame >= index_->frames() || !stream.setPosition(index_->offsetOf(frame))) return false;
+    stream.setCurrentFrame(frame - 1);
+    return readHeader(stream, checksum);
 }
 
 // A variable bit rate tag's table (or counts) tells where a frame is; a constant bit
@@ -257,14 +321,13 @@ bool FrameHeader::seeksByTag() const {
 
 // From the offset the tag gives, the first header whose successor follows it starts a
 // frame; the frames from there on count from the one asked for.
-bool FrameHeader::seekByTag(MpegStream& stream, int frame) {
+bool FrameHeader::seekByTag(MpegStream& stream, int frame, FrameChecksum*& checksum) {
     std::optional<uint32_t> offset = tag_->audioOffsetOf(uint32_t(frame));
     if (!offset || !stream.setPosition(*offset)) return false;
     stream.setCurrentFrame(frame - 1);
     uint32_t word = 0;
     bool unknownFrequency = false;
-    FrameChecksum* unused = nullptr;
-    return findFrame(stream, true, word, unknownFrequency) && readFrame(stream, word, unused);
+    return findFrame(stream, true, word, unknownFrequency) && readFrame(stream, word, checksum);
 }
 
 // A count beyond any real file is no count: it would overflow the position bar.
@@ -282,13 +345,45 @@ std::optional<SourceSamples> FrameHeader::sourceSamples() const {
 
 // Frame indices are signed 32-bit (seek targets, position reports): a count past
 // them (only a tiny first frame in a huge file gives one) is held at the largest.
+unsigned FrameHeader::exactFrames() const {
+    if (index_ && index_->frames() > 0) return unsigned(index_->frames());
+    return tagFrames();
+}
+
+FrameHeader FrameHeader::audioHeader() const {
+    if (!carriesTag_ || firstAudioWord_ == 0) return *this;
+    FrameHeader audio = ofWord(firstAudioWord_);
+    audio.initialSyncDone_ = true;
+    audio.tag_ = tag_;
+    audio.index_ = index_;
+    return audio;
+}
+
+// The tag's byte count (its own frame included) over its frames' duration, else the
+// frames walked over theirs.
+unsigned FrameHeader::averageBitrate() const {
+    uint64_t bytes = 0;
+    unsigned frames = tagFrames();
+    if (frames && tag_->bytes()) {
+        bytes = *tag_->bytes();
+    } else if (index_ && index_->frames() > 0) {
+        bytes = index_->frameBytes();
+        frames = unsigned(index_->frames());
+    } else {
+        return 0;
+    }
+    if (frequency() == 0) return 0;
+    double seconds = double(frames) * samplesPerFrame() / frequency();
+    return unsigned(double(bytes) * 8 / seconds + 0.5);
+}
+
 unsigned FrameHeader::frameCount(const MpegStream& stream) const {
-    if (unsigned frames = tagFrames()) return frames;
+    if (unsigned frames = exactFrames()) return frames;
     return framesOfSize(stream.audioBytes(), frameBytes_ - padding_ + 4);
 }
 
 unsigned FrameHeader::positionRange(const MpegStream& stream) const {
-    if (unsigned frames = tagFrames()) return frames;
+    if (unsigned frames = exactFrames()) return frames;
     return framesOfSize(stream.audioBytes(), frameBytes_ - padding_ + 5);
 }
 
@@ -303,8 +398,8 @@ float FrameHeader::msPerFrame() const {
 int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, layer_); }
 
 double FrameHeader::lengthMs(const MpegStream& stream) const {
-    unsigned frames = tagFrames();
-    if (frames == 0 || !tag_->hasLame()) return double(frameCount(stream)) * msPerFrame();
+    unsigned frames = exactFrames();
+    if (frames == 0 || !tag_ || !tag_->hasLame()) return double(frameCount(stream)) * msPerFrame();
     int64_t samples = int64_t(frames) * samplesPerFrame() - tag_->encoderDelay() -
                       tag_->encoderPadding();
     return double(std::max<int64_t>(samples, 0)) * 1000.0 / frequency();

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "decoder/frame_checksum.h"
+#include "decoder/frame_index.h"
 #include "decoder/layer12_tables.h"
 #include "decoder/mpeg_stream.h"
 #include "decoder/vbr_tag.h"
@@ -30,11 +32,26 @@ public:
     FrameHeader(const FrameHeader& other);
     FrameHeader& operator=(const FrameHeader& other);
 
+    // The fields of one header word, its version and frequency included.
+    static FrameHeader ofWord(uint32_t word);
+
     // Reads the next header and the frame's body. checksum receives the frame's
     // checksum object when the frame is protected, else null.
     bool readHeader(MpegStream& stream, FrameChecksum*& checksum);
-    // Positions the stream so that the next decoded frame is the one asked for.
-    bool seek(MpegStream& stream, int frame);
+    // Learns what the first frame cannot tell: the first audio frame after a tag, and,
+    // where frames differ in size (a variable rate tag, or rates that differ over an
+    // untagged file), every frame's place, for the exact count, length and seeks. Once,
+    // after the first readHeader, before play; it may read the whole file (tens of
+    // milliseconds for ten minutes), so not on a window's thread. Raising abandon stops
+    // the walk early, leaving the estimates.
+    void measureStream(MpegStream& stream, const std::atomic<bool>* abandon = nullptr);
+    // Positions the stream so that the frame asked for is in its buffer, the next
+    // frame decoded. checksum receives that frame's checksum object, as readHeader's.
+    bool seek(MpegStream& stream, int frame, FrameChecksum*& checksum);
+    bool seek(MpegStream& stream, int frame) {
+        FrameChecksum* unused = nullptr;
+        return seek(stream, frame, unused);
+    }
 
     // The size of a frame in bytes, header included, from its header word alone; 0
     // when it has none (free format, forbidden bit rate, reserved layer or frequency).
@@ -46,7 +63,18 @@ public:
     // With the encoder's delay in the tag: what the source signal is of the output.
     std::optional<SourceSamples> sourceSamples() const;
 
-    // The tag's frame count, else an estimate from the present frame's size.
+    // The header of the first audio frame, which a tag frame's header may not match
+    // (its mode, its rate); this header itself when it is one or when none was found.
+    FrameHeader audioHeader() const;
+    // Bit/s over the whole file, from the tag's byte count or the frames walked; 0 when
+    // neither is known.
+    unsigned averageBitrate() const;
+    // The frames walked differ in bit rate.
+    bool variableBitrate() const { return index_ && index_->ratesDiffer(); }
+    bool framesIndexed() const { return index_ != nullptr; }
+
+    // The frames walked, else the tag's count, else an estimate from the present
+    // frame's size.
     unsigned frameCount(const MpegStream& stream) const;
     unsigned positionRange(const MpegStream& stream) const;
     float msPerFrame() const;
@@ -71,6 +99,8 @@ public:
     bool original() const { return original_; }
     int frameBytes() const { return frameBytes_; }
     int mainDataSlots() const { return mainDataSlots_; }
+    // Layer III: bytes of side information after the header (and checksum).
+    int sideInfoBytes() const;
     // The Layer II allocation table of the frame's version, bit rate and frequency.
     AllocationTableIndex allocationTable() const;
 
@@ -81,18 +111,23 @@ public:
     const char* bitrateName() const;
 
 private:
+    bool readFirstFrame(MpegStream& stream, FrameChecksum*& checksum);
+    bool readNextFrame(MpegStream& stream, FrameChecksum*& checksum);
     bool findFrame(MpegStream& stream, bool strict, uint32_t& word, bool& unknownFrequency);
     bool readFirstHeaderWord(MpegStream& stream, uint32_t& word);
-    bool followedByFrame(MpegStream& stream, uint32_t word) const;
+    bool ratesVaryOverFile(MpegStream& stream) const;
+    bool seekByIndex(MpegStream& stream, int frame, FrameChecksum*& checksum);
     bool readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum);
     void readTag(MpegStream& stream, uint32_t word);
     bool seeksByTag() const;
-    bool seekByTag(MpegStream& stream, int frame);
+    bool seekByTag(MpegStream& stream, int frame, FrameChecksum*& checksum);
     unsigned tagFrames() const;
+    unsigned exactFrames() const;
     void decodeFields(uint32_t word);
     void computeSizes();
     void recordPadding(const MpegStream& stream);
-    bool readForwardTo(MpegStream& stream, int frame, int from, int64_t offset);
+    bool readForwardTo(MpegStream& stream, int frame, int from, int64_t offset,
+                       FrameChecksum*& checksum);
     // The allocation rule's bit rate index per channel (unsigned, may be out of range
     // for stereo indices below 4).
     unsigned perChannelIndex() const;
@@ -119,4 +154,8 @@ private:
     // The first frame's tag, shared with copies.
     std::shared_ptr<const VbrTag> tag_;
     bool carriesTag_ = false;
+    // The first audio frame's header word after a tag frame; 0 when not looked for.
+    uint32_t firstAudioWord_ = 0;
+    // Every frame's place, when walked; shared with copies.
+    std::shared_ptr<const FrameIndex> index_;
 };

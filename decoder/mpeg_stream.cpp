@@ -44,7 +44,7 @@ MpegStream::MpegStream(std::unique_ptr<platform::InputFile> file) : file_(std::m
     if (file_) skipTag();
 }
 
-MpegStream::MpegStream(const MpegStream& other) { *this = other; }
+MpegStream::MpegStream(const MpegStream& other) : PeekSource() { *this = other; }
 
 MpegStream& MpegStream::operator=(const MpegStream& other) {
     if (this == &other) return *this;
@@ -73,7 +73,7 @@ void MpegStream::skipTag() {
     file_->seekTo(skip);
 }
 
-bool MpegStream::matches(const uint8_t* b, bool strict) const {
+bool MpegStream::matchesHeader(const uint8_t* b, bool strict) const {
     if (b[0] != 0xFF) return false;
     if (!strict) return (b[1] & 0xF0) == 0xF0;
     bool single = (b[3] & 0xC0) == 0xC0;
@@ -84,12 +84,12 @@ bool MpegStream::matches(const uint8_t* b, bool strict) const {
            (b[2] & 0x0C) == ((syncPattern_ >> 16) & 0xFF) && single == singleChannel_;
 }
 
-bool MpegStream::readHeaderWord(uint32_t& word, bool strict) {
+bool MpegStream::readHeaderWord(uint32_t& word, bool strict, uint64_t lastOffset) {
     if (!file_) return false;
     uint8_t b[4];
     for (;;) {
-        if (file_->read(b, 4) != 4) return false;
-        if (matches(b, strict)) break;
+        if (file_->position() > lastOffset || file_->read(b, 4) != 4) return false;
+        if (matchesHeader(b, strict)) break;
         if (!file_->seekBy(-3)) return false;
     }
     word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];

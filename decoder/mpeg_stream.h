@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "decoder/peek_source.h"
 #include "platform/input_file.h"
 
 // The open MPEG audio file: header search, the body of one frame at a time, the bit
 // reader over that body, and the frame counters.
-class MpegStream {
+class MpegStream : public PeekSource {
 public:
     static constexpr uint32_t kBufferWords = 433;
     static constexpr uint32_t kBufferBytes = kBufferWords * 4;
@@ -20,21 +21,24 @@ public:
     // A copy shares the file (borrowed) and copies the rest.
     MpegStream(const MpegStream& other);
     MpegStream& operator=(const MpegStream& other);
-    ~MpegStream() = default;
+    ~MpegStream() override = default;
 
     bool isOpen() const { return file_ != nullptr; }
     bool borrowed() const { return borrowed_; }
 
     // Finds the next header (strict: matching the first header's sync, version,
     // frequency and single-channel-ness, and a possible frame: a layer, a bit rate
-    // index other than 0 and 15). word holds the 4 bytes, first in the top byte.
-    bool readHeaderWord(uint32_t& word, bool strict);
+    // index other than 0 and 15). word holds the 4 bytes, first in the top byte. No
+    // header starting past lastOffset is found.
+    bool readHeaderWord(uint32_t& word, bool strict, uint64_t lastOffset = UINT64_MAX);
+    // The 4 bytes, in file order, are a header the search would take.
+    bool matchesHeader(const uint8_t* bytes, bool strict) const;
     // The header found last is not taken: the search goes on from its second byte.
     bool skipHeader();
     // The frame just read holds no audio: frames count from the next one.
     void startAfterFrame();
     // Reads up to count bytes at a file offset without moving; the number read.
-    uint32_t peek(uint64_t fileOffset, uint8_t* bytes, uint32_t count);
+    uint32_t peek(uint64_t fileOffset, uint8_t* bytes, uint32_t count) override;
     void setSyncPattern(uint32_t maskedHeaderWord);
     bool readBody(int byteCount);
 
@@ -68,7 +72,9 @@ public:
         return current;
     }
 
-    uint64_t fileSize() const;
+    uint64_t fileSize() const override;
+    // Where the next read starts.
+    uint64_t filePosition() const { return file_ ? file_->position() : 0; }
     // Bytes from the first frame's header to the end of the file.
     uint64_t audioBytes() const;
 
@@ -92,7 +98,6 @@ public:
 
 private:
     uint32_t bodyWord(uint32_t index) const { return index < bodyWords_ ? buffer_[index] : 0; }
-    bool matches(const uint8_t* bytes, bool strict) const;
     void skipTag();
 
     std::shared_ptr<platform::InputFile> file_;

@@ -202,7 +202,8 @@ void DecodeRun::reportPosition() {
 // of it instead of waiting for the seek to be done.
 void DecodeRun::seek(int32_t target, uint32_t number) {
     sink_->discard();
-    streamEnded_ = !header_.seek(stream_, target);
+    // The frame asked for is read at once; its checksum, if any, is compared as any other's.
+    streamEnded_ = !header_.seek(stream_, target, checksum_);
     endReported_ = playedOut_ = false;
     if (streamEnded_) return;
     filter0_.reset();

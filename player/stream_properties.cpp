@@ -6,6 +6,13 @@
 namespace {
 const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 const char* orEmpty(const char* text) { return text ? text : ""; }
+
+// Frames of differing rates show their average over the file, marked as variable.
+std::string bitrateText(const FrameHeader& header, const FrameHeader& audio) {
+    unsigned average = header.averageBitrate();
+    if (header.variableBitrate() && average) return std::to_string((average + 500) / 1000) + " kbit/s (VBR)";
+    return orEmpty(audio.bitrateName());
+}
 }  // namespace
 
 std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& stream,
@@ -14,23 +21,25 @@ std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& st
     double lengthMs = length > header.frameCount(stream)
                           ? double(length) * header.msPerFrame()
                           : header.lengthMs(stream);
+    // The fields of the audio, not of an encoder's tag frame before it.
+    const FrameHeader audio = header.audioHeader();
     std::string text;
     text += "Version: ";
-    text += header.versionName();
+    text += audio.versionName();
     text += "\nLayer :  ";
-    text += orEmpty(header.layerName());
+    text += orEmpty(audio.layerName());
     text += "\nMode : ";
-    text += header.modeName();
+    text += audio.modeName();
     text += "\nSample Frequency : ";
-    text += orEmpty(header.frequencyName());
+    text += orEmpty(audio.frequencyName());
     text += "\nBitrate: ";
-    text += orEmpty(header.bitrateName());
+    text += bitrateText(header, audio);
     text += "\nChecksums? : ";
-    text += yesNo(header.protectionBit() == 0);
+    text += yesNo(audio.protectionBit() == 0);
     text += "\nOriginal?        : ";
-    text += yesNo(header.original());
+    text += yesNo(audio.original());
     text += "\nCopyright?     : ";
-    text += yesNo(header.copyright());
+    text += yesNo(audio.copyright());
     text += "\n\nFrames  :  ";
     text += std::to_string(length);
     text += "\nLength  : ";

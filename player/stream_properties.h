@@ -6,7 +6,8 @@
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
 
-// The text of the properties box: version, layer, mode, frequency, bit rate, flags,
+// The text of the properties box: version, layer, mode, frequency, bit rate (the
+// average of a variable rate file), flags, all of the audio's first frame (not of a tag's),
 // frames (length, the position bar's range), playing time (length's when play has grown
 // it past the frames counted) and file size.
 std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& stream,

@@ -84,9 +84,10 @@ SampleSink* makeRecordingSink(const PcmFormat& format, DecoderControl& control) 
 
 // One run of the thread over a file in memory, with its messages.
 struct ThreadRun {
-    explicit ThreadRun(std::vector<uint8_t> bytes)
-        : ThreadRun(std::make_unique<platform::MemoryFile>(std::move(bytes))) {}
-    explicit ThreadRun(std::unique_ptr<platform::InputFile> file) : opened(std::move(file)) {
+    explicit ThreadRun(std::vector<uint8_t> bytes, bool measure = true)
+        : ThreadRun(std::make_unique<platform::MemoryFile>(std::move(bytes)), measure) {}
+    explicit ThreadRun(std::unique_ptr<platform::InputFile> file, bool measure = true)
+        : opened(std::move(file), measure) {
         control.stream = &opened.stream;
         control.header = &opened.header;
         control.window = &queue;
@@ -179,12 +180,12 @@ TEST(DecodeThread, OnlyTheLastOfTwoSeekRequestsIsCarriedOut) {
         run.control.seekRequest = true;
     };
     run.go();
-    // 48 kHz: the frame already read (17) is decoded first, then frame 40.
-    EXPECT_EQ(run.messages, (Messages{position(0), position(16), kSeekDone, position(39),
+    // Frame 17, read before the seek, is not decoded after it.
+    EXPECT_EQ(run.messages, (Messages{position(0), position(16), kSeekDone, position(40),
                                       position(48), position(64), position(80), position(96),
                                       position(100), kFinished}));
     EXPECT_EQ(run.control.recording.discards, 1);
-    EXPECT_EQ(run.control.recording.frames.size(), 17u + 1 + 61);
+    EXPECT_EQ(run.control.recording.frames.size(), 17u + 61);
 }
 
 // The shell ends its wait for a seek only on the done of its latest request.
@@ -202,8 +203,8 @@ TEST(DecodeThread, EachSeekDoneNamesTheRequestItCarriedOut) {
     };
     run.go();
     EXPECT_EQ(run.messages,
-              (Messages{position(0), position(16), {WM_PLAYER_SEEKDONE, 7}, position(39),
-                        {WM_PLAYER_SEEKDONE, 8}, position(79), position(80), position(96),
+              (Messages{position(0), position(16), {WM_PLAYER_SEEKDONE, 7}, position(40),
+                        {WM_PLAYER_SEEKDONE, 8}, position(80), position(80), position(96),
                         position(100), kFinished}));
 }
 
@@ -218,20 +219,21 @@ TEST(DecodeThread, PlaysAFilePast4GiBToItsEnd) {
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_GE(run.messages.size(), 3u);
     EXPECT_EQ(run.messages[0], kSeekDone);
-    EXPECT_EQ(run.messages[1], position(uintptr_t(target - 1)));
+    EXPECT_EQ(run.messages[1], position(uintptr_t(target)));
     EXPECT_EQ(run.messages[run.messages.size() - 2], position(uintptr_t(frames - 1)));
     EXPECT_EQ(run.messages.back(), kFinished);
-    // The first frame (already read when the file was opened), then the 40 sought.
-    EXPECT_EQ(run.control.recording.frames.size(), 41u);
+    // The 40 sought, not the first frame read when the file was opened.
+    EXPECT_EQ(run.control.recording.frames.size(), 40u);
 }
 
 TEST(DecodeThread, ReportsPastTheEstimatedLengthGrowIt) {
-    // A large first frame, then small ones: the estimate from the first is a third too low.
+    // A large first frame, then small ones: the estimate from the first is a third too
+    // low (a stream not measured when opened).
     const FrameShape small = {2, 4, 1, 0, 192};  // 64 kbit/s at 48 kHz
     std::vector<uint8_t> bytes = framesOf(kLayer2Stereo, 1);
     std::vector<uint8_t> rest = framesOf(small, 200);
     bytes.insert(bytes.end(), rest.begin(), rest.end());
-    ThreadRun run(bytes);
+    ThreadRun run(bytes, false);
     PlayerState state;
     state.opened(run.opened.header.positionRange(run.opened.stream));
     ASSERT_LT(state.length, 100u);
@@ -463,14 +465,14 @@ TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
         control.seekRequest = true;
     });
     ASSERT_TRUE(waitFor(WM_PLAYER_SEEKDONE, 0));
-    // 48 kHz: the frame read before the seek, then frames 40 to 79 again.
+    // Frames 40 to 79 again.
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     ask([this] { EXPECT_FALSE(control.finished); });
     control.slot.restart();
     ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
     ASSERT_TRUE(thread.waitFor(kGenerousMs));
     EXPECT_TRUE(deviceWas(control.device, "reset"));
-    EXPECT_EQ(control.device.played.size(), 2 * kBufferBytes);  // 41 frames: two buffers
+    EXPECT_EQ(control.device.played.size(), 2 * kBufferBytes);  // 40 frames: two buffers
     EXPECT_EQ(control.device.misuses, 0);
 }
 
@@ -605,34 +607,33 @@ std::vector<uint8_t> bytesFrom(const std::vector<uint8_t>& bytes, size_t from, s
     return std::vector<uint8_t>(bytes.begin() + long(from), bytes.begin() + long(to));
 }
 
+// A seek to frame 20 plays what a file starting at frame 20 plays: no frame read
+// before the seek comes out after it, in every layer and at every frequency (the
+// variable rate Layer III files through the frames walked when they were opened).
 TEST(DecodeThreadVectors, SeekGivesTheSamplesOfADecodeOfTheSameFrames) {
     ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
-    struct Case {
-        const char* vector;
-        bool readFrameFirst;  // 48 kHz: the frame read before the seek is decoded first
-        uintptr_t position;
-    } const cases[] = {{"l2-fl11.bit", false, 20}, {"l2-fl12.bit", true, 19}};
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = readWholeFile(vectorPath(c.vector));
+    const char* const vectors[] = {
+        "l1-fl1.bit",  "l1-fl2.bit",  "l1-fl3.bit",     "l2-fl10.bit",
+        "l2-fl11.bit", "l2-fl12.bit", "l2-test32.bit",  "l3-si.bit",
+        "l3-he_32khz.bit", "l3-he_44khz.bit", "l3-he_48khz.bit",
+        "M2L3_bitrate_16_all.bit", "M2L3_bitrate_22_all.bit", "M2L3_bitrate_24_all.bit",
+    };
+    constexpr int kTarget = 20;
+    for (const char* vector : vectors) {
+        SCOPED_TRACE(vector);
+        std::vector<uint8_t> bytes = readWholeFile(vectorPath(vector));
         std::vector<size_t> offsets = frameOffsets(bytes);
-        ASSERT_GT(offsets.size(), 21u);
+        ASSERT_GT(offsets.size(), size_t(kTarget + 1));
         ThreadRun run(bytes);
-        run.control.seekTarget = 20;
+        run.control.seekTarget = kTarget;
         run.control.seekRequest = true;
         run.go();
         ASSERT_GE(run.messages.size(), 2u);
-        EXPECT_EQ(run.messages[0], kSeekDone) << c.vector;
-        EXPECT_EQ(run.messages[1], position(c.position)) << c.vector;
-
-        std::vector<uint8_t> same = bytesFrom(bytes, offsets[20], bytes.size());
-        if (c.readFrameFirst) {
-            std::vector<uint8_t> first = bytesFrom(bytes, offsets[0], offsets[1]);
-            same.insert(same.begin(), first.begin(), first.end());
-        }
-        std::vector<int16_t> expected = decodeAll(same);
-        EXPECT_EQ(run.control.recording.samples(), expected) << c.vector;
-        EXPECT_EQ(run.control.recording.frames.size(),
-                  offsets.size() - 20 + (c.readFrameFirst ? 1 : 0));
+        EXPECT_EQ(run.messages[0], kSeekDone);
+        EXPECT_EQ(run.messages[1], position(kTarget));
+        std::vector<int16_t> expected = decodeAll(bytesFrom(bytes, offsets[kTarget], bytes.size()));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(run.control.recording.samples(), expected);
     }
 }
 

@@ -58,13 +58,16 @@ inline std::vector<uint8_t> repeatedFrame(std::vector<uint8_t> frame, size_t tot
     return bytes;
 }
 
-// A stream with its first header read, as the player opens a file.
+// A stream with its first header read and measured, as the player opens a file.
+// Without measuring, the counts are the estimates from the first frame.
 struct OpenedStream {
-    explicit OpenedStream(std::vector<uint8_t> bytes)
-        : OpenedStream(std::make_unique<platform::MemoryFile>(std::move(bytes))) {}
-    explicit OpenedStream(std::unique_ptr<platform::InputFile> file) : stream(std::move(file)) {
+    explicit OpenedStream(std::vector<uint8_t> bytes, bool measure = true)
+        : OpenedStream(std::make_unique<platform::MemoryFile>(std::move(bytes)), measure) {}
+    explicit OpenedStream(std::unique_ptr<platform::InputFile> file, bool measure = true)
+        : stream(std::move(file)) {
         FrameChecksum* checksum = nullptr;
         opened = header.readHeader(stream, checksum);
+        if (opened && measure) header.measureStream(stream);
     }
     MpegStream stream;
     FrameHeader header;

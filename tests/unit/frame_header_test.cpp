@@ -119,13 +119,13 @@ TEST(FrameHeaderSizes, CountsAndDurations) {
 
 TEST(FrameHeaderNames, NamesOfTheFields) {
     FrameFields fields{0, 3, 1, 0, 2, 0, 2, 0};
-    FrameHeader header;
+    FrameHeader header = FrameHeader::ofWord(headerWord(fields));
     std::vector<uint8_t> bytes;
     appendWord(bytes, headerWord(fields));
     bytes.resize(100, 0);
     MpegStream stream(std::make_unique<platform::MemoryFile>(bytes));
     FrameChecksum* checksum = nullptr;
-    EXPECT_FALSE(header.readHeader(stream, checksum));  // free format ends the stream
+    EXPECT_FALSE(FrameHeader().readHeader(stream, checksum));  // free format: no frame
     EXPECT_STREQ(header.versionName(), "MPEG-2 LSF");
     EXPECT_STREQ(header.layerName(), "III");
     EXPECT_STREQ(header.modeName(), "Dual channel");
@@ -195,8 +195,6 @@ TEST(FrameHeaderTag, HugeTagFullOfSyncPatterns) {
     EXPECT_EQ(opened->stream.fileSize(), bytes.size());
     // Seeks count from the first frame.
     ASSERT_TRUE(opened->header.seek(opened->stream, 2));
-    FrameChecksum* checksum = nullptr;
-    ASSERT_TRUE(opened->header.readHeader(opened->stream, checksum));
     EXPECT_EQ(opened->stream.currentFrame(), 2);
     EXPECT_EQ(opened->stream.headerOffset(), 10u + (1u << 20) + 2 * 480u);
 }
@@ -254,17 +252,13 @@ TEST(FrameHeaderSeek, FixedSizeFramesAt48kHz) {
     FrameHeader header;
     FrameChecksum* checksum = nullptr;
     ASSERT_TRUE(header.readHeader(stream, checksum));
+    // The frame asked for is read at once: nothing read before the seek is decoded.
     ASSERT_TRUE(header.seek(stream, 40));
-    EXPECT_EQ(stream.currentFrame(), 39);  // the frame in the buffer is decoded first
-    ASSERT_TRUE(header.readHeader(stream, checksum));
     EXPECT_EQ(stream.currentFrame(), 40);
     EXPECT_EQ(stream.headerOffset(), offsets[40]);
     ASSERT_TRUE(header.seek(stream, 5));
-    ASSERT_TRUE(header.readHeader(stream, checksum));
     EXPECT_EQ(stream.headerOffset(), offsets[5]);
-    // Beyond the end: the seek works, the next read ends the stream.
-    ASSERT_TRUE(header.seek(stream, 500));
-    EXPECT_FALSE(header.readHeader(stream, checksum));
+    EXPECT_FALSE(header.seek(stream, 500));
 }
 
 TEST(FrameHeaderSeek, PaddedFramesAt44kHz) {
@@ -332,7 +326,6 @@ TEST(FrameHeaderHugeFile, FixedSizeFramesSeekAndReadPast4GiBToTheEnd) {
     EXPECT_EQ(header.positionRange(stream), unsigned(uint64_t(frames) * 576 / 577));
 
     ASSERT_TRUE(header.seek(stream, frames - 1));
-    ASSERT_TRUE(header.readHeader(stream, checksum));
     EXPECT_EQ(stream.currentFrame(), frames - 1);
     EXPECT_EQ(stream.headerOffset(), uint64_t(frames - 1) * 576);
     EXPECT_FALSE(header.readHeader(stream, checksum));
@@ -344,7 +337,7 @@ TEST(FrameHeaderHugeFile, FixedSizeFramesSeekAndReadPast4GiBToTheEnd) {
         ASSERT_EQ(stream.headerOffset(), uint64_t(stream.currentFrame()) * 576);
         ++read;
     }
-    EXPECT_EQ(read, 31);
+    EXPECT_EQ(read, 30);
     EXPECT_EQ(stream.currentFrame(), frames - 1);
 }
 

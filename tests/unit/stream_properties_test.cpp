@@ -58,9 +58,9 @@ const VectorInfo kVectors[] = {
     {"ILL4_wrong_length1", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
     {"ILL4_wrong_length2", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
     {"ILL4_wrongcrc", "MPEG-1", "II", "Stereo", "48 kHz", "384 kbit/s", "Yes", "No", "No", 0, "000:00", 1},
-    {"M2L3_bitrate_16_all", "MPEG-2 LSF", "III", "Single channel", "16 kHz", "8 kbit/s", "No", "Yes", "No", 4168, "002:34", 150},
-    {"M2L3_bitrate_22_all", "MPEG-2 LSF", "III", "Single channel", "22.05 kHz", "8 kbit/s", "No", "Yes", "No", 4144, "001:52", 109},
-    {"M2L3_bitrate_24_all", "MPEG-2 LSF", "III", "Single channel", "24 kHz", "8 kbit/s", "No", "Yes", "No", 4112, "001:42", 100},
+    {"M2L3_bitrate_16_all", "MPEG-2 LSF", "III", "Single channel", "16 kHz", "72 kbit/s (VBR)", "No", "Yes", "No", 476, "000:17", 150},
+    {"M2L3_bitrate_22_all", "MPEG-2 LSF", "III", "Single channel", "22.05 kHz", "72 kbit/s (VBR)", "No", "Yes", "No", 476, "000:12", 109},
+    {"M2L3_bitrate_24_all", "MPEG-2 LSF", "III", "Single channel", "24 kHz", "72 kbit/s (VBR)", "No", "Yes", "No", 476, "000:11", 100},
     {"M2L3_compl24", "MPEG-2 LSF", "III", "Single channel", "24 kHz", "128 kbit/s", "No", "Yes", "No", 211, "000:05", 79},
     {"M2L3_noise", "MPEG-2 LSF", "III", "Joint stereo", "22.05 kHz", "96 kbit/s", "No", "Yes", "No", 385, "000:10", 118},
     {"l1-fl1", "MPEG-1", "I", "Stereo", "32 kHz", "384 kbit/s", "Yes", "Yes", "No", 48, "000:00", 27},
@@ -80,16 +80,16 @@ const VectorInfo kVectors[] = {
     {"l2-fl16", "MPEG-1", "II", "Stereo", "48 kHz", "256 kbit/s", "Yes", "No", "No", 62, "000:01", 47},
     {"l2-test32", "MPEG-2 LSF", "II", "Stereo", "24 kHz", "128 kbit/s", "No", "No", "No", 62, "000:03", 47},
     {"l3-compl", "MPEG-1", "III", "Single channel", "48 kHz", "64 kbit/s", "No", "Yes", "No", 215, "000:05", 40},
-    {"l3-he_32khz", "MPEG-1", "III", "Single channel", "32 kHz", "32 kbit/s", "No", "No", "No", 660, "000:23", 93},
-    {"l3-he_44khz", "MPEG-1", "III", "Single channel", "44.1 kHz", "32 kbit/s", "No", "No", "No", 1587, "000:41", 162},
-    {"l3-he_48khz", "MPEG-1", "III", "Single channel", "48 kHz", "32 kbit/s", "No", "No", "No", 658, "000:15", 62},
+    {"l3-he_32khz", "MPEG-1", "III", "Single channel", "32 kHz", "142 kbit/s (VBR)", "No", "No", "No", 150, "000:05", 93},
+    {"l3-he_44khz", "MPEG-1", "III", "Single channel", "44.1 kHz", "124 kbit/s (VBR)", "No", "No", "No", 410, "000:10", 162},
+    {"l3-he_48khz", "MPEG-1", "III", "Single channel", "48 kHz", "142 kbit/s (VBR)", "No", "No", "No", 150, "000:03", 62},
     {"l3-he_mode", "MPEG-1", "III", "Single channel", "44.1 kHz", "128 kbit/s", "No", "No", "No", 127, "000:03", 52},
     {"l3-hecommon", "MPEG-1", "III", "Stereo", "44.1 kHz", "128 kbit/s", "No", "No", "No", 29, "000:00", 12},
     {"l3-si", "MPEG-1", "III", "Single channel", "44.1 kHz", "64 kbit/s", "No", "No", "No", 117, "000:03", 24},
     {"l3-si_block", "MPEG-1", "III", "Single channel", "44.1 kHz", "64 kbit/s", "No", "No", "No", 63, "000:01", 13},
     {"l3-si_huff", "MPEG-1", "III", "Single channel", "44.1 kHz", "64 kbit/s", "No", "No", "No", 74, "000:01", 15},
     {"l3-sin1k0db", "MPEG-1", "III", "Joint stereo", "44.1 kHz", "128 kbit/s", "No", "No", "No", 317, "000:08", 130},
-    {"l3-test45", "MPEG-2 LSF", "III", "Joint stereo", "22.05 kHz", "160 kbit/s", "No", "No", "No", 747, "000:19", 381},
+    {"l3-test45", "MPEG-2 LSF", "III", "Joint stereo", "22.05 kHz", "146 kbit/s (VBR)", "No", "No", "No", 822, "000:21", 381},
     {"l3-test46", "MPEG-2 LSF", "III", "Joint stereo", "22.05 kHz", "160 kbit/s", "No", "No", "No", 249, "000:06", 127},
 };
 
@@ -109,6 +109,7 @@ std::string propertiesOf(const std::string& path) {
     FrameHeader header;
     FrameChecksum* checksum = nullptr;
     if (!header.readHeader(stream, checksum)) return "";
+    header.measureStream(stream);
     FrameHeader copy = header;
     MpegStream streamCopy = stream;
     return StreamPropertiesText(copy, streamCopy, header.positionRange(stream));
@@ -196,6 +197,34 @@ TEST(FormatTime, MinutesAndSeconds) {
         {uint64_t(1) << 40, "18325193:47"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(FormatTime(ms), text) << ms;
+}
+
+}  // namespace
+
+namespace {
+
+// The mode and flags are the audio's, not those of an encoder's tag frame (ffmpeg's says
+// "Stereo" over joint stereo audio), and frames of differing rates show their average
+// over the file, as ffprobe reports it (lame-vbr: 178.6 kbit/s).
+TEST(StreamProperties, TaggedAndVariableRateFilesShowTheAudio) {
+    const struct {
+        const char* name;
+        const char* mode;
+        const char* bitrate;
+    } cases[] = {
+        {"tagged/lame-vbr.mp3", "Joint stereo", "179 kbit/s (VBR)"},
+        {"tagged/lame-lsf-mono.mp3", "Single channel", "50 kbit/s (VBR)"},
+        {"tagged/lame-cbr.mp3", "Joint stereo", "128 kbit/s"},
+        {"tagged/ffmpeg-cbr.mp3", "Joint stereo", "96 kbit/s"},
+        {"untagged/lame-vbr-untagged.mp3", "Joint stereo", "93 kbit/s (VBR)"},
+    };
+    for (const auto& c : cases) {
+        std::string text = propertiesOf(fixturePath(c.name));
+        EXPECT_NE(text.find(std::string("\nMode : ") + c.mode + "\n"), std::string::npos)
+            << c.name << "\n" << text;
+        EXPECT_NE(text.find(std::string("\nBitrate: ") + c.bitrate + "\n"), std::string::npos)
+            << c.name << "\n" << text;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "decoder/frame_index.h"
+
+#include "decoder/block_reader.h"
+#include "decoder/frame_header.h"
+#include "decoder/frame_sync.h"
+
+namespace {
+
+// Far beyond any real file (some 30 hours at the shortest frames).
+constexpr size_t kMaxFrames = size_t(1) << 22;
+constexpr int kFramesBetweenLooks = 4096;
+
+// Finds the next frame's header from expected on, as the stream's search does: the
+// header right there, else the first one after it that holds up, within the junk limit.
+bool nextFrame(const MpegStream& stream, BlockReader& reader, uint64_t expected,
+               uint64_t& offset, uint32_t& word) {
+    uint8_t b[4];
+    for (offset = expected; offset - expected <= FrameSync::kMaxJunkBytes; ++offset) {
+        if (reader.peek(offset, b, 4) < 4) return false;
+        if (!stream.matchesHeader(b, true)) continue;
+        word = FrameSync::wordOf(b);
+        if (offset == expected || FrameSync::confirmed(reader, offset, word)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
+                                                    const std::atomic<bool>* abandon) {
+    auto index = std::make_shared<FrameIndex>();
+    BlockReader reader(stream);
+    const uint64_t first = stream.firstFrameOffset();
+    const uint64_t fileSize = stream.fileSize();
+    uint64_t expected = first;
+    int firstRate = -1;
+    uint64_t offset = 0;
+    uint32_t word = 0;
+    while (index->offsets_.size() < kMaxFrames && nextFrame(stream, reader, expected, offset, word)) {
+        uint64_t size = uint64_t(FrameHeader::frameSizeOf(word));
+        if (size > fileSize - offset) break;  // its body cannot be read: the stream ends
+        int rate = int(word >> 12) & 15;
+        if (firstRate < 0) firstRate = rate;
+        index->ratesDiffer_ |= rate != firstRate;
+        index->offsets_.push_back(offset - first);
+        index->frameBytes_ += size;
+        expected = offset + size;
+        if (abandon && index->offsets_.size() % kFramesBetweenLooks == 0 && abandon->load())
+            return nullptr;
+    }
+    return index;
+}

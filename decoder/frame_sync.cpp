@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+#include "decoder/frame_sync.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "decoder/frame_checksum.h"
+#include "decoder/frame_header.h"
+#include "decoder/layer12_tables.h"
+
+namespace {
+
+constexpr int kFollowers = 2;
+// The header, the checksum and the most bits any layer protects after them.
+constexpr uint32_t kProtectedBytes = 4 + 2 + 48;
+constexpr int kSubbands = 32;
+
+// A header of the same stream: sync, version and frequency as the given word's.
+bool sameStream(uint32_t word, uint32_t next) {
+    return (next & 0xFFF80C00) == (word & 0xFFF80C00);
+}
+
+// What a file or its audio may end with where a frame would start.
+bool endOfAudio(const uint8_t* b) {
+    return std::memcmp(b, "TAG", 3) == 0 || std::memcmp(b, "APET", 4) == 0 ||
+           std::memcmp(b, "ID3", 3) == 0;
+}
+
+// Reads bits from bytes, first bit on top; zeros past the end.
+class BitCursor {
+public:
+    BitCursor(const uint8_t* bytes, uint32_t count) : bytes_(bytes), count_(count) {}
+    uint32_t take(int n) {
+        uint32_t value = 0;
+        for (int i = 0; i < n; ++i, ++bit_) {
+            uint32_t byte = bit_ / 8 < count_ ? bytes_[bit_ / 8] : 0;
+            value = value << 1 | ((byte >> (7 - bit_ % 8)) & 1);
+        }
+        return value;
+    }
+
+private:
+    const uint8_t* bytes_;
+    uint32_t count_;
+    uint32_t bit_ = 0;
+};
+
+// Feeds the bits a Layer I or II frame protects: the bit allocation and, for Layer II,
+// the scale factor selection of every band that has bits.
+void addLayer12Bits(const FrameHeader& header, BitCursor& bits, FrameChecksum& checksum) {
+    const int channels = header.mode() == FrameHeader::kSingleChannel ? 1 : 2;
+    const int bound = header.mode() == FrameHeader::kJointStereo ? header.intensityBound()
+                                                                  : header.subbandCount();
+    const AllocationRow* rows = header.layer() == 2 ? kAllocationTables[header.allocationTable()].rows
+                                                    : nullptr;
+    uint32_t allocation[2][kSubbands] = {};
+    for (int sb = 0; sb < header.subbandCount(); ++sb) {
+        int width = rows ? rows[sb].nbal : 4;
+        for (int ch = 0; ch < channels; ++ch) {
+            if (sb >= bound && ch == 1) {
+                allocation[1][sb] = allocation[0][sb];
+                continue;
+            }
+            allocation[ch][sb] = bits.take(width);
+            checksum.addBits(allocation[ch][sb], unsigned(width));
+        }
+    }
+    if (!rows) return;
+    for (int sb = 0; sb < header.subbandCount(); ++sb)
+        for (int ch = 0; ch < channels; ++ch)
+            if (allocation[ch][sb]) checksum.addBits(bits.take(2), 2);
+}
+
+}  // namespace
+
+bool FrameSync::checksumMatches(PeekSource& source, uint64_t offset, uint32_t word) {
+    FrameHeader header = FrameHeader::ofWord(word);
+    if (header.protectionBit() != 0 || header.frameBytes() <= 0) return false;
+    uint8_t bytes[kProtectedBytes] = {};
+    uint32_t count = std::min<uint32_t>(kProtectedBytes, uint32_t(header.frameBytes()) + 4);
+    if (source.peek(offset, bytes, count) < count) return false;
+    FrameChecksum checksum;
+    checksum.addBits(word & 0xFFFF, 16);
+    BitCursor bits(bytes + 6, count - 6);
+    if (header.layer() == 3) {
+        for (int i = 0; i < header.sideInfoBytes(); ++i) checksum.addBits(bits.take(8), 8);
+    } else {
+        addLayer12Bits(header, bits, checksum);
+    }
+    return checksum.take() == (uint16_t(bytes[4]) << 8 | bytes[5]);
+}
+
+bool FrameSync::confirmed(PeekSource& source, uint64_t offset, uint32_t word) {
+    int size = FrameHeader::frameSizeOf(word);
+    uint64_t fileSize = source.fileSize();
+    if (size == 0 || offset > fileSize || uint64_t(size) > fileSize - offset) return false;
+    int followers = checksumMatches(source, offset, word) ? kFollowers - 1 : kFollowers;
+    uint64_t next = offset + uint64_t(size);
+    for (int i = 0; i < followers; ++i) {
+        uint8_t b[4] = {};
+        if (source.peek(next, b, 4) < 4 || endOfAudio(b)) return true;
+        uint32_t nextWord = wordOf(b);
+        int nextSize = FrameHeader::frameSizeOf(nextWord);
+        if (!sameStream(word, nextWord) || nextSize == 0) return false;
+        next += uint64_t(nextSize);
+    }
+    return true;
+}

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+#include "decoder/frame_sync.h"
+
+#include <fstream>
+
+#include "decoder/frame_header.h"
+#include "decoder/mpeg_stream.h"
+#include "platform/memory_file.h"
+#include "test_support.h"
+
+namespace {
+
+// Offsets of the frames' headers, read one after the other.
+std::vector<uint64_t> headerOffsets(const std::string& path) {
+    MpegStream stream(path.c_str());
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    std::vector<uint64_t> offsets;
+    while (header.readHeader(stream, checksum)) offsets.push_back(stream.headerOffset());
+    return offsets;
+}
+
+MpegStream memoryStream(std::vector<uint8_t> bytes) {
+    return MpegStream(std::make_unique<platform::MemoryFile>(std::move(bytes)));
+}
+
+uint32_t wordAt(const std::vector<uint8_t>& bytes, size_t offset) {
+    return FrameSync::wordOf(bytes.data() + offset);
+}
+
+// The checksum covers what each layer protects: Layer I and II allocations (with the
+// intensity bounds and dual channel), Layer II scale factor selection, Layer III side
+// information. l3-hecommon protects 25 of its 30 frames.
+TEST(FrameSync, EveryProtectedVectorFrameHasARightChecksum) {
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
+    const std::pair<const char*, size_t> cases[] = {
+        {"l1-fl1", 49}, {"l1-fl5", 49}, {"l2-fl10", 49}, {"l2-fl14", 16}, {"l2-test32", 0},
+        {"l3-hecommon", 25},
+    };
+    for (const auto& [name, protectedFrames] : cases) {
+        std::string path = vectorPath(name) + ".bit";
+        std::vector<uint8_t> bytes = readWholeFile(path);
+        MpegStream stream = memoryStream(bytes);
+        size_t right = 0;
+        for (uint64_t offset : headerOffsets(path))
+            right += FrameSync::checksumMatches(stream, offset, wordAt(bytes, size_t(offset)));
+        EXPECT_EQ(right, protectedFrames) << name;
+    }
+}
+
+// A frame found off the expected place holds up when the two frames after it follow
+// (or the file ends), or when its checksum is right and one frame follows.
+TEST(FrameSync, ConfirmsByFollowersOrByChecksum) {
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
+    const std::string path = vectorPath("l2-fl12.bit");  // protected, 576-byte frames
+    const std::vector<uint8_t> whole = readWholeFile(path);
+    const std::vector<uint64_t> offsets = headerOffsets(path);
+    ASSERT_GT(offsets.size(), 3u);
+    auto frames = [&](size_t count, bool damaged) {
+        std::vector<uint8_t> bytes(whole.begin(), whole.begin() + long(offsets[count]));
+        if (damaged) bytes[6] ^= 0x40;  // an allocation bit of the first frame
+        return bytes;
+    };
+    auto withJunk = [](std::vector<uint8_t> bytes) {
+        bytes.resize(bytes.size() + 2000, 0x55);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool confirmed;
+    } cases[] = {
+        {"three frames", withJunk(frames(3, true)), true},
+        {"right checksum, one follower", withJunk(frames(2, false)), true},
+        {"wrong checksum, one follower", withJunk(frames(2, true)), false},
+        {"right checksum, no follower", withJunk(frames(1, false)), false},
+        {"the file ends after two", frames(2, true), true},
+        {"the file ends after one", frames(1, true), true},
+        {"cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + 500), false},
+    };
+    for (const auto& c : cases) {
+        MpegStream stream = memoryStream(c.bytes);
+        EXPECT_EQ(FrameSync::confirmed(stream, 0, wordAt(whole, 0)), c.confirmed) << c.name;
+    }
+}
+
+// A variable rate file without a tag, that starts with frames of silence at one rate:
+// the frames walked when it is measured give the exact count and length, and a seek
+// anywhere lands on the frame asked for.
+TEST(FrameSync, UntaggedVariableRateFileIsMeasuredExactly) {
+    std::ifstream expected(fixturePath("untagged/EXPECTED"));
+    std::string name;
+    unsigned frames = 0;
+    ASSERT_TRUE(expected >> name >> frames);
+    const std::string path = fixturePath("untagged/" + name);
+    const std::vector<uint64_t> offsets = headerOffsets(path);
+    ASSERT_EQ(offsets.size(), frames);
+
+    MpegStream stream(path.c_str());
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    ASSERT_TRUE(header.readHeader(stream, checksum));
+    EXPECT_GT(header.frameCount(stream), 2 * frames);  // the first frame's rate is low
+    header.measureStream(stream);
+    EXPECT_TRUE(header.framesIndexed());
+    EXPECT_EQ(header.frameCount(stream), frames);
+    EXPECT_EQ(header.positionRange(stream), frames);
+    EXPECT_NEAR(header.lengthMs(stream), frames * 1152 * 1000.0 / 44100, 0.5);
+    for (unsigned percent = 10; percent <= 90; percent += 10) {
+        const int frame = int(frames * percent / 100);
+        ASSERT_TRUE(header.seek(stream, frame)) << percent;
+        EXPECT_EQ(stream.currentFrame(), frame) << percent;
+        EXPECT_EQ(stream.headerOffset(), offsets[size_t(frame)]) << percent;
+    }
+    EXPECT_FALSE(header.seek(stream, int(frames)));
+}
+
+// A file of one rate throughout is not walked: its frames' places are computed.
+TEST(FrameSync, ConstantRateFilesAreNotWalked) {
+    for (const char* name : {"encoded/lame-44100-j.mp3", "encoded/ffmpeg-48000-2.mp2"}) {
+        MpegStream stream(fixturePath(name).c_str());
+        FrameHeader header;
+        FrameChecksum* checksum = nullptr;
+        ASSERT_TRUE(header.readHeader(stream, checksum)) << name;
+        header.measureStream(stream);
+        EXPECT_FALSE(header.framesIndexed()) << name;
+    }
+}
+
+}  // namespace
