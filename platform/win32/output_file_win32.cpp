@@ -4,6 +4,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <string>
+
+#include "platform/text_encoding.h"
+
 namespace platform {
 namespace {
 
@@ -42,7 +46,9 @@ private:
 
 std::unique_ptr<OutputFile> createOutputFile(const char* name) {
     SECURITY_ATTRIBUTES notInherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
-    HANDLE handle = CreateFileA(name, GENERIC_WRITE, 0, &notInherited, CREATE_ALWAYS,
+    std::u16string units = utf8ToUtf16(name);
+    std::wstring wideName(units.begin(), units.end());
+    HANDLE handle = CreateFileW(wideName.c_str(), GENERIC_WRITE, 0, &notInherited, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32OutputFile>(handle);

@@ -107,8 +107,9 @@ TEST_F(Playlists, EntryLinesKeepBlanksAndExpandTheBaseFolder) {
              "%base_dir%\\b.mp3\r\n%BASE_DIR%b.mp3\n  lead.mp3\n\t \nx\n\n"
              "#l %BASE_DIR%\\l.txt\n#i i.txt\nrel\\c.mp3",
              "C:\\lists\\x.m3u");
-    EXPECT_EQ(pathsOf(list), (std::vector<std::string>{"C:\\lists\\b.mp3", "C:\\listsb.mp3",
-                                                        "  lead.mp3", "rel\\c.mp3"}));
+    EXPECT_EQ(pathsOf(list),
+              (std::vector<std::string>{"C:\\lists\\b.mp3", "C:\\listsb.mp3",
+                                        "C:\\lists\\  lead.mp3", "C:\\lists\\rel\\c.mp3"}));
     EXPECT_EQ(list.entryAt(2).pathL, "C:\\lists\\l.txt");
     EXPECT_EQ(list.entryAt(2).pathI, "i.txt");
 
@@ -119,22 +120,27 @@ TEST_F(Playlists, EntryLinesKeepBlanksAndExpandTheBaseFolder) {
     EXPECT_EQ(list.entryAt(0).pathI, "i.txt");
 }
 
-TEST_F(Playlists, LongLinesComeInPiecesAndLongExpansionsAreRejected) {
+// A line or an expanded name longer than Windows allows is refused whole, with the
+// warning; nothing of it becomes an entry.
+TEST_F(Playlists, LongLinesAndLongExpansionsAreRefusedWhole) {
+    std::string folder = std::string(20, 'd');
+    std::string a300 = std::string(290, 'a') + "\\x.mp3", b240(240, 'b');
     Playlist list;
-    // 240 + the 20 characters of the folder: too long for a name.
-    loadText(list, std::string(300, 'a') + "\n%BASE_DIR%" + std::string(240, 'b') + "\n",
-             (std::string(20, 'd') + "\\x.m3u").c_str());
-    EXPECT_EQ(pathsOf(list), (std::vector<std::string>{std::string(255, 'a'),
-                                                        std::string(45, 'a')}));
+    loadText(list, a300 + "\n%BASE_DIR%" + b240 + "\nok.mp3\n", (folder + "\\x.m3u").c_str());
+    EXPECT_EQ(pathsOf(list), std::vector<std::string>{folder + "\\ok.mp3"});
+    ASSERT_EQ(captions(), (std::vector<std::string>{"Warning", "Warning"}));
+    EXPECT_NE(boxes[0].text.find(a300), std::string::npos);
+    EXPECT_NE(boxes[1].text.find(folder + b240), std::string::npos);
 }
 
-TEST_F(Playlists, ReadingStopsSilentlyAt1023Entries) {
+TEST_F(Playlists, AListOf100000EntriesKeepsThemAll) {
     std::string text;
-    for (int i = 0; i < 1100; ++i) text += "f" + std::to_string(i) + ".mp3\n";
+    for (int i = 0; i < 100000; ++i) text += "f" + std::to_string(i) + ".mp3\n";
     Playlist list;
-    loadText(list, text);
-    EXPECT_EQ(list.count(), 1023);
-    EXPECT_EQ(list.entryAt(1022).path, "f1022.mp3");
+    loadText(list, text, "x.m3u");
+    ASSERT_EQ(list.count(), 100000);
+    EXPECT_EQ(list.entryAt(0).path, "f0.mp3");
+    EXPECT_EQ(list.entryAt(99999).path, "f99999.mp3");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -199,12 +205,13 @@ TEST_F(Playlists, NestedListsAreEntriesUnlessExpanded) {
 
 // ---- storage and copies ----
 
-TEST(Playlist, AppendsStopAt1023AndCopiesAreDeep) {
+TEST(Playlist, AppendsStopOneBeforeTheCapacityAndCopiesAreDeep) {
     Playlist list;
-    for (int i = 0; i < 1023; ++i) ASSERT_TRUE(list.appendFile("f" + std::to_string(i)));
+    for (int i = 0; i < Playlist::kAppendLimit; ++i)
+        ASSERT_TRUE(list.appendFile("f" + std::to_string(i)));
     EXPECT_FALSE(list.appendFile("one too many"));
     EXPECT_FALSE(list.insertFile("one too many", 0));
-    EXPECT_EQ(list.count(), 1023);
+    EXPECT_EQ(list.count(), Playlist::kAppendLimit);
 
     Playlist small;
     small.appendFile("a.mp3");
@@ -353,10 +360,10 @@ TEST_F(Playlists, AddSelectionSplitsAndChecksTheNames) {
 
     // Only a selection fills the last position.
     std::string many;
-    for (int i = 0; i < 1023; ++i) many += "f" + std::to_string(i) + '\0';
+    for (int i = 0; i < Playlist::kAppendLimit; ++i) many += "f" + std::to_string(i) + '\0';
     list.setCheckEntries(false);
-    EXPECT_EQ(list.addSelection(many, false, 1, -1), 1022);
-    EXPECT_EQ(list.count(), 1024);
+    EXPECT_EQ(list.addSelection(many, false, 1, -1), Playlist::kAppendLimit - 1);
+    EXPECT_EQ(list.count(), Playlist::kCapacity);
 }
 
 // ---- saving ----
