@@ -39,6 +39,28 @@ bool isFullPath(const std::string& name) {
     return drive || name.rfind("\\\\", 0) == 0;
 }
 
+namespace {
+bool hasDrive(const std::string& name) { return name.size() >= 2 && name[1] == ':'; }
+
+// The name joined with the folder, or empty when it does not depend on the folder.
+std::string joined(const std::string& name, const std::string& folder) {
+    if (folder.empty() || name.empty() || hasDrive(name) || name[0] == '/' ||
+        name.find("://") != std::string::npos)
+        return "";
+    if (name[0] != '\\') return folder + '\\' + name;
+    if (name.rfind("\\\\", 0) == 0 || !hasDrive(folder)) return "";
+    return folder.substr(0, 2) + name;
+}
+}  // namespace
+
+std::string resolveInFolder(const std::string& name, const std::string& folder) {
+    std::string inFolder = joined(name, folder);
+    if (inFolder.empty()) return name;
+    if (platform::fileExists(inFolder.c_str()) || !platform::fileExists(name.c_str()))
+        return inFolder;
+    return name;
+}
+
 bool isPlayableEntry(const std::string& name) {
     if (name.size() >= 4 && platform::endsWithIgnoringCase(name.c_str(), ".CDA")) return true;
     return platform::fileExists(name.c_str());

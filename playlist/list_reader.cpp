@@ -1,33 +1,83 @@
 // SPDX-License-Identifier: MIT
 #include "playlist/list_reader.h"
 
-int ListReader::peek() {
+#include <algorithm>
+
+#include "platform/text_encoding.h"
+
+ListReader::ListReader(platform::InputFile& file, bool utf8Only, uint64_t& budget)
+    : file_(file), budget_(budget), utf8Only_(utf8Only) {
+    takeByteOrderMark();
+}
+
+int ListReader::nextByte() {
     if (next_ == fill_ && !ended_) {
-        fill_ = file_.read(buffer_, sizeof buffer_);
+        uint32_t want = uint32_t(std::min<uint64_t>(sizeof buffer_, budget_));
+        fill_ = want > 0 ? file_.read(buffer_, want) : 0;
         next_ = 0;
         if (fill_ <= 0) {
             fill_ = 0;
             ended_ = true;
         }
+        budget_ -= uint64_t(fill_);
     }
-    return next_ < fill_ ? buffer_[next_] : -1;
+    return next_ < fill_ ? buffer_[next_++] : -1;
 }
 
-bool ListReader::nextLine(std::string& line) {
-    line.clear();
-    if (peek() < 0) return false;
-    bool ended = false;
-    while (line.size() < kMaxLine && !ended) {
-        int c = peek();
-        if (c < 0) break;
-        ++next_;
-        if (c == '\n')
-            ended = true;
-        else
-            line += char(c);
+void ListReader::takeByteOrderMark() {
+    struct Mark {
+        const char* bytes;
+        long length;
+        Encoding encoding;
+    };
+    static constexpr Mark kMarks[] = {{"\xEF\xBB\xBF", 3, Encoding::kBytes},
+                                      {"\xFF\xFE", 2, Encoding::kUtf16Le},
+                                      {"\xFE\xFF", 2, Encoding::kUtf16Be}};
+    if (nextByte() < 0) return;
+    --next_;  // only looked
+    for (const Mark& mark : kMarks) {
+        if (fill_ >= mark.length && std::equal(mark.bytes, mark.bytes + mark.length, buffer_,
+                                               [](char a, uint8_t b) { return uint8_t(a) == b; })) {
+            encoding_ = mark.encoding;
+            next_ = mark.length;
+            return;
+        }
     }
-    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
-    size_t nul = line.find('\0');
-    if (nul != std::string::npos) line.resize(nul);
+}
+
+long ListReader::nextUnit() {
+    int first = nextByte();
+    if (first < 0 || encoding_ == Encoding::kBytes) return first;
+    int second = nextByte();
+    if (second < 0) return -1;  // half a unit at the end
+    return encoding_ == Encoding::kUtf16Le ? first | (second << 8) : (first << 8) | second;
+}
+
+bool ListReader::nextLine(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    long unit = nextUnit();
+    if (unit < 0) return false;
+    std::u16string units;
+    bool cut = false;  // a NUL ends the text; the rest of the line is skipped
+    for (; unit >= 0 && unit != '\n'; unit = nextUnit()) {
+        if (unit == 0) cut = true;
+        if (cut) continue;
+        if (units.size() == kMaxLineUnits)
+            tooLong = true;
+        else
+            units += char16_t(unit);
+    }
+    if (unit == '\n' && !cut && !tooLong && !units.empty() && units.back() == '\r')
+        units.pop_back();
+    line = decode(units);
+    if (platform::utf16Length(line) > kMaxLine) tooLong = true;
     return true;
+}
+
+std::string ListReader::decode(const std::u16string& units) const {
+    if (encoding_ != Encoding::kBytes) return platform::utf16ToUtf8(units);
+    std::string bytes(units.begin(), units.end());
+    if (platform::isValidUtf8(bytes)) return bytes;
+    return utf8Only_ ? platform::validUtf8(bytes) : platform::ansiToUtf8(bytes);
 }

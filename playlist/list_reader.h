@@ -6,23 +6,39 @@
 
 #include "platform/input_file.h"
 
-// Splits a play list file into lines: LF or CR LF ends a line, the last line needs no
-// end, and a line longer than kMaxLine characters comes in pieces of that length.
+// Splits a play list file into lines of UTF-8 text: LF or CR LF ends a line, the last
+// line needs no end, and a NUL ends the line's text. A byte-order mark chooses UTF-8,
+// UTF-16 LE or UTF-16 BE; without one a line that is not valid UTF-8 was written in the
+// system's ANSI code page, unless the list is UTF-8 by its name. Every byte read is
+// taken from a budget shared by the reads of one open, which ends them all when spent.
 class ListReader {
 public:
+    // Longest line, in UTF-16 units as Windows counts a name.
     static constexpr size_t kMaxLine = 255;
 
-    explicit ListReader(platform::InputFile& file) : file_(file) {}
+    ListReader(platform::InputFile& file, bool utf8Only, uint64_t& budget);
 
-    // The next line without its end, cut at a NUL as a C string would be; false at the
-    // end of the file or when a read fails.
-    bool nextLine(std::string& line);
+    // The next line without its end; false at the end of the file, when a read fails or
+    // when the budget is spent. A line longer than kMaxLine is read whole and reported
+    // by tooLong, line then holding its start.
+    bool nextLine(std::string& line, bool& tooLong);
 
 private:
+    enum class Encoding { kBytes, kUtf16Le, kUtf16Be };
+    // More units than this before the line's end: too long in every encoding.
+    static constexpr size_t kMaxLineUnits = 4 * kMaxLine + 4;
+
     // The next byte, or -1 at the end.
-    int peek();
+    int nextByte();
+    // The next byte or UTF-16 unit, or -1 at the end.
+    long nextUnit();
+    void takeByteOrderMark();
+    std::string decode(const std::u16string& units) const;
 
     platform::InputFile& file_;
+    uint64_t& budget_;
+    bool utf8Only_;
+    Encoding encoding_ = Encoding::kBytes;
     uint8_t buffer_[4096];
     long fill_ = 0;
     long next_ = 0;

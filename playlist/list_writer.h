@@ -3,16 +3,20 @@
 
 #include <string>
 
+#include "playlist/list_line.h"
 #include "playlist/playlist_entry.h"
 
 // Builds the text of a play list file, lines ended by CR LF. In relative form the
 // paths under the list file's folder start with "%BASE_DIR%", which reading undoes.
+// Every line is one that reads back as what was written: a name or value that no line
+// can carry whole (too long for a line, a line end inside) is refused.
 class ListWriter {
 public:
     ListWriter(const std::string& listFileName, bool relative);
 
-    void addListName(const std::string& name);
-    void addEntry(const PlaylistEntry& entry);
+    // False, and nothing added, when the name or an entry cannot be written whole.
+    bool addListName(const std::string& name);
+    bool addEntry(const PlaylistEntry& entry);
     const std::string& text() const { return text_; }
 
     // The factor as the shortest general notation (up to 6 digits, more only when
@@ -20,9 +24,13 @@ public:
     static std::string factorText(float factor);
 
 private:
-    void addLine(const std::string& line);
-    void addOptional(const char* directive, const std::string& value);
-    std::string pathText(const std::string& path) const;
+    // The line that names path, or empty when none reads back as it.
+    std::string pathLine(const std::string& prefix, const std::string& path) const;
+    // Whether the line reads back as this kind, letter and text, whole.
+    static bool readsBackAs(const std::string& line, const ListLine& meant);
+    bool addDirective(std::string& lines, const char* directive, const std::string& value) const;
+    static void addLine(std::string& lines, const std::string& line);
+    void append(const std::string& lines);
 
     std::string folder_;
     bool relative_;

@@ -2,9 +2,11 @@
 #include "playlist/playlist.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/output_file.h"
 #include "platform/text_compare.h"
 #include "platform/thread.h"
@@ -14,6 +16,8 @@
 namespace {
 
 constexpr int32_t kMaxShuffleKey = 32767;
+constexpr const char* kSavingSuffix = ".saving";
+constexpr size_t kWriteChunk = size_t(1) << 20;
 
 // The source of shuffle's keys, seeded from the clock the first time a list is cleared.
 std::mt19937& shuffleGenerator() {
@@ -49,9 +53,9 @@ Playlist::Playlist() { Playlist::clear(true); }
 
 // Every entry, the 1024th that only a selection can add included.
 Playlist::Playlist(const Playlist& source) : Playlist() {
-    for (int i = 0; i < source.count_; ++i)
-        entries_[i] = std::make_unique<PlaylistEntry>(*source.entries_[i]);
-    count_ = source.count_;
+    entries_.reserve(source.entries_.size());
+    for (const auto& entry : source.entries_)
+        entries_.push_back(std::make_unique<PlaylistEntry>(*entry));
     copySettingsFrom(source);
 }
 
@@ -68,60 +72,66 @@ void Playlist::copySettingsFrom(const Playlist& source) {
 
 void Playlist::clear(bool) {
     shuffleGenerator();
-    for (auto& entry : entries_) entry.reset();
+    entries_.clear();
     listName_.reset();
-    count_ = 0;
     nestingDepth_ = 0;
 }
 
 // ---- storage ----
 
 bool Playlist::appendFile(const std::string& name) {
-    return storeAt(std::make_unique<PlaylistEntry>(name), count_);
+    return storeAt(std::make_unique<PlaylistEntry>(name), count());
 }
 
 bool Playlist::appendCopy(const PlaylistEntry& entry) {
-    return storeAt(std::make_unique<PlaylistEntry>(entry), count_);
+    return storeAt(std::make_unique<PlaylistEntry>(entry), count());
 }
 
 bool Playlist::storeAt(std::unique_ptr<PlaylistEntry> entry, int position) {
-    if (count_ >= kAppendLimit || position < 0 || position > count_) return false;
+    if (count() >= kAppendLimit || position < 0 || position > count()) return false;
     openGap(position, 1);
     setEntry(position, std::move(entry));
     return true;
 }
 
 void Playlist::openGap(int position, int n) {
-    std::move_backward(entries_.begin() + position, entries_.begin() + count_,
-                       entries_.begin() + count_ + n);
-    count_ += n;
+    std::vector<std::unique_ptr<PlaylistEntry>> gap(static_cast<size_t>(n));
+    entries_.insert(entries_.begin() + position, std::make_move_iterator(gap.begin()),
+                    std::make_move_iterator(gap.end()));
 }
 
-void Playlist::closeGap(int position) {
-    std::move(entries_.begin() + position + 1, entries_.begin() + count_,
-              entries_.begin() + position);
-    entries_[--count_].reset();
-}
+void Playlist::closeGap(int position) { entries_.erase(entries_.begin() + position); }
 
 void Playlist::setEntry(int position, std::unique_ptr<PlaylistEntry> entry) {
     entries_[position] = std::move(entry);
 }
 
 void Playlist::truncate(int position) {
-    for (int i = position; i < count_; ++i) entries_[i].reset();
-    count_ = std::min(count_, position);
+    if (position < count()) entries_.resize(size_t(position));
 }
 
 // ---- saving ----
 
+// Written beside the old file and put in its place only once whole, so that a save
+// that fails leaves the old list as it was.
 bool Playlist::save(const char* fileName) {
     ListWriter writer(fileName, saveRelative_);
-    if (listName_) writer.addListName(*listName_);
-    for (int i = 0; i < count_; ++i) writer.addEntry(*entries_[i]);
-    std::unique_ptr<platform::OutputFile> file = platform::createOutputFile(fileName);
+    if (listName_ && !writer.addListName(*listName_)) return false;
+    for (const auto& entry : entries_) {
+        if (!writer.addEntry(*entry)) return false;
+    }
+    std::string temporary = std::string(fileName) + kSavingSuffix;
+    std::unique_ptr<platform::OutputFile> file = platform::createOutputFile(temporary.c_str());
     if (!file) return false;
-    bool written = file->write(writer.text().data(), uint32_t(writer.text().size()));
-    return file->close() && written;
+    const std::string& text = writer.text();
+    bool written = true;
+    for (size_t at = 0; at < text.size() && written; at += kWriteChunk)
+        written = file->write(text.data() + at, uint32_t(std::min(kWriteChunk, text.size() - at)));
+    if (!file->close() || !written) {
+        platform::removeFile(temporary.c_str());
+        return false;
+    }
+    return platform::replaceFile(temporary.c_str(), fileName);
 }
 
 // ---- editing ----
@@ -129,13 +139,13 @@ bool Playlist::save(const char* fileName) {
 int Playlist::addSelection(std::string_view buffer, bool joinFolder, int placement,
                            int position) {
     if (placement == 0) clear(false);
-    if (position == -1) position = count_;
-    if (position < 0 || position > count_) return 0;
+    if (position == -1) position = count();
+    if (position < 0 || position > count()) return 0;
     std::vector<std::string> names;
     for (std::string& name : selectionNames(buffer, joinFolder, kAppendLimit)) {
         if (acceptedByCheck(name)) names.push_back(std::move(name));
     }
-    int n = std::min(int(names.size()), kCapacity - count_);
+    int n = std::min(int(names.size()), kCapacity - count());
     openGap(position, n);
     for (int i = 0; i < n; ++i) setEntry(position + i, std::make_unique<PlaylistEntry>(names[i]));
     return n;
@@ -143,12 +153,12 @@ int Playlist::addSelection(std::string_view buffer, bool joinFolder, int placeme
 
 void Playlist::shuffle() {
     std::uniform_int_distribution<int32_t> keys(0, kMaxShuffleKey);
-    for (int i = 0; i < count_; ++i) entries_[i]->sortKey = keys(shuffleGenerator());
+    for (int i = 0; i < count(); ++i) entries_[i]->sortKey = keys(shuffleGenerator());
     sortRange(0, -1);
 }
 
 void Playlist::sortRange(int from, int to) {
-    if (to < 0 || to > count_) to = count_;
+    if (to < 0 || to > count()) to = count();
     from = std::max(from, 0);
     if (from >= to) return;
     std::sort(entries_.begin() + from, entries_.begin() + to,
@@ -164,41 +174,37 @@ bool Playlist::insertFile(const std::string& name, int position) {
 }
 
 int Playlist::removeMarked() {
-    int removed = 0;
-    for (int i = count_ - 1; i >= 0; --i) {
-        if (entries_[i]->removeMark) {
-            closeGap(i);
-            ++removed;
-        }
-    }
-    return removed;
+    return removeWhere([](const PlaylistEntry& entry) { return entry.removeMark; });
 }
 
 bool Playlist::removeAt(int position) {
-    if (position < 0 || position >= count_) return false;
+    if (position < 0 || position >= count()) return false;
     closeGap(position);
     return true;
 }
 
 bool Playlist::removeFile(const std::string& name) {
-    bool removed = false;
-    for (int i = count_ - 1; i >= 0; --i) {
-        if (platform::equalsIgnoringCase(entries_[i]->path.c_str(), name.c_str())) {
-            closeGap(i);
-            removed = true;
-        }
-    }
+    return removeWhere([&name](const PlaylistEntry& entry) {
+               return platform::equalsIgnoringCase(entry.path.c_str(), name.c_str());
+           }) > 0;
+}
+
+int Playlist::removeWhere(const std::function<bool(const PlaylistEntry&)>& removes) {
+    auto kept = std::stable_partition(entries_.begin(), entries_.end(),
+                                      [&removes](const auto& entry) { return !removes(*entry); });
+    int removed = int(entries_.end() - kept);
+    entries_.erase(kept, entries_.end());
     return removed;
 }
 
 // Both moves give the stretch distinct keys and sort it with the object's own sort.
 bool Playlist::moveMarkedUp() {
-    auto first = std::find_if(entries_.begin(), entries_.begin() + count_,
+    auto first = std::find_if(entries_.begin(), entries_.begin() + count(),
                               [](const auto& e) { return e->moveMark; });
-    if (first == entries_.begin() + count_) return false;
+    if (first == entries_.begin() + count()) return false;
     int firstMarked = int(first - entries_.begin());
     int lastMarked = firstMarked;
-    for (int i = firstMarked; i < count_; ++i) {
+    for (int i = firstMarked; i < count(); ++i) {
         if (entries_[i]->moveMark) lastMarked = i;
     }
     if (firstMarked == 0) {
@@ -225,18 +231,18 @@ bool Playlist::moveMarkedUp() {
 bool Playlist::moveMarkedDown() {
     int firstMarked = -1;
     int lastMarked = -1;
-    for (int i = 0; i < count_; ++i) {
+    for (int i = 0; i < count(); ++i) {
         if (!entries_[i]->moveMark) continue;
         if (firstMarked < 0) firstMarked = i;
         lastMarked = i;
     }
     if (firstMarked < 0) return false;
-    if (lastMarked == count_ - 1) {
-        for (int i = firstMarked; i < count_; ++i) entries_[i]->moveMark = false;
+    if (lastMarked == count() - 1) {
+        for (int i = firstMarked; i < count(); ++i) entries_[i]->moveMark = false;
         return false;
     }
     int unmarkedKey = 0;
-    int markedKey = count_;
+    int markedKey = count();
     for (int i = firstMarked; i <= lastMarked + 1; ++i) {
         PlaylistEntry& entry = *entries_[i];
         entry.sortKey = entry.moveMark ? markedKey++ : unmarkedKey++;
@@ -247,7 +253,7 @@ bool Playlist::moveMarkedDown() {
 }
 
 std::string Playlist::formatNumberedLabel(int position, bool fileNameOnly) const {
-    if (position < 0 || position >= count_) return "";
+    if (position < 0 || position >= count()) return "";
     const PlaylistEntry& entry = *entries_[position];
     bool useTitle = !fileNameOnly && !entry.displayName.empty();
     return std::to_string(position + 1) + ". " +

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/input_file.h"
 #include "playlist/playlist_entry.h"
 
 // A play list in memory: up to kCapacity owned entries, the list's name, four
@@ -16,13 +18,16 @@
 // this order, so that a PlayQueue's versions are the ones its own calls reach.
 class Playlist {
 public:
-    static constexpr int kCapacity = 1024;
+    // As many entries as a list names, up to a bound on what one open may cost.
+    static constexpr int kCapacity = 1 << 18;
     // Appending one entry stops here; only addSelection fills the last position.
     static constexpr int kAppendLimit = kCapacity - 1;
     static constexpr int kMaxNesting = 8;
-    // Nested list files one top-level read may open: a list that names itself several
-    // times would otherwise be read a number of times exponential in the nesting.
-    static constexpr int kMaxNestedReads = 4 * kCapacity;
+    // Nested list files, and bytes of list files, that one top-level read may take: a
+    // list that names itself several times would otherwise be read a number of times
+    // exponential in the nesting.
+    static constexpr int kMaxNestedReads = 4096;
+    static constexpr uint64_t kMaxReadBytes = uint64_t(64) << 20;
 
     Playlist();
     // A deep copy of the entries, switches, name and owner; nothing being read.
@@ -48,7 +53,7 @@ public:
 
     bool appendFile(const std::string& name);
     bool appendCopy(const PlaylistEntry& entry);
-    int count() const { return count_; }
+    int count() const { return int(entries_.size()); }
     // Positions 0 to count() - 1.
     PlaylistEntry& entryAt(int position) { return *entries_[position]; }
     const PlaylistEntry& entryAt(int position) const { return *entries_[position]; }
@@ -75,15 +80,18 @@ public:
 protected:
     // Copies what assignFrom takes over after flattening.
     void copySettingsFrom(const Playlist& source);
-    // Makes room for n entries at position (count_ + n <= kCapacity).
+    // Makes room for n entries at position (count() + n <= kCapacity).
     void openGap(int position, int n);
+    // Destroys the entries for which removes is true, keeping the others' order;
+    // returns how many.
+    int removeWhere(const std::function<bool(const PlaylistEntry&)>& removes);
     // Takes the entry at position out, closing the gap.
     void closeGap(int position);
     void setEntry(int position, std::unique_ptr<PlaylistEntry> entry);
     // Destroys the entries from position on.
     void truncate(int position);
-    // A read or flattening asked for by the user starts: the recursion box may show
-    // once again and nested reads are counted from zero.
+    // A read or flattening asked for by the user starts: each of its boxes may show
+    // once again, and its nested reads and bytes are counted from zero.
     void beginTopLevelRead();
     // A nested list file: read it one level deeper unless the limit is reached.
     // Returns the entries added, or -1 when refused.
@@ -91,15 +99,19 @@ protected:
     void showRecursionError();
     void warnInvalidEntry(const std::string& path);
     bool acceptedByCheck(const std::string& path);
+    // The file a list is read from; tests and the fuzz target read lists from memory.
+    virtual std::unique_ptr<platform::InputFile> openListFile(const char* name);
 
 private:
     // One entry into position, refused at kAppendLimit entries or outside 0..count.
     bool storeAt(std::unique_ptr<PlaylistEntry> entry, int position);
-    void applyDirective(const std::string& line, const std::string& baseFolder);
+    // One line of a list file read into the list.
+    void readLine(const std::string& line, bool tooLong, const std::string& baseFolder,
+                  bool expandNested, int& added, bool& refused);
+    void applyDirective(char letter, const std::string& value, const std::string& baseFolder);
     void showUnableToOpen(const char* fileName);
 
-    std::array<std::unique_ptr<PlaylistEntry>, kCapacity> entries_;
-    int count_ = 0;
+    std::vector<std::unique_ptr<PlaylistEntry>> entries_;
     std::optional<std::string> listName_;
     bool checkEntries_ = true;
     bool warnInvalid_ = true;
@@ -108,5 +120,7 @@ private:
     int nestingDepth_ = 0;
     void* ownerWindow_ = nullptr;
     bool recursionShown_ = false;
+    bool unableShown_ = false;
     int nestedReads_ = 0;
+    uint64_t bytesLeft_ = kMaxReadBytes;
 };

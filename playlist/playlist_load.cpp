@@ -6,8 +6,10 @@
 
 #include "platform/input_file.h"
 #include "platform/message_box.h"
+#include "platform/text_encoding.h"
 #include "playlist/decimal_text.h"
 #include "playlist/list_file_name.h"
+#include "playlist/list_line.h"
 #include "playlist/list_paths.h"
 #include "playlist/list_reader.h"
 #include "playlist/playlist.h"
@@ -18,15 +20,6 @@ namespace {
 namespace text = playlist_messages;
 
 constexpr unsigned kWarningBox = platform::kBoxOk | platform::kBoxIconWarning;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool isBlankLine(const std::string& line) {
-    for (char c : line) {
-        if (!isBlank(c)) return false;
-    }
-    return true;
-}
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -70,51 +63,56 @@ std::optional<float> factorValue(const std::string& value) {
 
 int Playlist::load(const char* fileName, bool append, bool expandNested) {
     if (nestingDepth_ == 0) beginTopLevelRead();
-    std::unique_ptr<platform::InputFile> file = platform::openInputFile(fileName);
+    std::unique_ptr<platform::InputFile> file = openListFile(fileName);
     if (!append) clear(false);
     std::string baseFolder = list_paths::baseFolderOf(fileName);
     int added = 0;
+    bool refused = false;  // by the nesting limit: the box said it all
     if (file) {
-        ListReader reader(*file);
+        ListReader reader(*file, isUtf8ListFileName(fileName), bytesLeft_);
         std::string line;
-        while (count_ < kAppendLimit && reader.nextLine(line)) {
-            if (isBlankLine(line)) continue;
-            if (line[0] == '#') {
-                applyDirective(line, baseFolder);
-                continue;
-            }
-            if (line.size() == 1) continue;
-            std::string path = list_paths::expandBaseDir(line, baseFolder);
-            // Too long for a name: rejected, never cut into another file's name.
-            if (path.size() > list_paths::kMaxPath || !acceptedByCheck(path)) continue;
-            if (expandNested && isListFileName(path.c_str())) {
-                int nested = loadNested(path);
-                if (nested < 0) return added;  // the recursion box said it all
-                added += nested;
-            } else if (appendFile(path)) {
-                ++added;
-            }
-        }
+        bool tooLong = false;
+        while (!refused && count() < kAppendLimit && reader.nextLine(line, tooLong))
+            readLine(line, tooLong, baseFolder, expandNested, added, refused);
     }
-    if (added == 0) showUnableToOpen(fileName);
+    if (added == 0 && !refused) showUnableToOpen(fileName);
     return added;
 }
 
-void Playlist::applyDirective(const std::string& line, const std::string& baseFolder) {
-    if (line.size() < 2) return;
-    size_t start = 2;
-    while (start < line.size() && isBlank(line[start])) ++start;
-    std::string value = line.substr(start);
-    char directive = char(std::tolower(static_cast<unsigned char>(line[1])));
-    if (directive == 'n') {
-        if (nestingDepth_ == 0 && count_ == 0 && !listName_) listName_ = value;
+// A line too long for a name is refused whole, never cut into another file's name.
+void Playlist::readLine(const std::string& line, bool tooLong, const std::string& baseFolder,
+                        bool expandNested, int& added, bool& refused) {
+    ListLine parsed = ListLine::parse(line);
+    if (parsed.kind == ListLine::kDirective && !tooLong)
+        applyDirective(parsed.letter, parsed.text, baseFolder);
+    if (parsed.kind != ListLine::kEntry) return;
+    std::string path = list_paths::expandBaseDir(parsed.text, baseFolder);
+    if (!tooLong) path = list_paths::resolveInFolder(path, baseFolder);
+    if (tooLong || platform::utf16Length(path) > list_paths::kMaxPath) {
+        if (warnInvalid_) warnInvalidEntry(path);
         return;
     }
-    if (count_ == 0) return;
-    PlaylistEntry& last = *entries_[count_ - 1];
+    if (!acceptedByCheck(path)) return;
+    if (expandNested && isListFileName(path.c_str())) {
+        int nested = loadNested(path);
+        refused = nested < 0;
+        if (nested > 0) added += nested;
+    } else if (appendFile(path)) {
+        ++added;
+    }
+}
+
+void Playlist::applyDirective(char letter, const std::string& value,
+                              const std::string& baseFolder) {
+    if (letter == 'n') {
+        if (nestingDepth_ == 0 && count() == 0 && !listName_) listName_ = value;
+        return;
+    }
+    if (count() == 0) return;
+    PlaylistEntry& last = *entries_.back();
     std::string path = list_paths::expandBaseDir(value, baseFolder);
-    bool pathFits = path.size() <= list_paths::kMaxPath;
-    switch (directive) {
+    bool pathFits = platform::utf16Length(path) <= list_paths::kMaxPath;
+    switch (letter) {
     case 'a':
         last.setDisplayName(value);
         break;
@@ -134,10 +132,14 @@ void Playlist::applyDirective(const std::string& line, const std::string& baseFo
 
 void Playlist::beginTopLevelRead() {
     recursionShown_ = false;
+    unableShown_ = false;
     nestedReads_ = 0;
+    bytesLeft_ = kMaxReadBytes;
 }
 
+// A full queue reads no more lists, quietly.
 int Playlist::loadNested(const std::string& path) {
+    if (count() >= kAppendLimit) return 0;
     if (nestingDepth_ >= kMaxNesting || nestedReads_ >= kMaxNestedReads) {
         showRecursionError();
         return -1;
@@ -147,6 +149,10 @@ int Playlist::loadNested(const std::string& path) {
     int added = load(path.c_str(), true, true);
     --nestingDepth_;
     return added;
+}
+
+std::unique_ptr<platform::InputFile> Playlist::openListFile(const char* name) {
+    return platform::openInputFile(name);
 }
 
 bool Playlist::acceptedByCheck(const std::string& path) {
@@ -168,7 +174,10 @@ void Playlist::showRecursionError() {
     platform::showMessageBox(ownerWindow_, text::kRecursion, text::kRecursionCaption, kWarningBox);
 }
 
+// Once per open: a list that names many lists that cannot be read is one failure.
 void Playlist::showUnableToOpen(const char* fileName) {
+    if (unableShown_) return;
+    unableShown_ = true;
     std::string message = text::kUnableToOpen + ('"' + std::string(fileName) + "\".");
     platform::showMessageBox(ownerWindow_, message.c_str(), text::kUnableToOpenCaption,
                              kWarningBox);

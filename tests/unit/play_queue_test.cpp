@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "playlist/play_queue.h"
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+
 #include "list_test_support.h"
 
 namespace {
@@ -80,17 +84,98 @@ TEST(PlayQueue, CopiesHoldAllOfAFullQueueAndAssigningFromItselfKeepsTheEntries) 
     PlayQueue queue;
     queue.setCheckEntries(false);
     std::string names;
-    for (int i = 0; i < 1024; ++i) names += "f" + std::to_string(i) + '\0';
+    for (int i = 0; i < Playlist::kCapacity; ++i) names += "f" + std::to_string(i) + '\0';
     Playlist full;
     full.setCheckEntries(false);
-    EXPECT_EQ(full.addSelection(names, false, 0, 0), 1023);
+    EXPECT_EQ(full.addSelection(names, false, 0, 0), Playlist::kAppendLimit);
     EXPECT_EQ(full.addSelection("last\0"s, false, 1, -1), 1);
-    EXPECT_EQ(Playlist(full).count(), 1024);
+    EXPECT_EQ(Playlist(full).count(), Playlist::kCapacity);
     queue.assignFrom(full);
-    EXPECT_EQ(queue.count(), 1023);
+    EXPECT_EQ(queue.count(), Playlist::kAppendLimit);
     queue.assignFrom(queue);
-    EXPECT_EQ(queue.count(), 1023);
-    EXPECT_EQ(queue.sourceCopy()->count(), 1023);
+    EXPECT_EQ(queue.count(), Playlist::kAppendLimit);
+    EXPECT_EQ(queue.sourceCopy()->count(), Playlist::kAppendLimit);
+}
+
+// A list file in memory that counts the bytes read from it.
+class CountedFile : public platform::InputFile {
+public:
+    CountedFile(const std::string& text, uint64_t& bytesRead) : text_(text), bytesRead_(bytesRead) {}
+    long read(void* buffer, uint32_t count) override {
+        size_t n = std::min<size_t>(count, text_.size() - position_);
+        std::memcpy(buffer, text_.data() + position_, n);
+        position_ += n;
+        bytesRead_ += n;
+        return long(n);
+    }
+    bool seekTo(uint64_t) override { return false; }
+    uint64_t position() const override { return position_; }
+    uint64_t size() const override { return text_.size(); }
+
+private:
+    const std::string& text_;
+    uint64_t& bytesRead_;
+    size_t position_ = 0;
+};
+
+// Lists read from memory, counting what the reads cost.
+class MemoryListQueue : public PlayQueue {
+public:
+    std::map<std::string, std::string> files;
+    int opens = 0;
+    uint64_t bytesRead = 0;
+
+protected:
+    std::unique_ptr<platform::InputFile> openListFile(const char* name) override {
+        auto found = files.find(name);
+        if (found == files.end()) return nullptr;
+        ++opens;
+        return std::make_unique<CountedFile>(found->second, bytesRead);
+    }
+};
+
+// However the lists nest, one open shows at most one box of each kind, and reads a
+// bounded amount: no list that names itself many times takes exponential work.
+TEST_F(PlayQueues, OneOpenShowsEachBoxOnceAndItsWorkIsBounded) {
+    const struct {
+        std::map<std::string, std::string> files;
+        std::vector<std::string> captions;
+    } cases[] = {
+        {{{"loop.m3u", repeated("loop.m3u\n", 2)}},
+         {"Error opening playlist", "List recursion error"}},
+        {{{"loop.m3u", repeated("loop.m3u\n", 100000)}}, {"List recursion error"}},
+        {{{"loop.m3u", "missing1.m3u\nmissing2.m3u\nempty.m3u\n"}, {"empty.m3u", "#\n"}},
+         {"Error opening playlist"}},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        MemoryListQueue queue;
+        queue.files = c.files;
+        Playlist openList;
+        openList.appendFile("loop.m3u");
+        queue.assignFrom(openList);
+        std::vector<std::string> shown = captions();
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, c.captions);
+        EXPECT_LE(queue.opens, Playlist::kMaxNestedReads);
+        EXPECT_LE(queue.bytesRead, Playlist::kMaxReadBytes + (1 << 20));
+        EXPECT_EQ(queue.nestingDepth(), 0);
+    }
+}
+
+// Nested reads stop once the queue is full.
+TEST_F(PlayQueues, AFullQueueReadsNoMoreLists) {
+    MemoryListQueue queue;
+    std::string many;
+    for (int i = 0; i < Playlist::kCapacity; ++i) many += "f" + std::to_string(i) + ".mp3\n";
+    queue.files = {{"full.m3u", many}, {"more.m3u", "g.mp3\n"}};
+    Playlist openList;
+    openList.appendFile("full.m3u");
+    openList.appendFile("more.m3u");
+    queue.assignFrom(openList);
+    EXPECT_EQ(queue.count(), Playlist::kAppendLimit);
+    EXPECT_EQ(queue.opens, 1);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(PlayQueues, LoadReadsOnlyNestedLists) {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "list_test_support.h"
+#include "playlist/play_queue.h"
+#include "playlist/list_file_name.h"
 #include "playlist/list_paths.h"
 #include "playlist/list_writer.h"
 
@@ -107,8 +109,9 @@ TEST_F(Playlists, EntryLinesKeepBlanksAndExpandTheBaseFolder) {
              "%base_dir%\\b.mp3\r\n%BASE_DIR%b.mp3\n  lead.mp3\n\t \nx\n\n"
              "#l %BASE_DIR%\\l.txt\n#i i.txt\nrel\\c.mp3",
              "C:\\lists\\x.m3u");
-    EXPECT_EQ(pathsOf(list), (std::vector<std::string>{"C:\\lists\\b.mp3", "C:\\listsb.mp3",
-                                                        "  lead.mp3", "rel\\c.mp3"}));
+    EXPECT_EQ(pathsOf(list),
+              (std::vector<std::string>{"C:\\lists\\b.mp3", "C:\\listsb.mp3",
+                                        "C:\\lists\\  lead.mp3", "C:\\lists\\rel\\c.mp3"}));
     EXPECT_EQ(list.entryAt(2).pathL, "C:\\lists\\l.txt");
     EXPECT_EQ(list.entryAt(2).pathI, "i.txt");
 
@@ -119,22 +122,27 @@ TEST_F(Playlists, EntryLinesKeepBlanksAndExpandTheBaseFolder) {
     EXPECT_EQ(list.entryAt(0).pathI, "i.txt");
 }
 
-TEST_F(Playlists, LongLinesComeInPiecesAndLongExpansionsAreRejected) {
+// A line or an expanded name longer than Windows allows is refused whole, with the
+// warning; nothing of it becomes an entry.
+TEST_F(Playlists, LongLinesAndLongExpansionsAreRefusedWhole) {
+    std::string folder = std::string(20, 'd');
+    std::string a300 = std::string(290, 'a') + "\\x.mp3", b240(240, 'b');
     Playlist list;
-    // 240 + the 20 characters of the folder: too long for a name.
-    loadText(list, std::string(300, 'a') + "\n%BASE_DIR%" + std::string(240, 'b') + "\n",
-             (std::string(20, 'd') + "\\x.m3u").c_str());
-    EXPECT_EQ(pathsOf(list), (std::vector<std::string>{std::string(255, 'a'),
-                                                        std::string(45, 'a')}));
+    loadText(list, a300 + "\n%BASE_DIR%" + b240 + "\nok.mp3\n", (folder + "\\x.m3u").c_str());
+    EXPECT_EQ(pathsOf(list), std::vector<std::string>{folder + "\\ok.mp3"});
+    ASSERT_EQ(captions(), (std::vector<std::string>{"Warning", "Warning"}));
+    EXPECT_NE(boxes[0].text.find(a300), std::string::npos);
+    EXPECT_NE(boxes[1].text.find(folder + b240), std::string::npos);
 }
 
-TEST_F(Playlists, ReadingStopsSilentlyAt1023Entries) {
+TEST_F(Playlists, AListOf100000EntriesKeepsThemAll) {
     std::string text;
-    for (int i = 0; i < 1100; ++i) text += "f" + std::to_string(i) + ".mp3\n";
+    for (int i = 0; i < 100000; ++i) text += "f" + std::to_string(i) + ".mp3\n";
     Playlist list;
-    loadText(list, text);
-    EXPECT_EQ(list.count(), 1023);
-    EXPECT_EQ(list.entryAt(1022).path, "f1022.mp3");
+    loadText(list, text, "x.m3u");
+    ASSERT_EQ(list.count(), 100000);
+    EXPECT_EQ(list.entryAt(0).path, "f0.mp3");
+    EXPECT_EQ(list.entryAt(99999).path, "f99999.mp3");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -197,14 +205,68 @@ TEST_F(Playlists, NestedListsAreEntriesUnlessExpanded) {
     EXPECT_EQ(list.nestingDepth(), 0);
 }
 
+// Names relative to a list are joined with its own folder, each nested list's with its
+// own; a name only the current folder has stays as it is, and a missing one is named in
+// full.
+TEST_F(Playlists, RelativeNamesResolveAgainstTheirOwnListsFolder) {
+    for (const char* name : {"C:\\music\\a.mp3", "C:\\music\\sub\\d.mp3", "C:\\root.mp3", "cwd.mp3"})
+        write(name, "x");
+    write("C:\\music\\sub\\inner.lst", "d.mp3\n");
+    write("C:\\music\\outer.m3u",
+          "a.mp3\nsub\\inner.lst\n\\root.mp3\ncwd.mp3\nmissing.mp3\nhttp://radio/x.mp3\n");
+    Playlist openList;
+    openList.load("C:\\music\\outer.m3u", false, false);
+    EXPECT_EQ(pathsOf(openList),
+              (std::vector<std::string>{"C:\\music\\a.mp3", "C:\\music\\sub\\inner.lst",
+                                        "C:\\root.mp3", "cwd.mp3"}));
+    ASSERT_EQ(captions(), (std::vector<std::string>{"Warning", "Warning"}));
+    EXPECT_NE(boxes[0].text.find("\"C:\\music\\missing.mp3\""), std::string::npos);
+    EXPECT_NE(boxes[1].text.find("\"http://radio/x.mp3\""), std::string::npos);
+    PlayQueue queue;
+    queue.assignFrom(openList);
+    EXPECT_EQ(pathsOf(queue), (std::vector<std::string>{"C:\\music\\a.mp3", "C:\\music\\sub\\d.mp3",
+                                                         "C:\\root.mp3", "cwd.mp3"}));
+}
+
+// Lists as other programs write them: with a byte-order mark, in UTF-16, or in the old
+// ANSI code page; ".m3u8" lists are UTF-8 whatever their bytes.
+TEST_F(Playlists, ListsInEveryEncodingGiveTheSameName) {
+    using namespace std::string_literals;
+    const std::string cafe = "caf\xC3\xA9.mp3";
+    write(cafe, "x");
+    const std::pair<const char*, std::string> lists[] = {
+        {"bom.m3u", "\xEF\xBB\xBF" + cafe + "\r\n"},
+        {"utf16le.m3u", "\xFF\xFE" "c\0a\0f\0\xE9\0.\0m\0p\0\x33\0\r\0\n\0"s},
+        {"utf16be.m3u", "\xFE\xFF" "\0c\0a\0f\0\xE9\0.\0m\0p\0\x33\0\r\0\n"s},
+        {"ansi.m3u", "caf\xE9.mp3\r\n"},
+        {"utf8.M3U8", cafe + "\n"},
+    };
+    for (const auto& [name, bytes] : lists) {
+        SCOPED_TRACE(name);
+        write(name, bytes);
+        Playlist list;
+        EXPECT_EQ(list.load(name, false, false), 1);
+        EXPECT_EQ(pathsOf(list), std::vector<std::string>{cafe});
+        EXPECT_TRUE(isListFileName(name));
+    }
+    write("legacy.m3u8", "caf\xE9.mp3\n");
+    Playlist list;
+    list.setCheckEntries(false);
+    list.load("legacy.m3u8", false, false);
+    EXPECT_EQ(pathsOf(list), std::vector<std::string>{"caf\xEF\xBF\xBD.mp3"});
+    EXPECT_FALSE(isListFileName(".m3u8"));
+    EXPECT_TRUE(boxes.empty());
+}
+
 // ---- storage and copies ----
 
-TEST(Playlist, AppendsStopAt1023AndCopiesAreDeep) {
+TEST(Playlist, AppendsStopOneBeforeTheCapacityAndCopiesAreDeep) {
     Playlist list;
-    for (int i = 0; i < 1023; ++i) ASSERT_TRUE(list.appendFile("f" + std::to_string(i)));
+    for (int i = 0; i < Playlist::kAppendLimit; ++i)
+        ASSERT_TRUE(list.appendFile("f" + std::to_string(i)));
     EXPECT_FALSE(list.appendFile("one too many"));
     EXPECT_FALSE(list.insertFile("one too many", 0));
-    EXPECT_EQ(list.count(), 1023);
+    EXPECT_EQ(list.count(), Playlist::kAppendLimit);
 
     Playlist small;
     small.appendFile("a.mp3");
@@ -353,10 +415,10 @@ TEST_F(Playlists, AddSelectionSplitsAndChecksTheNames) {
 
     // Only a selection fills the last position.
     std::string many;
-    for (int i = 0; i < 1023; ++i) many += "f" + std::to_string(i) + '\0';
+    for (int i = 0; i < Playlist::kAppendLimit; ++i) many += "f" + std::to_string(i) + '\0';
     list.setCheckEntries(false);
-    EXPECT_EQ(list.addSelection(many, false, 1, -1), 1022);
-    EXPECT_EQ(list.count(), 1024);
+    EXPECT_EQ(list.addSelection(many, false, 1, -1), Playlist::kAppendLimit - 1);
+    EXPECT_EQ(list.count(), Playlist::kCapacity);
 }
 
 // ---- saving ----
@@ -393,6 +455,58 @@ TEST_F(Playlists, SaveWritesTheFormatThatReadsBack) {
     ASSERT_TRUE(list.save("plain.m3u"));
     EXPECT_EQ(read("plain.m3u"), "plain.mp3\r\n\r\n");
     EXPECT_FALSE(list.save("no\\such\\folder/x.m3u"));
+}
+
+// A line longer than the reader takes would come back cut: the marker is used only where
+// the line stays within the limit, and what no line can hold fails the save, leaving the
+// old file as it was.
+TEST_F(Playlists, SaveWritesOnlyLinesThatReadBackWhole) {
+    const std::string folder = "C:\\lists";
+    const std::string x255 = folder + "\\" + std::string(242, 'x') + ".mp3";
+    const std::string l252 = folder + "\\" + std::string(239, 'l') + ".lrc";
+    ASSERT_EQ(x255.size(), 255u);
+    ASSERT_EQ(l252.size(), 252u);
+    Playlist list;
+    list.appendFile(x255);
+    list.entryAt(0).setDisplayName(std::string(252, 'a'));
+    list.entryAt(0).setPathL(l252);
+    list.appendFile(folder + "\\short.mp3");
+    const std::string name = folder + "\\a.m3u";
+    ASSERT_TRUE(list.save(name.c_str()));
+    std::string text = read(name);
+    EXPECT_EQ(text.rfind(x255 + "\r\n", 0), 0u);
+    EXPECT_NE(text.find("\r\n#l " + l252 + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n%BASE_DIR%\\short.mp3\r\n"), std::string::npos);
+    Playlist back;
+    back.setCheckEntries(false);
+    back.load(name.c_str(), false, false);
+    ASSERT_EQ(pathsOf(back), pathsOf(list));
+    EXPECT_EQ(back.entryAt(0).displayName, list.entryAt(0).displayName);
+    EXPECT_EQ(back.entryAt(0).pathL, l252);
+
+    const std::string old = read(name);
+    struct Unwritable {
+        const char* what;
+        std::string path;
+        std::string displayName;
+    };
+    const Unwritable cases[] = {
+        {"path of 256", x255 + "3", ""},
+        {"title of 253", "D:\\t.mp3", std::string(253, 'a')},
+        {"title with a line end", "D:\\t.mp3", "two\nlines"},
+        {"title with leading blanks", "D:\\t.mp3", "  lead"},
+        {"path read as a comment", "#x.mp3", ""},
+    };
+    for (const Unwritable& c : cases) {
+        SCOPED_TRACE(c.what);
+        Playlist bad;
+        bad.appendFile("D:\\fine.mp3");
+        bad.appendFile(c.path);
+        bad.entryAt(1).setDisplayName(c.displayName);
+        EXPECT_FALSE(bad.save(name.c_str()));
+        EXPECT_EQ(read(name), old);
+        EXPECT_FALSE(std::ifstream(name + ".saving").good());
+    }
 }
 
 TEST(ListWriter, FactorsReadBackToTheSameFloat) {

@@ -54,6 +54,11 @@ TEST(RecentList, ANameAlreadyThereMovesToTheFrontWithItsNewCapitals) {
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) list.add(name);
     list.add("B.MP3");
     EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"B.MP3", "c.mp3", "a.mp3"}));
+    // Capitals beyond ASCII too: Latin, Greek, Cyrillic.
+    list.add("C:\\\xC3\xA4\xCE\xA9\xD0\x96.mp3");                 // äΩЖ
+    list.add("c:\\\xC3\x84\xCF\x89\xD0\xB6.MP3");                 // ÄωЖ
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"c:\\\xC3\x84\xCF\x89\xD0\xB6.MP3",
+                                                         "B.MP3", "c.mp3", "a.mp3"}));
 }
 
 TEST(RecentList, RemoveClosesTheGapAndSaveWritesEmptyValues) {
