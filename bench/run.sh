@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Decoding speed and peak memory of tarvoly-decode against mpg123 and ffmpeg on the
 # benchmark media. A benchmark, not a test: it prints figures and never fails a build.
+# tarvoly-decode runs twice per round: as the processor allows (AVX where it has it) and
+# with TARVOLY_NO_AVX=1 (the SSE2 path of processors without AVX).
 # Usage: bench/run.sh [BUILD_DIR (default build/host)] [RUNS (default 5)]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,19 +30,30 @@ fi
 # Commands per decoder; FILE is replaced by the medium.
 declare -A command=(
   [tarvoly]="$decoder -s FILE"
+  [sse2]="env TARVOLY_NO_AVX=1 $decoder -s FILE"
   [mpg123]="mpg123 -q -s FILE"
   [ffmpeg]="ffmpeg -v error -i FILE -f s16le -"
 )
-decoders=(tarvoly mpg123 ffmpeg)
+decoders=(tarvoly sse2 mpg123 ffmpeg)
 
-# Seconds one run takes, or "failed".
-seconds() {  # decoder, file
-  local cmd=${command[$1]//FILE/$2} start end
-  start=$(date +%s%N)
-  $cmd >/dev/null 2>&1 || { echo failed; return; }
-  end=$(date +%s%N)
-  awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f\n", (e - s) / 1e9}'
-}
+# The processor time (user + system) of one run in seconds, or "failed": on a shared
+# machine it varies far less than the time on the clock. perf counts it to the
+# microsecond where it may; /usr/bin/time to the hundredth otherwise.
+if perf stat -x, -e task-clock true >/dev/null 2>&1; then
+  seconds() {  # decoder, file
+    local cmd=${command[$1]//FILE/$2} out
+    out=$(perf stat -x, -e task-clock $cmd 2>&1 >/dev/null) || { echo failed; return; }
+    awk -F, '/task-clock/ {printf "%.4f\n", $1 / 1000}' <<<"$out"
+  }
+  measure="processor time (perf task-clock)"
+else
+  seconds() {
+    local cmd=${command[$1]//FILE/$2} out
+    out=$(/usr/bin/time -f "%U %S" $cmd 2>&1 >/dev/null) || { echo failed; return; }
+    tail -1 <<<"$out" | awk '{printf "%.2f\n", $1 + $2}'
+  }
+  measure="processor time (user + system)"
+fi
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR ? v[int((NR + 1) / 2)] : "failed")}'; }
 
@@ -54,9 +67,10 @@ ratio() {
   else echo -; fi
 }
 
-printf "median of %d alternating runs (s); ratios tarvoly/peer; peak memory (KiB)\n" "$runs"
-printf "%-22s %8s %8s %8s %9s %9s %10s %10s %10s\n" file tarvoly mpg123 ffmpeg "t/mpg123" \
-  "t/ffmpeg" "mem tarv" "mem mpg123" "mem ffmpeg"
+printf "median %s of %d alternating runs (s); ratios to the peers, with AVX and\n" "$measure" "$runs"
+printf "SSE2 only (TARVOLY_NO_AVX=1); peak memory (KiB)\n"
+printf "%-18s %7s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s\n" file tarvoly sse2 mpg123 ffmpeg \
+  "t/mpg" "t/ffm" "s/mpg" "s/ffm" "mem t" "mem m" "mem f"
 for file in "$media"/bench-*.mp[23]; do
   declare -A times=()
   for ((i = 0; i < runs; i++)); do
@@ -66,9 +80,10 @@ for file in "$media"/bench-*.mp[23]; do
   for d in "${decoders[@]}"; do
     if [[ ${times[$d]} == *failed* ]]; then med[$d]=failed; else med[$d]=$(tr ' ' '\n' <<<"${times[$d]}" | grep . | median); fi
   done
-  printf "%-22s %8s %8s %8s %9s %9s %10s %10s %10s\n" "$(basename "$file")" \
-    "${med[tarvoly]}" "${med[mpg123]}" "${med[ffmpeg]}" \
+  printf "%-18s %7s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s\n" "$(basename "$file")" \
+    "${med[tarvoly]}" "${med[sse2]}" "${med[mpg123]}" "${med[ffmpeg]}" \
     "$(ratio "${med[tarvoly]}" "${med[mpg123]}")" "$(ratio "${med[tarvoly]}" "${med[ffmpeg]}")" \
+    "$(ratio "${med[sse2]}" "${med[mpg123]}")" "$(ratio "${med[sse2]}" "${med[ffmpeg]}")" \
     "$(peak_kib tarvoly "$file")" "$(peak_kib mpg123 "$file")" "$(peak_kib ffmpeg "$file")"
   unset times med
 done

@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "decoder/float4.h"
@@ -208,9 +209,16 @@ bool processorHasAvx() {
     return (ecx & (kOsSavesState | kAvx)) == (kOsSavesState | kAvx) && systemSavesAvxState();
 }
 
+// TARVOLY_NO_AVX set (to anything but 0) runs the SSE2 path, as on a processor
+// without AVX: for benchmarks and tests of that path.
+bool avxTurnedOff() {
+    const char* value = std::getenv("TARVOLY_NO_AVX");
+    return value && *value && *value != '0';
+}
+
 }  // namespace
 
-bool PolyphaseFilter::useAvx = processorHasAvx();
+bool PolyphaseFilter::useAvx = processorHasAvx() && !avxTurnedOff();
 
 PolyphaseFilter::PolyphaseFilter(int channel, float scale) : channel_(channel), scale_(scale) {
     reset();

@@ -22,7 +22,7 @@ public:
     void computeSlot(const float* subbandSamples, int16_t* out);
 
     // Windowing in AVX's eight lanes, where the processor has them (same results);
-    // tests turn it off to check the SSE2 path.
+    // tests turn it off to check the SSE2 path, and so does TARVOLY_NO_AVX=1.
     static bool useAvx;
 
 private:

@@ -34,11 +34,24 @@ void RawSampleSink::putInterleaved(const int16_t* samples, int channels, int cou
     position_[1] += values;
 }
 
+RawSampleSink::~RawSampleSink() { writeHeld(); }
+
 void RawSampleSink::flush(int target) {
+    target_ = target;
+    position_[1] = position_[0] + 1;  // the next frame starts where this one ends
+    if (kCapacity - position_[0] < kFrameCapacity) writeHeld();
+}
+
+bool RawSampleSink::playOut(uint32_t) {
+    writeHeld();
+    return true;
+}
+
+void RawSampleSink::writeHeld() {
     const auto* next = reinterpret_cast<const uint8_t*>(samples_);
     uint32_t remaining = uint32_t(position_[0]) * 2;
     while (remaining > 0) {
-        long written = write_(target, next, remaining);
+        long written = write_(target_, next, remaining);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             // A descriptor that takes nothing would otherwise be retried for ever.

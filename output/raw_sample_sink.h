@@ -8,15 +8,20 @@
 // Samples are written as they lie in memory, which is low byte first on every target.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a little-endian target");
 
-// Writes each frame's samples, interleaved and low byte first, to a file descriptor
-// with one system call per frame.
+// Writes the frames' samples, interleaved and low byte first, to a file descriptor,
+// several frames to a system call: a call per frame took a fifth of the decoding time.
+// What is left is written at the play-out, or at the latest when the sink is destroyed.
 class RawSampleSink : public SampleSink {
 public:
     using WriteFunction = long (*)(int descriptor, const void* bytes, uint32_t count);
-    static constexpr int kCapacity = 2304;  // samples: 1152 for each of two channels
+    static constexpr int kFrameCapacity = 2304;  // samples: 1152 for each of two channels
+    static constexpr int kCapacity = 8 * kFrameCapacity;
 
     // write stands in for the system's write (tests hand in one that fails).
     explicit RawSampleSink(int channels, WriteFunction write = nullptr);
+    ~RawSampleSink() override;
+    RawSampleSink(const RawSampleSink&) = delete;
+    RawSampleSink& operator=(const RawSampleSink&) = delete;
 
     void putSample(int channel, int16_t sample) override {
         int& position = position_[channel];
@@ -26,13 +31,19 @@ public:
     }
     void putSamples(int channel, const int16_t* samples, int count) override;
     void putInterleaved(const int16_t* samples, int channels, int count) override;
-    // Writes everything put since the last flush; a failed write ends the process.
+    // Ends a frame: the frames held are written once another might not fit. A failed
+    // write ends the process.
     void flush(int target) override;
+    // Writes every frame held.
+    bool playOut(uint32_t waitMs) override;
     void discard() override {}
     void setStopping() override {}
 
 private:
+    void writeHeld();
+
     WriteFunction write_;
+    int target_ = 1;
     int channels_;
     int position_[2] = {0, 1};
     int16_t samples_[kCapacity];

@@ -43,7 +43,7 @@ void putBlock(SampleSink& sink, int channels, int perChannel) {
         for (int c = 0; c < channels; ++c) sink.putSample(c, sampleOf(c, i));
 }
 
-TEST_F(RawSampleSinkTest, WritesOneInterleavedBlockPerFrame) {
+TEST_F(RawSampleSinkTest, WritesAFrameInterleaved) {
     struct Case {
         int channels;
         int perChannel;
@@ -53,6 +53,7 @@ TEST_F(RawSampleSinkTest, WritesOneInterleavedBlockPerFrame) {
         RawSampleSink sink(c.channels, fakeWrite);
         putBlock(sink, c.channels, c.perChannel);
         sink.flush(1);
+        sink.playOut(0);
         ASSERT_EQ(written.size(), size_t(c.channels * c.perChannel * 2));
         EXPECT_EQ(writeCalls, c.perChannel ? 1 : 0);
         for (int i = 0; i < c.perChannel; ++i) {
@@ -71,9 +72,42 @@ TEST_F(RawSampleSinkTest, EachFlushStartsAFreshBlock) {
         putBlock(sink, 2, 1152);
         sink.flush(1);
     }
+    sink.playOut(0);
     EXPECT_EQ(written.size(), 3u * 4608);
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 4608),
               std::vector<uint8_t>(written.begin() + 2 * 4608, written.end()));
+}
+
+// Frames are held until another might not fit, and the rest goes at the play-out or,
+// when there is none (a stop), at the sink's end: every sample once, in order.
+TEST_F(RawSampleSinkTest, WritesFramesTogetherAndTheRestAtTheEnd) {
+    const int framesHeld = RawSampleSink::kCapacity / RawSampleSink::kFrameCapacity;
+    for (bool playOut : {true, false}) {
+        SetUp();
+        std::vector<uint8_t> expected;
+        {
+            RawSampleSink sink(2, fakeWrite);
+            for (int frame = 0; frame < 2 * framesHeld + 3; ++frame) {
+                std::vector<int16_t> samples;
+                for (int i = 0; i < 2 * 1152; ++i) samples.push_back(int16_t(frame * 7 + i));
+                sink.putInterleaved(samples.data(), 2, 1152);
+                sink.flush(1);
+                for (int16_t sample : samples) {
+                    expected.push_back(uint8_t(sample));
+                    expected.push_back(uint8_t(sample >> 8));
+                }
+                if (frame == framesHeld - 2) {
+                    EXPECT_EQ(writeCalls, 0);
+                }
+            }
+            EXPECT_EQ(writeCalls, 2);
+            if (playOut) {
+                EXPECT_TRUE(sink.playOut(0));
+            }
+        }
+        EXPECT_EQ(writeCalls, 3);
+        EXPECT_EQ(written, expected);
+    }
 }
 
 TEST_F(RawSampleSinkTest, CompletesShortWrites) {
@@ -81,6 +115,7 @@ TEST_F(RawSampleSinkTest, CompletesShortWrites) {
     RawSampleSink sink(2, fakeWrite);
     putBlock(sink, 2, 1152);
     sink.flush(1);
+    sink.playOut(0);
     EXPECT_EQ(written.size(), 4608u);
     EXPECT_EQ(writeCalls, 5);
     EXPECT_EQ(written[4606], uint8_t(sampleOf(1, 1151)));
@@ -90,6 +125,7 @@ TEST_F(RawSampleSinkTest, RunsOfSamplesInterleaveAsSingleOnesDo) {
     RawSampleSink single(2, fakeWrite);
     putBlock(single, 2, 1152);
     single.flush(1);
+    single.playOut(0);
     std::vector<uint8_t> expected = written;
     written.clear();
     RawSampleSink runs(2, fakeWrite);
@@ -101,6 +137,7 @@ TEST_F(RawSampleSinkTest, RunsOfSamplesInterleaveAsSingleOnesDo) {
         }
     }
     runs.flush(1);
+    runs.playOut(0);
     EXPECT_EQ(written, expected);
 
     written.clear();
@@ -110,10 +147,11 @@ TEST_F(RawSampleSinkTest, RunsOfSamplesInterleaveAsSingleOnesDo) {
         for (int c = 0; c < 2; ++c) interleaved.push_back(sampleOf(c, i));
     frame.putInterleaved(interleaved.data(), 2, 1152);
     frame.flush(1);
+    frame.playOut(0);
     EXPECT_EQ(written, expected);
 }
 
-TEST_F(RawSampleSinkTest, MoreThanAFrameIsNeverStored) {
+TEST_F(RawSampleSinkTest, NothingBeyondTheCapacityIsStored) {
     const int16_t run[40] = {};
     for (int channels : {1, 2}) {
         SetUp();
@@ -122,6 +160,7 @@ TEST_F(RawSampleSinkTest, MoreThanAFrameIsNeverStored) {
         for (int c = 0; c < channels; ++c) sink.putSamples(c, run, 40);
         sink.putInterleaved(run, channels, 40 / channels);
         sink.flush(1);
+        sink.playOut(0);
         EXPECT_EQ(written.size(), size_t(RawSampleSink::kCapacity) * 2) << channels;
     }
 }
@@ -132,6 +171,7 @@ TEST(RawSampleSinkDeathTest, FailedWriteEndsTheProcess) {
             RawSampleSink sink(1, failingWrite);
             sink.putSample(0, 1);
             sink.flush(1);
+            sink.playOut(0);
         },
         ::testing::ExitedWithCode(1), "^write: No space left on device\n$");
 }
