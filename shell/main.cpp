@@ -7,8 +7,10 @@
 #include "player/open_request.h"
 #include "player/settings.h"
 #include "shell/ini_settings_store.h"
+#include "player/player.h"
 #include "shell/main_window.h"
-#include "shell/player.h"
+#include "shell/registry_recent_store.h"
+#include "shell/system_worker_factory.h"
 
 namespace {
 
@@ -122,8 +124,12 @@ int ProgramMain(const char* commandLine, int showState) {
         if (!instance->first()) return running ? 0 : 1;
     }
     MainWindow window;
-    Player player(window, settings, settingsStore);
-    window.create(player);
+    RegistryRecentStore recentFilesStore(RecentList::kFiles);
+    RegistryRecentStore recentListsStore(RecentList::kLists);
+    SystemWorkerFactory workers(settings, window);
+    // The window is made once the player has filled its recent menus.
+    Player player(window, workers, settings, recentFilesStore, recentListsStore);
+    window.create(player, settings, settingsStore);
     player.showNoFile();
     window.show(showState);
     player.openFromCommandLine(commandLine);

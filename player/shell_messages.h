@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+
 // What the player window shows: the states of status part 0, menu and box texts.
 namespace shell_messages {
 constexpr const char* kNoFile = "No file";
 constexpr const char* kReady = "Ready";
+constexpr const char* kOpening = "Opening...";
 constexpr const char* kPlaying = "Playing...";
 constexpr const char* kPaused = "Paused";
 constexpr const char* kStopped = "Stopped";
@@ -20,4 +23,10 @@ constexpr const char* kScaleRangeCaption = "Scale factor";
 constexpr const char* kCannotOpen = "The file could not be opened:\n";
 constexpr const char* kCannotOpenCaption = "Could not open file";
 constexpr const char* kNameTooLong = "The file name is too long to open:\n";
+
+// A name in a box is shown only this far.
+constexpr size_t kShownNameBytes = 200;
+inline std::string shownName(const std::string& name) {
+    return name.size() <= kShownNameBytes ? name : name.substr(0, kShownNameBytes) + "...";
+}
 }  // namespace shell_messages
