@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// A mutex for two threads. Unnamed on purpose: a named one could be made first by
+// A mutex for two threads, recursive as the Windows one is: its owner may lock it again
+// and unlocks it as often. Unnamed on purpose: a named one could be made first by
 // another program.
 class Mutex {
 public:

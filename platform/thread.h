@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
 
-// A worker thread running one routine. The object must outlive the thread or be
-// destroyed after waitFor has seen it end.
+// A worker thread running one routine. The object may go before the thread ends: the
+// thread is then left to finish alone (what its routine uses must stay alive for it),
+// as no thread is ever killed.
 class Thread {
 public:
     using Routine = int (*)(void* argument);
@@ -18,6 +20,7 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     bool start(Routine routine, void* argument);
+    bool start(std::function<int()> routine);
     // True once the thread has ended (waits up to timeoutMs for it).
     bool waitFor(uint32_t timeoutMs);
     // The routine's result; valid after waitFor returned true.
@@ -25,13 +28,13 @@ public:
     // Scheduling priority from -2 (lowest) through 0 (normal) to 2 (highest); the
     // POSIX build leaves it to the system.
     void setPriority(int level);
-    // Last resort for a thread that does not end when asked: it is killed where it
-    // stands (its objects are never destroyed). The POSIX build cannot and does nothing.
+    // Kills the thread where it stands. Only the media-control player still calls it,
+    // until it no longer gives up on its thread; nothing else may.
     void terminate();
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
 };
 
 void sleepMs(uint32_t milliseconds);

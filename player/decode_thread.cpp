@@ -17,6 +17,7 @@
 #include "output/wave_file_sink.h"
 #include "player/decoder_control.h"
 #include "player/player_messages.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
 constexpr int kMaxSamplesPerFrame = 1152;
 // How long the play-out waits for the device between two looks at the control block.
 constexpr uint32_t kPlayOutSliceMs = 50;
+// How long a paused thread sleeps between two looks at the control block.
+constexpr uint32_t kPauseSliceMs = 10;
 
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
@@ -72,7 +75,7 @@ public:
 
 private:
     // What the thread does after a look at the control block.
-    enum class Step { kGoOn, kSeek, kStop, kFinish };
+    enum class Step { kGoOn, kSeek, kWait, kStop, kFinish };
 
     Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
@@ -113,6 +116,7 @@ private:
     bool streamEnded_ = false;
     bool endReported_ = false;
     bool playedOut_ = false;
+    uint32_t seekNumberDone_ = 0;
 };
 
 float scaleOf(const DecoderControl& control) {
@@ -160,6 +164,9 @@ int DecodeRun::run() {
         case Step::kSeek:
             seek(seekTarget, seekNumber);
             break;
+        case Step::kWait:
+            platform::sleepMs(kPauseSliceMs);
+            break;
         case Step::kGoOn:
             advance();
             break;
@@ -167,19 +174,19 @@ int DecodeRun::run() {
     }
 }
 
-// The lock is held only to read and write the shared fields: the seek itself, the
-// decoding and the waits for the device happen without it.
+// The requests are read without a lock: the seek, the decoding and the waits for the
+// device never hold one the shell needs.
 DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget, uint32_t& seekNumber) {
-    platform::MutexLock lock(control_.mutex);
-    if (control_.stopRequest) return Step::kStop;
-    if (control_.seekRequest) {
-        control_.seekRequest = false;
-        seekTarget = control_.seekTarget;
-        seekNumber = control_.seekNumber;
+    if (control_.stopAsked) return Step::kStop;
+    if (control_.pauseAsked) return Step::kWait;
+    uint64_t seek = control_.seekAsked;
+    if (uint32_t number = uint32_t(seek >> 32); number != seekNumberDone_) {
+        seekNumberDone_ = seekNumber = number;
+        seekTarget = int32_t(uint32_t(seek));
         return Step::kSeek;
     }
-    // The end is decided here, with the lock held, so that a seek asked for up to
-    // this moment is carried out instead.
+    // A seek asked for after this is too late for the stream; the shell, seeing it
+    // not done, plays again from its target.
     if (playedOut_ || sink_->failed()) {
         control_.finished = true;
         return Step::kFinish;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
+
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
 #include "decoder/pcm_format.h"
@@ -14,10 +16,20 @@ class DecoderControl;
 // Makes the wave device sink; only the Windows build has one (null elsewhere).
 using WaveSinkFactory = SampleSink* (*)(const PcmFormat& format, DecoderControl& control);
 
-// The control block of the decode thread.
+// The control block of the decode thread. The shell's requests need no lock: the thread
+// looks at them between frames, so no command ever waits for it.
 class DecoderControl : public PlayerControl {
 public:
     static constexpr int kOutputFileNameBytes = 256;
+
+    std::atomic<bool> stopAsked{false};
+    std::atomic<bool> pauseAsked{false};
+    // The latest seek asked for: its number in the high half (0: none yet), its target
+    // frame in the low half. The thread carries out each new number once.
+    std::atomic<uint64_t> seekAsked{0};
+    static uint64_t seekRequestOf(uint32_t number, int32_t target) {
+        return uint64_t(number) << 32 | uint32_t(target);
+    }
 
     MpegStream* stream = nullptr;  // owned by the shell; first frame already read
     FrameHeader* header = nullptr;

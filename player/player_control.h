@@ -34,7 +34,7 @@ public:
 
     platform::Mutex mutex;
     bool stopRequest = false;
-    bool finished = false;
+    std::atomic<bool> finished{false};
     int32_t seekTarget = 0;  // a frame (MPEG) or milliseconds (media control)
     bool seekRequest = false;
     // Shell: counts its seek requests. The worker's WM_PLAYER_SEEKDONE carries, in

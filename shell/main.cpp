@@ -6,12 +6,14 @@
 
 #include "platform/message_box.h"
 #include "player/open_request.h"
+#include "player/player.h"
 #include "player/settings.h"
+#include "player/shell_messages.h"
 #include "shell/ini_settings_store.h"
 #include "shell/main_window.h"
-#include "shell/shell_messages.h"
-#include "shell/player.h"
+#include "shell/registry_recent_store.h"
 #include "shell/settings_file_location.h"
+#include "shell/system_worker_factory.h"
 
 namespace {
 
@@ -144,8 +146,12 @@ int ProgramMain(const char* commandLine, int showState) {
         if (!instance->first()) return exitCode;
     }
     MainWindow window;
-    Player player(window, settings, settingsStore);
-    window.create(player);
+    RegistryRecentStore recentFilesStore(RecentList::kFiles);
+    RegistryRecentStore recentListsStore(RecentList::kLists);
+    SystemWorkerFactory workers(settings, window);
+    // The window is made once the player has filled its recent menus.
+    Player player(window, workers, settings, recentFilesStore, recentListsStore);
+    window.create(player, settings, settingsStore);
     player.showNoFile();
     window.show(showState);
     player.openFromCommandLine(commandLine);

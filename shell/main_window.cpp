@@ -14,8 +14,11 @@
 #include "resources/resource.h"
 #include "shell/center_window.h"
 #include "shell/image_button.h"
-#include "shell/player.h"
-#include "shell/shell_messages.h"
+#include "platform/message_box.h"
+#include "player/player.h"
+#include "player/shell_messages.h"
+#include "shell/recent_menu.h"
+#include "shell/setup_dialog.h"
 
 namespace {
 
@@ -27,8 +30,10 @@ constexpr int kButtonSize = 25;
 constexpr int kStatusEdges[] = {68, 213, 273, -1};
 constexpr int kRecentFilesPosition = 5;
 constexpr int kRecentListsPosition = 6;
-// Posted to itself after a hand-over was queued; carries nothing.
-constexpr UINT kOpenQueuedMessage = WM_APP + 1;
+// Posted to itself for the player's work from the message loop; wParam: what.
+constexpr UINT kRunLaterMessage = WM_APP + 1;
+// The timers of the player's work for later: this plus what.
+constexpr UINT_PTR kRunLaterTimer = 1;
 
 // The messages the window acts on; all others go to the default procedure.
 struct MessageHandler {
@@ -50,9 +55,10 @@ const MessageHandler kMessageHandlers[] = {
     {WM_PLAYER_POSITION, &MainWindow::onPosition},
     {WM_PLAYER_SEEKDONE, &MainWindow::onSeekDone},
     {WM_PLAYER_FINISHED, &MainWindow::onFinished},
-    {WM_OPEN_AND_PLAY, &MainWindow::onOpenAndPlay},
+    {WM_PLAYER_OPENED, &MainWindow::onOpened},
     {WM_COPYDATA, &MainWindow::onCopyData},
-    {kOpenQueuedMessage, &MainWindow::onOpenQueued},
+    {kRunLaterMessage, &MainWindow::onRunLater},
+    {WM_TIMER, &MainWindow::onTimer},
 };
 
 struct CommandHandler {
@@ -63,7 +69,7 @@ const CommandHandler kCommandHandlers[] = {
     {IDC_PLAY, &Player::playCommand},       {IDC_PAUSE, &Player::pauseCommand},
     {IDC_STOP, &Player::stopCommand},       {IDC_BACK, &Player::stepBack},
     {IDC_FORWARD, &Player::stepForward},    {IDC_EXIT, &Player::exitProgram},
-    {IDC_SETUP, &Player::runSetup},         {IDM_REPEAT, &Player::toggleRepeat},
+    {IDM_REPEAT, &Player::toggleRepeat},
     {IDM_PROPERTIES, &Player::showProperties},
     {IDM_NEXT_IN_LIST, &Player::nextInList}, {IDM_PREVIOUS_IN_LIST, &Player::previousInList},
 };
@@ -77,6 +83,32 @@ const KeyCommand kKeyCommands[] = {
     {VK_SPACE, IDC_PLAY}, {VK_LEFT, IDC_BACK}, {VK_RIGHT, IDC_FORWARD}, {'P', IDC_PAUSE},
     {'S', IDC_STOP},      {'Q', IDC_EXIT},     {'X', IDC_EXIT},
 };
+
+// The command ids of the player's commands, in the order of PlayerView::Command.
+constexpr int kCommandIds[] = {IDC_PLAY, IDC_PAUSE,      IDC_STOP,         IDM_REPEAT,
+                               IDC_BACK, IDC_FORWARD,    IDM_PROPERTIES,   IDM_NEXT_IN_LIST,
+                               IDM_PREVIOUS_IN_LIST};
+
+int commandId(PlayerView::Command command) { return kCommandIds[static_cast<int>(command)]; }
+
+// The position bar's requests, as the player knows them.
+Player::BarRequest barRequestOf(int code) {
+    switch (code) {
+    case TB_LINEUP:
+    case TB_LINEDOWN:
+    case TB_PAGEUP:
+    case TB_PAGEDOWN:
+        return Player::BarRequest::kLineOrPage;
+    case TB_THUMBPOSITION:
+        return Player::BarRequest::kThumbPosition;
+    case TB_THUMBTRACK:
+        return Player::BarRequest::kThumbTrack;
+    case TB_ENDTRACK:
+        return Player::BarRequest::kEndTrack;
+    default:  // TB_TOP, TB_BOTTOM
+        return Player::BarRequest::kOther;
+    }
+}
 
 const KeyCommand* findKey(WPARAM key) {
     for (const KeyCommand& entry : kKeyCommands) {
@@ -113,12 +145,14 @@ MainWindow::MainWindow() {
     menu_ = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINMENU));
 }
 
-void MainWindow::create(Player& player) {
+void MainWindow::create(Player& player, Settings& settings, SettingsStore& settingsStore) {
     player_ = &player;
+    settings_ = &settings;
+    settingsStore_ = &settingsStore;
     CreateWindowExA(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, "",
                     WS_CAPTION | WS_SYSMENU, 200, 5, 280, 124, nullptr, nullptr,
                     GetModuleHandleA(nullptr), this);
-    messageTarget_ = std::make_unique<platform::WindowMessageTarget>(window_);
+    messageTarget_ = std::make_shared<platform::WindowMessageTarget>(window_);
     createButtons();
 }
 
@@ -148,12 +182,9 @@ HWND MainWindow::button(int id) const {
     return index >= 0 && index < kButtonCount ? buttons_[index] : nullptr;
 }
 
-HMENU MainWindow::recentFilesPopup() const {
-    return GetSubMenu(GetSubMenu(menu_, 0), kRecentFilesPosition);
-}
-
-HMENU MainWindow::recentListsPopup() const {
-    return GetSubMenu(GetSubMenu(menu_, 0), kRecentListsPosition);
+HMENU MainWindow::recentPopup(const RecentList& list) const {
+    int position = list.kind() == RecentList::kLists ? kRecentListsPosition : kRecentFilesPosition;
+    return GetSubMenu(GetSubMenu(menu_, 0), position);
 }
 
 // ---- the message loop ----
@@ -178,12 +209,6 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
         return false;
     SendMessageA(window_, WM_KEYDOWN, message.wParam, message.lParam);
     return true;
-}
-
-void MainWindow::sendOpenRequest(const std::string& name) {
-    ownRequest_ = name.c_str();
-    SendMessageA(window_, WM_OPEN_AND_PLAY, 0, reinterpret_cast<LPARAM>(ownRequest_));
-    ownRequest_ = nullptr;
 }
 
 // ---- the window procedure ----
@@ -250,7 +275,12 @@ LRESULT MainWindow::onCommand(WPARAM wParam, LPARAM lParam) {
     // A clicked button keeps no focus, or a disabled one would swallow the shortcuts.
     if (lParam != 0 && button(id) == reinterpret_cast<HWND>(lParam)) SetFocus(window_);
     if (isRecentCommand(id)) {
-        player_->openRecent(id);
+        bool lists = id >= IDM_RECENT_LISTS;
+        player_->openRecent(lists, id - (lists ? IDM_RECENT_LISTS : IDM_RECENT_FILES));
+        return 0;
+    }
+    if (id == IDC_SETUP) {
+        RunSetupDialog(window_, *settings_, *settingsStore_);
         return 0;
     }
     for (const CommandHandler& entry : kCommandHandlers) {
@@ -263,7 +293,7 @@ LRESULT MainWindow::onCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MainWindow::onHScroll(WPARAM wParam, LPARAM lParam) {
-    if (reinterpret_cast<HWND>(lParam) == positionBar_) player_->positionBarRequest(LOWORD(wParam));
+    if (reinterpret_cast<HWND>(lParam) == positionBar_) player_->positionBarRequest(barRequestOf(LOWORD(wParam)));
     return 0;
 }
 
@@ -297,7 +327,7 @@ LRESULT MainWindow::onDropFiles(WPARAM wParam, LPARAM) {
 }
 
 LRESULT MainWindow::onMciNotify(WPARAM code, LPARAM device) {
-    player_->mciNotify(code, device);
+    player_->mediaNotify(code, device);
     return 0;
 }
 
@@ -316,12 +346,8 @@ LRESULT MainWindow::onFinished(WPARAM reason, LPARAM run) {
     return 0;
 }
 
-// Only this window's own request is trusted: another program could send or post the
-// message with any address in it.
-LRESULT MainWindow::onOpenAndPlay(WPARAM, LPARAM lParam) {
-    const char* name = reinterpret_cast<const char*>(lParam);
-    if (InSendMessage() || name == nullptr || name != ownRequest_) return 0;
-    player_->openAndPlay(name);
+LRESULT MainWindow::onOpened(WPARAM succeeded, LPARAM run) {
+    player_->opened(succeeded, run);
     return 0;
 }
 
@@ -331,26 +357,34 @@ LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
     if (!block ||
         !open_request::nameFromCopyData(block->dwData, block->lpData, block->cbData, name))
         return FALSE;
-    // Opened after the sender is released, so that it never waits on a box of ours.
-    player_->queueOpen(name);
-    PostMessageA(window_, kOpenQueuedMessage, 0, 0);
+    // Opened from the message loop, after the sender is released.
+    player_->openAndPlay(name);
     return TRUE;
 }
 
-LRESULT MainWindow::onOpenQueued(WPARAM, LPARAM) {
-    player_->openQueued();
+LRESULT MainWindow::onRunLater(WPARAM what, LPARAM) {
+    player_->runLater(static_cast<Later>(what));
+    return 0;
+}
+
+LRESULT MainWindow::onTimer(WPARAM timer, LPARAM) {
+    if (timer < kRunLaterTimer) return 0;
+    KillTimer(window_, timer);
+    player_->runLater(static_cast<Later>(timer - kRunLaterTimer));
     return 0;
 }
 
 // ---- what the player shows ----
 
-void MainWindow::setTitle(const char* text) { SetWindowTextA(window_, text); }
+void MainWindow::setTitle(const std::string& text) { SetWindowTextA(window_, text.c_str()); }
 
 void MainWindow::setStatus(StatusPart part, const char* text) {
-    SendMessageA(statusBar_, SB_SETTEXTA, part, reinterpret_cast<LPARAM>(text));
+    SendMessageA(statusBar_, SB_SETTEXTA, static_cast<WPARAM>(part),
+                 reinterpret_cast<LPARAM>(text));
 }
 
-void MainWindow::enableCommand(int id, bool enabled) {
+void MainWindow::enableCommand(Command command, bool enabled) {
+    int id = commandId(command);
     EnableMenuItem(menu_, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     if (HWND control = button(id)) {
         if (!enabled && GetFocus() == control) SetFocus(window_);
@@ -358,9 +392,26 @@ void MainWindow::enableCommand(int id, bool enabled) {
     }
 }
 
-void MainWindow::checkCommand(int id, bool checked) {
-    CheckMenuItem(menu_, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+void MainWindow::checkCommand(Command command, bool checked) {
+    CheckMenuItem(menu_, commandId(command), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
+
+void MainWindow::showRecent(RecentList& list) { RebuildRecentMenu(list, recentPopup(list)); }
+
+void MainWindow::showBox(const std::string& text, const std::string& caption, BoxIcon icon) {
+    unsigned flags = icon == BoxIcon::kError ? platform::kBoxIconError : platform::kBoxIconInformation;
+    platform::showMessageBox(window_, text.c_str(), caption.c_str(), flags);
+}
+
+// Now: a message to itself; later: a one-shot timer (a timer set again only moves).
+void MainWindow::runLater(Later what, uint32_t delayMs) {
+    if (delayMs == 0)
+        PostMessageA(window_, kRunLaterMessage, static_cast<WPARAM>(what), 0);
+    else
+        SetTimer(window_, kRunLaterTimer + static_cast<UINT_PTR>(what), delayMs, nullptr);
+}
+
+void MainWindow::close() { DestroyWindow(window_); }
 
 int MainWindow::barPosition() const {
     return static_cast<int>(SendMessageA(positionBar_, TBM_GETPOS, 0, 0));
@@ -370,14 +421,14 @@ void MainWindow::setBarPosition(int position) {
     SendMessageA(positionBar_, TBM_SETPOS, TRUE, position);
 }
 
-void MainWindow::prepareBar(unsigned length, unsigned page) {
+void MainWindow::prepareBar(uint32_t length, uint32_t page) {
     SendMessageA(positionBar_, TBM_SETRANGEMIN, FALSE, 0);
     setBarRange(length, page);
     SendMessageA(positionBar_, TBM_SETPOS, TRUE, 0);
     EnableWindow(positionBar_, TRUE);
 }
 
-void MainWindow::setBarRange(unsigned length, unsigned page) {
+void MainWindow::setBarRange(uint32_t length, uint32_t page) {
     SendMessageA(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
     // A file shorter than 16 frames still gets a tick per frame, never a step of 0.
     SendMessageA(positionBar_, TBM_SETTICFREQ, length / 16 ? length / 16 : 1, 0);

@@ -7,16 +7,19 @@
 #include <string>
 
 #include "platform/window_message_target.h"
+#include "player/player_view.h"
 
 class Player;
+class Settings;
+class SettingsStore;
 
 // The player's one top-level window of class "TARVOLY": seven image buttons, the
 // position bar, the four-part status bar, and the menu its context menu comes from.
-// Its window procedure only dispatches, to the player's routines.
-class MainWindow {
+// Its window procedure only dispatches, to the player's routines; it is the player's
+// view.
+class MainWindow : public PlayerView {
 public:
     static constexpr const char* kClassName = "TARVOLY";
-    enum StatusPart { kStatePart = 0, kTimePart = 2, kRepeatPart = 3 };
 
     // Registers the class and loads the menu; the window comes with create.
     MainWindow();
@@ -25,34 +28,33 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
     // Makes the window, hidden; its messages, commands and keys lead to the player's
-    // routines.
-    void create(Player& player);
+    // routines (Setup to its dialog over the settings).
+    void create(Player& player, Settings& settings, SettingsStore& settingsStore);
     // Shows it centred and topmost, as the player has set it up.
     void show(int showState);
     // Runs the message loop until the window is gone; returns the quit code.
     int runMessageLoop();
-    // Hands the name to the window's own open-and-play request, synchronously.
-    void sendOpenRequest(const std::string& name);
 
     HWND handle() const { return window_; }
-    // Where the decode thread posts to this window.
-    platform::MessageTarget* messageTarget() { return messageTarget_.get(); }
-    HMENU recentFilesPopup() const;
-    HMENU recentListsPopup() const;
+    // Where the workers post to this window; it may outlive the window.
+    std::shared_ptr<platform::MessageTarget> messageTarget() { return messageTarget_; }
 
-    void setTitle(const char* text);
-    void setStatus(StatusPart part, const char* text);
-    // A command's menu item, and its button where it has one.
-    void enableCommand(int id, bool enabled);
-    void checkCommand(int id, bool checked);
-
-    int barPosition() const;
-    void setBarPosition(int position);
+    // The player's view.
+    void setTitle(const std::string& text) override;
+    void setStatus(StatusPart part, const char* text) override;
+    void enableCommand(Command command, bool enabled) override;
+    void checkCommand(Command command, bool checked) override;
+    int barPosition() const override;
+    void setBarPosition(int position) override;
     // Range 0..length, thumb at 0, a tick every sixteenth, arrow keys step by page.
-    void prepareBar(unsigned length, unsigned page);
-    // The same range, ticks and step, the thumb left where it is.
-    void setBarRange(unsigned length, unsigned page);
-    void disableBar();
+    void prepareBar(uint32_t length, uint32_t page) override;
+    void setBarRange(uint32_t length, uint32_t page) override;
+    void disableBar() override;
+    void showRecent(RecentList& list) override;
+    void showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
+    void runLater(Later what, uint32_t delayMs) override;
+    void close() override;
+    void* ownerHandle() override { return window_; }
 
     // The window procedure's handlers, by message.
     LRESULT onCreate(WPARAM, LPARAM);
@@ -69,15 +71,17 @@ public:
     LRESULT onPosition(WPARAM, LPARAM);
     LRESULT onSeekDone(WPARAM, LPARAM);
     LRESULT onFinished(WPARAM, LPARAM);
-    LRESULT onOpenAndPlay(WPARAM, LPARAM);
+    LRESULT onOpened(WPARAM, LPARAM);
     LRESULT onCopyData(WPARAM, LPARAM);
-    LRESULT onOpenQueued(WPARAM, LPARAM);
+    LRESULT onRunLater(WPARAM, LPARAM);
+    LRESULT onTimer(WPARAM, LPARAM);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void createButtons();
     HWND button(int id) const;
+    HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
     bool routeKeyToWindow(const MSG& message);
 
@@ -88,7 +92,7 @@ private:
     HMENU menu_ = nullptr;
     HBRUSH barBrush_ = nullptr;
     Player* player_ = nullptr;
-    std::unique_ptr<platform::WindowMessageTarget> messageTarget_;
-    // The name of the open request this window is sending itself, else null.
-    const char* ownRequest_ = nullptr;
+    Settings* settings_ = nullptr;
+    SettingsStore* settingsStore_ = nullptr;
+    std::shared_ptr<platform::WindowMessageTarget> messageTarget_;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/recent_menu.h"
 
-#include "shell/shell_messages.h"
+#include "player/shell_messages.h"
 
 void RebuildRecentMenu(RecentList& list, HMENU popup) {
     for (int i = 0; i < list.capacity(); ++i) {

@@ -8,7 +8,7 @@
 #include "platform/message_box.h"
 #include "resources/resource.h"
 #include "shell/center_window.h"
-#include "shell/shell_messages.h"
+#include "player/shell_messages.h"
 
 namespace {
 

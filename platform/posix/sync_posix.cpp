@@ -11,7 +11,7 @@
 namespace platform {
 
 struct Mutex::Impl {
-    std::mutex mutex;
+    std::recursive_mutex mutex;
 };
 Mutex::Mutex() : impl_(std::make_unique<Impl>()) {}
 Mutex::~Mutex() = default;
@@ -61,19 +61,25 @@ struct Thread::Impl {
     std::thread thread;
     std::mutex mutex;
     std::condition_variable ended;
-    bool done = false;
+    bool done = true;  // no thread, or it has ended
     int exitCode = 0;
 };
-Thread::Thread() : impl_(std::make_unique<Impl>()) {}
+Thread::Thread() : impl_(std::make_shared<Impl>()) {}
 Thread::~Thread() {
     if (impl_->thread.joinable()) impl_->thread.detach();
 }
 
 bool Thread::start(Routine routine, void* argument) {
-    Impl* impl = impl_.get();
+    return start([routine, argument] { return routine(argument); });
+}
+
+// The thread shares its record with this object, which may go first.
+bool Thread::start(std::function<int()> routine) {
+    std::shared_ptr<Impl> impl = impl_;
+    if (impl->thread.joinable()) impl->thread.detach();
     impl->done = false;
-    impl->thread = std::thread([impl, routine, argument] {
-        int code = routine(argument);
+    impl->thread = std::thread([impl, routine = std::move(routine)] {
+        int code = routine();
         std::lock_guard<std::mutex> lock(impl->mutex);
         impl->exitCode = code;
         impl->done = true;

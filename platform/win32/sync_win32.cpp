@@ -36,24 +36,32 @@ bool Semaphore::wait(uint32_t timeoutMs) {
 
 struct Thread::Impl {
     HANDLE handle = nullptr;
-    Routine routine = nullptr;
-    void* argument = nullptr;
     ~Impl() {
         if (handle) CloseHandle(handle);
     }
-    static DWORD WINAPI run(void* self) {
-        auto* impl = static_cast<Impl*>(self);
-        return static_cast<DWORD>(impl->routine(impl->argument));
-    }
 };
-Thread::Thread() : impl_(std::make_unique<Impl>()) {}
+
+namespace {
+// The thread's own copy of its routine, which it deletes when the routine returns.
+DWORD WINAPI runRoutine(void* routine) {
+    std::unique_ptr<std::function<int()>> owned(static_cast<std::function<int()>*>(routine));
+    return static_cast<DWORD>((*owned)());
+}
+}  // namespace
+
+Thread::Thread() : impl_(std::make_shared<Impl>()) {}
+// Closing the handle leaves the thread running.
 Thread::~Thread() = default;
 
 bool Thread::start(Routine routine, void* argument) {
+    return start([routine, argument] { return routine(argument); });
+}
+
+bool Thread::start(std::function<int()> routine) {
     if (impl_->handle) CloseHandle(impl_->handle);
-    impl_->routine = routine;
-    impl_->argument = argument;
-    impl_->handle = CreateThread(nullptr, 0, &Impl::run, impl_.get(), 0, nullptr);
+    auto* owned = new std::function<int()>(std::move(routine));
+    impl_->handle = CreateThread(nullptr, 0, &runRoutine, owned, 0, nullptr);
+    if (!impl_->handle) delete owned;
     return impl_->handle != nullptr;
 }
 

@@ -116,7 +116,7 @@ struct ThreadRun {
 
 using Messages = std::vector<std::pair<uint32_t, uintptr_t>>;
 std::pair<uint32_t, uintptr_t> position(uintptr_t frame) { return {WM_PLAYER_POSITION, frame}; }
-const std::pair<uint32_t, uintptr_t> kSeekDone = {WM_PLAYER_SEEKDONE, 0};
+const std::pair<uint32_t, uintptr_t> kSeekDone = {WM_PLAYER_SEEKDONE, 1};  // the first seek
 const std::pair<uint32_t, uintptr_t> kFinished = {WM_PLAYER_FINISHED, 0};
 
 std::vector<uint8_t> framesOf(const FrameShape& shape, int count) {
@@ -142,7 +142,7 @@ TEST(DecodeThread, ReportsEverySixteenthFrameAndTheEnd) {
 TEST(DecodeThread, StopInMidStreamPostsNothingMore) {
     ThreadRun run(framesOf(kLayer2Stereo, 101));
     run.queue.hook = [&run](uint32_t message, uintptr_t frame) {
-        if (message == WM_PLAYER_POSITION && frame == 16) run.control.stopRequest = true;
+        if (message == WM_PLAYER_POSITION && frame == 16) run.control.stopAsked = true;
     };
     run.go();
     EXPECT_EQ(run.exitCode, 0);
@@ -159,7 +159,7 @@ TEST(DecodeThread, StopStillCompletesTheWaveFile) {
     run.control.outputKind = 2;
     name.copy(run.control.outputFileName, name.size());
     run.queue.hook = [&run](uint32_t message, uintptr_t frame) {
-        if (message == WM_PLAYER_POSITION && frame == 32) run.control.stopRequest = true;
+        if (message == WM_PLAYER_POSITION && frame == 32) run.control.stopAsked = true;
     };
     run.go();
     std::vector<uint8_t> wav = readWholeFile(name);
@@ -174,14 +174,12 @@ TEST(DecodeThread, OnlyTheLastOfTwoSeekRequestsIsCarriedOut) {
     ThreadRun run(framesOf(kLayer2Stereo, 101));
     run.queue.hook = [&run](uint32_t message, uintptr_t frame) {
         if (message != WM_PLAYER_POSITION || frame != 16 || run.control.recording.discards) return;
-        run.control.seekTarget = 5;
-        run.control.seekRequest = true;
-        run.control.seekTarget = 40;
-        run.control.seekRequest = true;
+        run.control.seekAsked = DecoderControl::seekRequestOf(1, 5);
+        run.control.seekAsked = DecoderControl::seekRequestOf(2, 40);
     };
     run.go();
     // Frame 17, read before the seek, is not decoded after it.
-    EXPECT_EQ(run.messages, (Messages{position(0), position(16), kSeekDone, position(40),
+    EXPECT_EQ(run.messages, (Messages{position(0), position(16), {WM_PLAYER_SEEKDONE, 2}, position(40),
                                       position(48), position(64), position(80), position(96),
                                       position(100), kFinished}));
     EXPECT_EQ(run.control.recording.discards, 1);
@@ -192,9 +190,7 @@ TEST(DecodeThread, OnlyTheLastOfTwoSeekRequestsIsCarriedOut) {
 TEST(DecodeThread, EachSeekDoneNamesTheRequestItCarriedOut) {
     ThreadRun run(framesOf(kLayer2Stereo, 101));
     auto request = [&run](int32_t target, uint32_t number) {
-        run.control.seekTarget = target;
-        run.control.seekNumber = number;
-        run.control.seekRequest = true;
+        run.control.seekAsked = DecoderControl::seekRequestOf(number, target);
     };
     run.queue.hook = [&](uint32_t message, uintptr_t value) {
         if (message == WM_PLAYER_POSITION && value == 16 && !run.control.recording.discards)
@@ -213,8 +209,7 @@ TEST(DecodeThread, PlaysAFilePast4GiBToItsEnd) {
     const int target = int((uint64_t(1) << 32) / 576) - 10;
     const int frames = target + 40;
     ThreadRun run(bufferedRepeatingFile(framesOf(kLayer2Stereo, 1), uint64_t(frames) * 576));
-    run.control.seekTarget = target;
-    run.control.seekRequest = true;
+    run.control.seekAsked = DecoderControl::seekRequestOf(1, target);
     run.go();
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_GE(run.messages.size(), 3u);
@@ -250,15 +245,13 @@ TEST(DecodeThread, ReportsPastTheEstimatedLengthGrowIt) {
 TEST(DecodeThread, FailedSeekEndsTheStreamAsItsEndDoes) {
     const FrameShape layer2At44k = {2, 10, 0, 0, 626};
     ThreadRun run(framesOf(layer2At44k, 20));
-    run.control.seekTarget = 500;
-    run.control.seekRequest = true;
+    run.control.seekAsked = DecoderControl::seekRequestOf(1, 500);
     run.go();
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.messages.size(), 2u);
     EXPECT_EQ(run.messages[0].first, WM_PLAYER_POSITION);
     EXPECT_EQ(run.messages[1], kFinished);
     EXPECT_TRUE(run.control.finished);
-    EXPECT_FALSE(run.control.seekRequest);
     EXPECT_TRUE(run.control.recording.destroyed);
     EXPECT_FALSE(run.control.recording.stopping);
 }
@@ -461,10 +454,9 @@ TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     ask([this] {
-        control.seekTarget = 40;
-        control.seekRequest = true;
+        control.seekAsked = DecoderControl::seekRequestOf(1, 40);
     });
-    ASSERT_TRUE(waitFor(WM_PLAYER_SEEKDONE, 0));
+    ASSERT_TRUE(waitFor(WM_PLAYER_SEEKDONE, 1));
     // Frames 40 to 79 again.
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     ask([this] { EXPECT_FALSE(control.finished); });
@@ -480,7 +472,7 @@ TEST_F(DevicePlay, AStopDuringThePlayOutResetsTheDeviceAndPostsNothing) {
     control.device.holdsBlocks = true;
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
-    ask([this] { control.stopRequest = true; });
+    ask([this] { control.stopAsked = true; });
     ASSERT_TRUE(thread.waitFor(kGenerousMs));
     EXPECT_EQ(thread.exitCode(), 0);
     EXPECT_FALSE(control.finished);
@@ -625,8 +617,7 @@ TEST(DecodeThreadVectors, SeekGivesTheSamplesOfADecodeOfTheSameFrames) {
         std::vector<size_t> offsets = frameOffsets(bytes);
         ASSERT_GT(offsets.size(), size_t(kTarget + 1));
         ThreadRun run(bytes);
-        run.control.seekTarget = kTarget;
-        run.control.seekRequest = true;
+        run.control.seekAsked = DecoderControl::seekRequestOf(1, kTarget);
         run.go();
         ASSERT_GE(run.messages.size(), 2u);
         EXPECT_EQ(run.messages[0], kSeekDone);
@@ -698,8 +689,7 @@ struct TaggedRun : ThreadRun {
     TaggedRun(const char* name, bool gapless, int seekTo = -1)
         : ThreadRun(readWholeFile(fixturePath(std::string("tagged/") + name))) {
         control.gapless = gapless;
-        control.seekRequest = seekTo >= 0;
-        control.seekTarget = seekTo;
+        if (seekTo >= 0) control.seekAsked = DecoderControl::seekRequestOf(1, seekTo);
         go();
     }
     std::vector<int16_t> samples() const { return control.recording.samples(); }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+
 // What the player window shows: the states of status part 0, menu and box texts.
 namespace shell_messages {
 constexpr const char* kNoFile = "No file";
 constexpr const char* kReady = "Ready";
+constexpr const char* kOpening = "Opening...";
 constexpr const char* kPlaying = "Playing...";
 constexpr const char* kPaused = "Paused";
 constexpr const char* kStopped = "Stopped";
@@ -23,4 +26,10 @@ constexpr const char* kNameTooLong = "The file name is too long to open:\n";
 constexpr const char* kHandOverFailed = "The running Tarvoly did not take the file:\n";
 constexpr const char* kSettingsNotSaved = "The settings could not be saved to:\n";
 constexpr const char* kSettingsNotSavedCaption = "Settings not saved";
+
+// A name in a box is shown only this far.
+constexpr size_t kShownNameBytes = 200;
+inline std::string shownName(const std::string& name) {
+    return name.size() <= kShownNameBytes ? name : name.substr(0, kShownNameBytes) + "...";
+}
 }  // namespace shell_messages

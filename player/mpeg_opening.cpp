@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "player/mpeg_opening.h"
+
+#include "decoder/decoder_messages.h"
+#include "platform/input_file.h"
+#include "player/shell_messages.h"
+
+namespace {
+// The sample-frequency index no stream may use.
+constexpr int kReservedFrequency = 3;
+}  // namespace
+
+bool openMpegFile(const std::string& name, MpegOpening& opening) {
+    // Opened here, so that a name that opens nothing gives one box, ours.
+    auto file = platform::openInputFile(name.c_str());
+    if (!file) {
+        opening.errorText = shell_messages::kCannotOpen + shell_messages::shownName(name);
+        opening.errorCaption = shell_messages::kCannotOpenCaption;
+        return false;
+    }
+    opening.stream = std::make_unique<MpegStream>(std::move(file));
+    opening.header = std::make_unique<FrameHeader>();
+    FrameChecksum* checksum = nullptr;
+    if (!opening.header->readHeader(*opening.stream, checksum)) {
+        // A first header with the reserved frequency has had its box from the decoder.
+        if (opening.header->sampleFrequency() != kReservedFrequency) {
+            opening.errorText = decoder_messages::kNoHeader;
+            opening.errorCaption = decoder_messages::kNoHeaderCaption;
+        }
+        return false;
+    }
+    opening.length = opening.header->positionRange(*opening.stream);
+    return true;
+}

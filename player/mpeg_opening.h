@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "decoder/frame_header.h"
+#include "decoder/mpeg_stream.h"
+
+// What opening an MPEG audio file gives: the stream standing after its first header,
+// that header, the length in frames, or why it did not open.
+struct MpegOpening {
+    std::unique_ptr<MpegStream> stream;
+    std::unique_ptr<FrameHeader> header;
+    uint32_t length = 0;
+    std::string errorText;  // empty after a failure whose box has been shown already
+    std::string errorCaption;
+};
+
+// All that opening a file takes (opening it, finding the first header however far in
+// it lies, working out the length). It may take long and runs on the decoder's worker.
+// False when the file is not playable.
+bool openMpegFile(const std::string& name, MpegOpening& opening);

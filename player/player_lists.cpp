@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// Playing a list: the open list, the play queue flattened from it, and the way the
+// player goes through the queue's entries.
+#include "platform/current_folder.h"
+#include "player/player.h"
+#include "player/shell_messages.h"
+#include "playlist/list_paths.h"
+
+namespace {
+constexpr int kForward = 1;
+constexpr int kBackward = -1;
+}  // namespace
+
+// The list readers show their own boxes, owned by the window. Relative entry names are
+// resolved against the current folder, which becomes the list's own: lists saved in a
+// folder of music name their tracks relative to it.
+void Player::openListFile(const std::string& name) {
+    leaveList();
+    stopPlayback();
+    useListFolder(name);
+    openList_.setOwnerWindow(view_.ownerHandle());
+    playQueue_.setOwnerWindow(view_.ownerHandle());
+    if (openList_.load(name.c_str(), false, false) == 0) {  // it has shown its box
+        leaveList();
+        enterNoFileState();
+        return;
+    }
+    playQueue_.assignFrom(openList_);
+    view_.setTitle(list_paths::fileNamePart(name));
+    recentLists_.add(name.c_str());
+    view_.showRecent(recentLists_);
+    listOrder_.start(playQueue_.count());
+    enableListCommands(true);
+    openEntryFrom(0, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);
+}
+
+// Only a full name's folder: a relative list name is itself resolved against the
+// current folder.
+void Player::useListFolder(const std::string& listName) {
+    std::string folder = list_paths::baseFolderOf(listName);
+    if (!list_paths::isFullPath(folder)) return;
+    if (folder.back() == ':') folder += '\\';  // "C:" alone is not the root
+    platform::setCurrentFolder(folder.c_str());
+}
+
+void Player::leaveList() {
+    listOrder_.stop();
+    enableListCommands(false);
+}
+
+void Player::endList() {
+    leaveList();
+    enterNoFileState();
+}
+
+void Player::enableListCommands(bool enabled) {
+    view_.enableCommand(PlayerView::Command::kNextInList, enabled);
+    view_.enableCommand(PlayerView::Command::kPreviousInList, enabled);
+}
+
+void Player::openEntryFrom(int position, int step, bool wrap, AfterOpen after, NoEntry noEntry) {
+    entryStep_ = step;
+    entryWrap_ = wrap;
+    noEntry_ = noEntry;
+    int index = listOrder_.pick(position, step, wrap);
+    if (index < 0 || index >= playQueue_.count()) {
+        noEntryOpens();
+        return;
+    }
+    playQueue_.setCurrentIndex(index);
+    startOpen(playQueue_.entryAt(index).path, after);
+    entryOpening_ = true;
+}
+
+void Player::entryOpened() {
+    entryOpening_ = false;
+    view_.setTitle(playQueue_.formatNumberedLabel(playQueue_.currentIndex(), false));
+    enterReadyState();
+    disableStop();
+    if (afterOpen_ == AfterOpen::kPlay)
+        playCommand();
+    else
+        view_.setStatus(PlayerView::StatusPart::kState, shell_messages::kStopped);
+}
+
+// An entry that fails has its box once, and the next one is tried.
+void Player::entryFailed() {
+    int index = playQueue_.currentIndex();
+    listOrder_.markFailed(index);
+    openEntryFrom(index, entryStep_, entryWrap_, afterOpen_, noEntry_);
+}
+
+// After the last entry the player exits, or waits on the first entry that opens.
+void Player::noEntryOpens() {
+    if (noEntry_ == NoEntry::kAfterLast) {
+        if (state_.endOfPlay(settings_.ExitAfterPlay != 0) == PlayerState::EndAction::kExit) {
+            exitProgram();
+            return;
+        }
+        openEntryFrom(0, kForward, false, AfterOpen::kReady, NoEntry::kEndList);
+        return;
+    }
+    endList();
+}
+
+// The natural end of an entry (repeat is off): the next entry that opens plays.
+void Player::entryFinished() {
+    stopPlayback();
+    openEntryFrom(playQueue_.currentIndex() + 1, kForward, false, AfterOpen::kPlay,
+                  NoEntry::kAfterLast);
+}
+
+void Player::nextInList() { moveInList(playQueue_.nextIndex(), kForward); }
+
+void Player::previousInList() { moveInList(playQueue_.previousIndex(), kBackward); }
+
+void Player::moveInList(int position, int step) {
+    if (!listOrder_.active() || position < 0) return;
+    state_.exitAfterPlayArmed = false;
+    stopPlayback();
+    openEntryFrom(position, step, true, AfterOpen::kPlay, NoEntry::kEndList);
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class RecentList;
+
+// What the player shows and how it reaches its window: the main window in the Windows
+// build, a fake in the tests. Every call returns at once except showBox, which runs a
+// modal loop; the player calls it only from runLater's kShowBoxes, never inside a
+// change of state.
+class PlayerView {
+public:
+    enum class StatusPart { kState = 0, kTime = 2, kRepeat = 3 };
+    enum class Command { kPlay, kPause, kStop, kRepeat, kBack, kForward, kProperties,
+                         kNextInList, kPreviousInList };
+    enum class BoxIcon { kError, kInformation };
+    // Work the player gives itself for later, from the message loop.
+    enum class Later { kOpenQueued, kShowBoxes, kRetryCommands };
+
+    virtual ~PlayerView() = default;
+
+    virtual void setTitle(const std::string& text) = 0;
+    virtual void setStatus(StatusPart part, const char* text) = 0;
+    // A command's menu item, and its button where it has one.
+    virtual void enableCommand(Command command, bool enabled) = 0;
+    virtual void checkCommand(Command command, bool checked) = 0;
+
+    virtual int barPosition() const = 0;
+    virtual void setBarPosition(int position) = 0;
+    // Range 0..length, thumb at 0, enabled.
+    virtual void prepareBar(uint32_t length, uint32_t page) = 0;
+    // The same, the thumb left where it is.
+    virtual void setBarRange(uint32_t length, uint32_t page) = 0;
+    virtual void disableBar() = 0;
+    // The recent list's menu shows its entries.
+    virtual void showRecent(RecentList& list) = 0;
+
+    // A modal box owned by the window.
+    virtual void showBox(const std::string& text, const std::string& caption, BoxIcon icon) = 0;
+    // Has the player's runLater(what) called from the message loop after delayMs.
+    virtual void runLater(Later what, uint32_t delayMs) = 0;
+    // The window closes; the message loop ends.
+    virtual void close() = 0;
+    // The window's handle for what shows boxes of its own (the list readers), or null.
+    virtual void* ownerHandle() = 0;
+};

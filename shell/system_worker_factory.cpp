@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#include "shell/system_worker_factory.h"
+
+#include "player/decode_worker.h"
+#include "player/mci_media.h"
+#include "player/mci_worker.h"
+#include "player/wave_sink_factory.h"
+#include "shell/main_window.h"
+
+SystemWorkerFactory::SystemWorkerFactory(const Settings& settings, MainWindow& window)
+    : settings_(settings), window_(window), mciSender_(makeSystemMciSender()) {}
+
+std::unique_ptr<PlaybackWorker> SystemWorkerFactory::make(const std::string& name, uint32_t run) {
+    if (IsMciMedia(name.c_str()))
+        return std::make_unique<MciWorker>(*mciSender_, window_.messageTarget(), window_.handle(),
+                                           run);
+    DecodeWorker::Options options;
+    options.sinkFactory = makeWaveOutSink;
+    options.useScale = settings_.UseScale != 0;
+    options.scaleFactor = settings_.ScaleFactor;
+    options.priority = settings_.threadPriority();
+    return std::make_unique<DecodeWorker>(window_.messageTarget(), run, options);
+}

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/playback_worker.h"
+#include "player/player_view.h"
+#include "player/recent_list.h"
+
+// The window as the player sees it, with a clock of its own: work asked for later runs
+// when the test lets the loop run, and work asked for after a delay only once the clock
+// has been moved on that far.
+class FakePlayerView : public PlayerView {
+public:
+    struct Box {
+        std::string text;
+        std::string caption;
+    };
+
+    void setTitle(const std::string& text) override { title = text; }
+    void setStatus(StatusPart part, const char* text) override { status[part] = text; }
+    void enableCommand(Command command, bool enabled) override { enabledCommands[command] = enabled; }
+    void checkCommand(Command command, bool checked) override { checkedCommands[command] = checked; }
+    int barPosition() const override { return bar; }
+    void setBarPosition(int position) override { bar = position; }
+    void prepareBar(uint32_t length, uint32_t) override {
+        barLength = length;
+        bar = 0;
+        barEnabled = true;
+    }
+    void setBarRange(uint32_t length, uint32_t) override { barLength = length; }
+    void disableBar() override {
+        bar = 0;
+        barEnabled = false;
+    }
+    void showRecent(RecentList&) override {}
+    // A box is modal: onBox runs while it is up, as the message loop would.
+    void showBox(const std::string& text, const std::string& caption, BoxIcon) override {
+        boxes.push_back({text, caption});
+        ++boxesUp;
+        if (onBox) onBox(boxes.back());
+        --boxesUp;
+    }
+    void runLater(Later what, uint32_t delayMs) override { later.push_back({what, now + delayMs}); }
+    void close() override { closed = true; }
+    void* ownerHandle() override { return nullptr; }
+
+    bool enabled(Command command) { return enabledCommands[command]; }
+    const std::string& state() { return status[StatusPart::kState]; }
+
+    // Runs what is due until nothing more is; run is the player's runLater.
+    void runLoop(const std::function<void(Later)>& run) {
+        for (bool ran = true; ran;) {
+            ran = false;
+            for (size_t i = 0; i < later.size(); ++i) {
+                if (later[i].due > now) continue;
+                Later what = later[i].what;
+                later.erase(later.begin() + long(i));
+                run(what);
+                ran = true;
+                break;
+            }
+        }
+    }
+    void advance(uint32_t ms) { now += ms; }
+
+    std::string title;
+    std::map<StatusPart, std::string> status;
+    std::map<Command, bool> enabledCommands;
+    std::map<Command, bool> checkedCommands;
+    int bar = 0;
+    uint32_t barLength = 0;
+    bool barEnabled = false;
+    std::vector<Box> boxes;
+    int boxesUp = 0;
+    std::function<void(const Box&)> onBox;
+    bool closed = false;
+
+private:
+    struct Pending {
+        Later what;
+        uint32_t due;
+    };
+    std::vector<Pending> later;
+    uint32_t now = 0;
+};
+
+// Workers that do only what the test makes them do: each call is logged, and a busy
+// worker refuses the transport commands.
+struct FakeWorkerLog {
+    std::string name;
+    uint32_t run = 0;
+    std::vector<std::string> calls;
+    bool busy = false;
+    bool destroyed = false;
+    uint32_t length = 1000;
+    PlaybackWorker::Error error;
+};
+
+class FakeWorker : public PlaybackWorker {
+public:
+    explicit FakeWorker(std::shared_ptr<FakeWorkerLog> log) : log_(std::move(log)) {}
+    ~FakeWorker() override { log_->destroyed = true; }
+    void open(const std::string& name) override { log_->calls.push_back("open " + name); }
+    uint32_t length() const override { return log_->length; }
+    std::string properties(uint32_t) const override { return "properties"; }
+    uint64_t milliseconds(uint32_t position) const override { return position * 26u; }
+    bool play() override { return command("play"); }
+    bool pause() override { return command("pause"); }
+    bool resume() override { return command("resume"); }
+    bool seek(int32_t target, uint32_t number) override {
+        return command("seek " + std::to_string(target) + " #" + std::to_string(number));
+    }
+    bool endsPlay(uintptr_t, intptr_t) override { return false; }
+    Error error() const override { return log_->error; }
+
+private:
+    bool command(const std::string& call) {
+        if (log_->busy) return false;
+        log_->calls.push_back(call);
+        return true;
+    }
+    std::shared_ptr<FakeWorkerLog> log_;
+};
+
+class FakeWorkerFactory : public PlaybackWorkerFactory {
+public:
+    std::unique_ptr<PlaybackWorker> make(const std::string& name, uint32_t run) override {
+        auto log = std::make_shared<FakeWorkerLog>();
+        log->name = name;
+        log->run = run;
+        made.push_back(log);
+        return std::make_unique<FakeWorker>(log);
+    }
+    FakeWorkerLog& last() { return *made.back(); }
+    std::vector<std::shared_ptr<FakeWorkerLog>> made;
+};

@@ -1,0 +1,384 @@
+// SPDX-License-Identifier: MIT
+#include "player/player.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_player_view.h"
+#include "list_test_support.h"
+#include "player/player_messages.h"
+
+namespace {
+
+using Command = PlayerView::Command;
+
+// A recent list's store that starts empty and keeps nothing.
+class EmptyRecentStore : public RecentStore {
+public:
+    bool created() const override { return true; }
+    long read(int, char*, long) override { return -1; }
+    void write(int, const char*) override {}
+};
+
+struct PlayerHarness {
+    PlayerHarness() { player.showNoFile(); }
+
+    void loop() {
+        view.runLoop([this](PlayerView::Later what) { player.runLater(what); });
+    }
+    // A name asked for, its worker made and asked to open it.
+    FakeWorkerLog& openName(const std::string& name) {
+        player.openAndPlay(name);
+        loop();
+        return workers.last();
+    }
+    // The worker's answer to its open, and what follows from it.
+    void answerOpen(FakeWorkerLog& worker, bool opened) {
+        player.opened(opened ? 1 : 0, intptr_t(worker.run));
+        loop();
+    }
+    FakeWorkerLog& play(const std::string& name) {
+        FakeWorkerLog& worker = openName(name);
+        answerOpen(worker, true);
+        return worker;
+    }
+    void finish(FakeWorkerLog& worker, uintptr_t reason) {
+        player.playFinished(reason, intptr_t(worker.run));
+        loop();
+    }
+    std::string recentFile(int index) const {
+        const RecentList& recent = player.recentFiles();
+        return index < recent.count() ? recent.entry(index) : "";
+    }
+
+    FakePlayerView view;
+    FakeWorkerFactory workers;
+    Settings settings;
+    EmptyRecentStore filesStore, listsStore;
+    Player player{view, workers, settings, filesStore, listsStore};
+};
+
+TEST(Player, AnOpenShowsItselfThenPlaysAndTheNameBecomesRecent) {
+    PlayerHarness h;
+    FakeWorkerLog& worker = h.openName("C:\\music\\a.mp3");
+    EXPECT_EQ(worker.calls, std::vector<std::string>{"open C:\\music\\a.mp3"});
+    EXPECT_EQ(h.view.state(), "Opening...");
+    EXPECT_TRUE(h.view.enabled(Command::kStop));  // cancels the open
+    EXPECT_FALSE(h.view.enabled(Command::kPlay));
+
+    h.answerOpen(worker, true);
+    EXPECT_EQ(worker.calls.back(), "play");
+    EXPECT_EQ(h.view.state(), "Playing...");
+    EXPECT_EQ(h.view.title, "a.mp3");
+    EXPECT_EQ(h.recentFile(0), "C:\\music\\a.mp3");
+    EXPECT_TRUE(h.view.barEnabled);
+    EXPECT_EQ(h.view.barLength, 1000u);
+}
+
+// The latest name wins; the open it replaces is let go, and its late answer is stale.
+TEST(Player, CommandsStayLiveWhileAFileOpens) {
+    PlayerHarness h;
+    FakeWorkerLog& first = h.openName("a.mp3");
+    h.player.openAndPlay("b.mp3");
+    h.player.openAndPlay("c.mp3");
+    h.loop();
+    EXPECT_TRUE(first.destroyed);
+    ASSERT_EQ(h.workers.made.size(), 2u);  // b never opened
+    FakeWorkerLog& third = h.workers.last();
+    EXPECT_EQ(third.name, "c.mp3");
+    h.answerOpen(first, true);
+    EXPECT_EQ(h.view.state(), "Opening...");
+
+    h.player.playCommand();
+    h.player.stepForward();
+    EXPECT_EQ(third.calls.size(), 1u);  // only its open
+
+    h.player.stopCommand();
+    EXPECT_TRUE(third.destroyed);
+    EXPECT_EQ(h.view.state(), "No file");
+    h.answerOpen(third, true);
+    EXPECT_EQ(h.view.state(), "No file");
+    EXPECT_EQ(h.recentFile(0), "");
+
+    h.openName("d.mp3");
+    h.player.exitProgram();
+    EXPECT_TRUE(h.view.closed);
+    EXPECT_TRUE(h.workers.last().destroyed);
+}
+
+// The box of a failed open is shown from the loop once the failure is handled; a name
+// handed over meanwhile plays, stays the first recent file, and nothing undoes it after
+// the box.
+TEST(Player, AHandOverDuringAFailureBoxPlaysAndStaysRecent) {
+    PlayerHarness h;
+    h.play("gone.mp3");
+    FakeWorkerLog& failing = h.openName("gone.mp3");
+    failing.error = {"The file could not be opened:\ngone.mp3", "Could not open file"};
+    bool handedOver = false;
+    h.view.onBox = [&](const FakePlayerView::Box&) {
+        if (handedOver) return;
+        handedOver = true;
+        EXPECT_EQ(h.view.state(), "No file");  // the failure has been handled already
+        EXPECT_FALSE(h.view.enabled(Command::kStop));
+        FakeWorkerLog& next = h.openName("new.mp3");
+        h.answerOpen(next, true);
+        EXPECT_EQ(h.view.state(), "Playing...");
+    };
+    h.player.opened(0, intptr_t(failing.run));
+    EXPECT_TRUE(h.view.boxes.empty());
+    h.loop();
+    ASSERT_EQ(h.view.boxes.size(), 1u);
+    EXPECT_EQ(h.view.boxes[0].caption, "Could not open file");
+    EXPECT_EQ(h.view.state(), "Playing...");
+    EXPECT_EQ(h.view.title, "new.mp3");
+    EXPECT_EQ(h.recentFile(0), "new.mp3");
+    EXPECT_EQ(h.recentFile(1), "");  // the failed name has left
+}
+
+// Boxes raised while one is up follow it, never inside it.
+TEST(Player, BoxesComeOneAtATime) {
+    PlayerHarness h;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    int mostUp = 0;
+    h.view.onBox = [&](const FakePlayerView::Box&) {
+        mostUp = std::max(mostUp, h.view.boxesUp);
+        if (h.view.boxes.size() == 1) {
+            h.player.showProperties();
+            h.loop();
+        }
+    };
+    h.player.showProperties();
+    h.loop();
+    EXPECT_EQ(h.view.boxes.size(), 2u);
+    EXPECT_EQ(mostUp, 1);
+    EXPECT_FALSE(worker.destroyed);
+}
+
+TEST(Player, AWaveDeviceThatDoesNotOpenKeepsTheWindowOnTheFile) {
+    struct Case {
+        uintptr_t reason;
+        const char* text;
+    } const cases[] = {{kFinishedDeviceOpenFailed, "Could not open wave device."},
+                       {kFinishedDeviceFailed, "The wave device failed; playback has stopped."}};
+    for (const Case& c : cases) {
+        PlayerHarness h;
+        h.settings.ExitAfterPlay = 1;
+        h.player.openFromCommandLine("\"C:\\a.mp3\"");
+        h.loop();
+        FakeWorkerLog& worker = h.workers.last();
+        h.answerOpen(worker, true);
+        h.finish(worker, c.reason);
+        EXPECT_FALSE(h.view.closed);
+        ASSERT_EQ(h.view.boxes.size(), 1u);
+        EXPECT_EQ(h.view.boxes[0].text, c.text);
+        EXPECT_EQ(h.view.boxes[0].caption, "Audio playback error");
+        EXPECT_TRUE(worker.destroyed);
+
+        FakeWorkerLog& again = h.workers.last();
+        EXPECT_EQ(again.name, "C:\\a.mp3");
+        h.answerOpen(again, true);
+        EXPECT_EQ(h.view.state(), "Ready");
+        EXPECT_EQ(h.view.title, "a.mp3");
+        EXPECT_TRUE(h.view.enabled(Command::kPlay));
+        EXPECT_FALSE(h.view.enabled(Command::kStop));
+        EXPECT_EQ(again.calls.size(), 1u);  // opened, not played
+        // Playing to the end now stops: exit-after-play was disarmed by the failure.
+        h.player.playCommand();
+        h.finish(again, kFinishedAtEnd);
+        EXPECT_FALSE(h.view.closed);
+    }
+}
+
+// A worker busy with another command does not make a command wait or go: it is given
+// again once the clock has moved on, and a stop drops it with the worker.
+TEST(Player, CommandsABusyWorkerRefusesAreGivenAgainLater) {
+    PlayerHarness h;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    worker.busy = true;
+    h.player.pauseCommand();
+    h.view.bar = 500;
+    h.player.stepBack();
+    h.loop();
+    EXPECT_EQ(h.view.state(), "Paused");
+    EXPECT_TRUE(h.view.enabled(Command::kPlay));
+    EXPECT_EQ(h.view.bar, 375);
+    EXPECT_EQ(worker.calls.back(), "play");
+
+    h.view.advance(Player::kRetryMs);
+    h.loop();
+    EXPECT_EQ(worker.calls.back(), "play");  // still busy
+    worker.busy = false;
+    h.view.advance(Player::kRetryMs);
+    h.loop();
+    EXPECT_EQ(worker.calls, (std::vector<std::string>{"open a.mp3", "play", "seek 375 #1", "pause"}));
+
+    // Paused and resumed before the worker could take either: nothing is lost or doubled.
+    worker.busy = true;
+    h.player.playCommand();
+    h.player.pauseCommand();
+    h.player.playCommand();
+    worker.busy = false;
+    h.view.advance(Player::kRetryMs);
+    h.loop();
+    EXPECT_EQ(worker.calls.back(), "resume");
+    EXPECT_EQ(h.view.state(), "Playing...");
+
+    worker.busy = true;
+    h.player.stepForward();
+    h.player.stopCommand();
+    EXPECT_TRUE(worker.destroyed);
+    h.view.advance(Player::kRetryMs);
+    h.loop();
+    EXPECT_EQ(h.workers.last().calls, std::vector<std::string>{"open a.mp3"});
+}
+
+// Only the latest seek's done lets reports move the bar again.
+TEST(Player, ReportsOfOtherRunsAndEarlierSeeksLeaveTheBarAlone) {
+    PlayerHarness h;
+    FakeWorkerLog& old = h.play("a.mp3");
+    FakeWorkerLog& worker = h.play("b.mp3");
+    h.player.positionReport(100, intptr_t(old.run));
+    h.player.playFinished(kFinishedDeviceFailed, intptr_t(old.run));
+    h.loop();
+    EXPECT_EQ(h.view.bar, 0);
+    EXPECT_TRUE(h.view.boxes.empty());
+
+    h.player.positionReport(100, intptr_t(worker.run));
+    EXPECT_EQ(h.view.bar, 100);
+    h.player.stepForward();  // to 225, seek #1
+    h.player.stepForward();  // to 350, seek #2
+    EXPECT_EQ(h.view.state(), "Seeking...");
+    h.player.seekDone(1, intptr_t(worker.run));
+    h.player.positionReport(230, intptr_t(worker.run));
+    EXPECT_EQ(h.view.bar, 350);
+    h.player.seekDone(2, intptr_t(worker.run));
+    EXPECT_EQ(h.view.state(), "Playing...");
+    h.player.positionReport(352, intptr_t(worker.run));
+    EXPECT_EQ(h.view.bar, 352);
+}
+
+// A step asked for as the stream ended is not lost: play goes on from its target.
+TEST(Player, ASeekTooLateForTheEndPlaysOnFromItsTarget) {
+    PlayerHarness h;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    h.view.bar = 990;
+    h.player.stepBack();
+    h.finish(worker, kFinishedAtEnd);
+    FakeWorkerLog& again = h.workers.last();
+    ASSERT_NE(&again, &worker);
+    h.answerOpen(again, true);
+    EXPECT_EQ(again.calls, (std::vector<std::string>{"open a.mp3", "seek 865 #2", "play"}));
+    EXPECT_EQ(h.view.bar, 865);
+
+    // A seek that cannot be done ends the play as its end does, once.
+    h.finish(again, kFinishedAtEnd);
+    h.answerOpen(h.workers.last(), true);
+    EXPECT_EQ(h.view.state(), "Stopped");
+}
+
+TEST(Player, TheEndRepeatsOrStopsOrExits) {
+    PlayerHarness h;
+    h.player.toggleRepeat();
+    FakeWorkerLog& worker = h.play("a.mp3");
+    h.finish(worker, kFinishedAtEnd);
+    h.answerOpen(h.workers.last(), true);
+    EXPECT_EQ(h.workers.last().calls.back(), "play");
+    EXPECT_EQ(h.view.state(), "Playing...");
+
+    h.player.toggleRepeat();
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    h.answerOpen(h.workers.last(), true);
+    EXPECT_EQ(h.view.state(), "Stopped");
+    EXPECT_TRUE(h.view.enabled(Command::kPlay));
+
+    h.settings.ExitAfterPlay = 1;
+    h.player.openFromCommandLine("b.mp3");
+    h.loop();
+    h.answerOpen(h.workers.last(), true);
+    size_t made = h.workers.made.size();
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    EXPECT_TRUE(h.view.closed);
+    EXPECT_EQ(h.workers.made.size(), made);  // no reopen on the way out
+}
+
+// A failed reopen at the end (the file was deleted while it played) leaves no file.
+TEST(Player, AFileThatCannotReopenAtItsEndLeavesNoFile) {
+    PlayerHarness h;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    h.finish(worker, kFinishedAtEnd);
+    FakeWorkerLog& again = h.workers.last();
+    again.error = {"The file could not be opened:\na.mp3", "Could not open file"};
+    h.answerOpen(again, false);
+    EXPECT_EQ(h.view.state(), "No file");
+    EXPECT_EQ(h.recentFile(0), "");
+    EXPECT_EQ(h.view.boxes.size(), 1u);
+}
+
+class PlayerLists : public ListFolderTest {
+protected:
+    // Opens the list; the entries named in fail do not open.
+    void openList(const std::string& text, std::vector<std::string> fail = {}) {
+        write("x.m3u", text);
+        for (const char* entry : {"a.mp3", "b.mp3", "c.mp3"}) write(entry, "x");
+        failing = std::move(fail);
+        h.player.openAndPlay("x.m3u");
+        settle();
+    }
+    // Answers every open under way until one plays or none is left.
+    void settle() {
+        h.loop();
+        while (h.workers.made.size() > answered && !h.workers.last().destroyed) {
+            answered = h.workers.made.size();
+            FakeWorkerLog& worker = h.workers.last();
+            bool fails = std::find(failing.begin(), failing.end(), worker.name) != failing.end();
+            if (fails) worker.error = {"cannot open " + worker.name, "Could not open file"};
+            h.answerOpen(worker, !fails);
+        }
+    }
+    std::string playing() {
+        return h.workers.made.empty() || h.workers.last().destroyed ? "" : h.workers.last().name;
+    }
+
+    PlayerHarness h;
+    std::vector<std::string> failing;
+    size_t answered = 0;
+};
+
+TEST_F(PlayerLists, EntriesThatFailAreSkippedAndStepsWrap) {
+    openList("a.mp3\nb.mp3\nc.mp3\n", {"b.mp3"});
+    EXPECT_EQ(playing(), "a.mp3");
+    EXPECT_TRUE(h.view.enabled(Command::kNextInList));
+    h.player.nextInList();
+    settle();
+    EXPECT_EQ(playing(), "c.mp3");  // b failed, with its box
+    EXPECT_EQ(h.view.boxes.size(), 1u);
+    h.player.nextInList();
+    settle();
+    EXPECT_EQ(playing(), "a.mp3");
+    h.player.previousInList();
+    settle();
+    EXPECT_EQ(playing(), "c.mp3");
+    EXPECT_EQ(h.view.boxes.size(), 1u);  // a failed entry shows its box once
+}
+
+TEST_F(PlayerLists, TheEndOfTheLastEntryWaitsOnTheFirst) {
+    openList("a.mp3\nb.mp3\n");
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    settle();
+    EXPECT_EQ(playing(), "b.mp3");
+    EXPECT_EQ(h.view.state(), "Playing...");
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    settle();
+    EXPECT_EQ(playing(), "a.mp3");
+    EXPECT_EQ(h.view.state(), "Stopped");
+    EXPECT_TRUE(h.view.enabled(Command::kPlay));
+}
+
+TEST_F(PlayerLists, AListOfFailuresEndsWithNoFile) {
+    openList("a.mp3\nb.mp3\n", {"a.mp3", "b.mp3"});
+    EXPECT_EQ(playing(), "");
+    EXPECT_EQ(h.view.state(), "No file");
+    EXPECT_EQ(h.view.boxes.size(), 2u);
+    EXPECT_FALSE(h.view.enabled(Command::kNextInList));
+}
+
+}  // namespace
