@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "decoder/decoder_messages.h"
+#include "decoder/track_tags.h"
 #include "output/output_messages.h"
 #include "platform/input_file.h"
 #include "platform/message_box.h"
@@ -428,6 +429,8 @@ void Player::toggleRepeat() {
 void Player::showProperties() {
     if (!state_.fileOpen || !state_.isMpeg) return;
     std::string properties = StreamPropertiesText(headerCopy_, streamCopy_, state_.length);
+    if (auto file = platform::openInputFile(currentName_.c_str()))
+        properties += TrackTagsText(TrackTags::read(*file));
     platform::showMessageBox(window_.handle(), properties.c_str(), text::kPropertiesCaption,
                              platform::kBoxIconInformation);
 }
