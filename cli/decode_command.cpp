@@ -8,6 +8,8 @@
 #include "decoder/decoder_messages.h"
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
+#include "decoder/track_tags.h"
+#include "platform/input_file.h"
 #include "platform/thread.h"
 #include "player/decode_thread.h"
 #include "player/decoder_control.h"
@@ -64,6 +66,8 @@ int printInfo(const char* fileName) {
     FrameHeader header;
     if (!openStream(stream, header)) return kExitFailure;
     std::string text = StreamPropertiesText(header, stream, header.positionRange(stream));
+    if (auto file = platform::openInputFile(fileName))
+        text += TrackTagsText(TrackTags::read(*file));
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     return kExitOk;

@@ -62,7 +62,8 @@ void DecodeWorker::open(const std::string& name) {
 uint32_t DecodeWorker::length() const { return job_->opening.length; }
 
 std::string DecodeWorker::properties(uint32_t length) const {
-    return StreamPropertiesText(job_->headerCopy, job_->streamCopy, length);
+    return StreamPropertiesText(job_->headerCopy, job_->streamCopy, length) +
+           TrackTagsText(job_->opening.tags);
 }
 
 uint64_t DecodeWorker::milliseconds(uint32_t position) const {

@@ -30,5 +30,8 @@ bool openMpegFile(const std::string& name, MpegOpening& opening) {
         return false;
     }
     opening.length = opening.header->positionRange(*opening.stream);
+    // The tags are read through a handle of their own: the stream stays where it is.
+    if (auto tagFile = platform::openInputFile(name.c_str()))
+        opening.tags = TrackTags::read(*tagFile);
     return true;
 }

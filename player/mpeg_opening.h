@@ -7,6 +7,7 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
+#include "decoder/track_tags.h"
 
 // What opening an MPEG audio file gives: the stream standing after its first header,
 // that header, the length in frames, or why it did not open.
@@ -14,6 +15,7 @@ struct MpegOpening {
     std::unique_ptr<MpegStream> stream;
     std::unique_ptr<FrameHeader> header;
     uint32_t length = 0;
+    TrackTags tags;
     std::string errorText;  // empty after a failure whose box has been shown already
     std::string errorCaption;
 };

@@ -49,3 +49,20 @@ std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& st
     text += " KB";
     return text;
 }
+
+std::string TrackTagsText(const TrackTags& tags) {
+    static constexpr struct {
+        const char* label;
+        std::string TrackTags::*field;
+    } kLines[] = {
+        {"\nTitle : ", &TrackTags::title}, {"\nArtist : ", &TrackTags::artist},
+        {"\nAlbum : ", &TrackTags::album}, {"\nTrack : ", &TrackTags::track},
+        {"\nYear : ", &TrackTags::year},
+    };
+    if (tags.empty()) return {};
+    std::string text = "\n";
+    for (const auto& line : kLines) {
+        if (!(tags.*line.field).empty()) text += line.label + tags.*line.field;
+    }
+    return text;
+}

@@ -5,6 +5,7 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
+#include "decoder/track_tags.h"
 
 // The text of the properties box: version, layer, mode, frequency, bit rate (the
 // average of a variable rate file), flags, all of the audio's first frame (not of a tag's),
@@ -12,3 +13,8 @@
 // it past the frames counted) and file size.
 std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& stream,
                                  unsigned length);
+
+// The lines that follow the stream's in the properties box: a blank line, then
+// "Title", "Artist", "Album", "Track" and "Year" for the fields the tags give; empty
+// when they give none.
+std::string TrackTagsText(const TrackTags& tags);

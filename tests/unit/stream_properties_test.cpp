@@ -190,6 +190,19 @@ TEST(StreamProperties, FilePast4GiBAndALengthGrownInPlay) {
               fields + "Frames  :  5000000\nLength  : 2000:00\nFile Size : 5242880 KB");
 }
 
+TEST(StreamProperties, TagLinesForTheFieldsPresent) {
+    TrackTags tags;
+    EXPECT_EQ(TrackTagsText(tags), "");
+    tags.title = "Привет";
+    tags.track = "3/12";
+    EXPECT_EQ(TrackTagsText(tags), "\n\nTitle : Привет\nTrack : 3/12");
+    tags.artist = "Artist";
+    tags.album = "Album";
+    tags.year = "2004";
+    EXPECT_EQ(TrackTagsText(tags),
+              "\n\nTitle : Привет\nArtist : Artist\nAlbum : Album\nTrack : 3/12\nYear : 2004");
+}
+
 TEST(FormatTime, MinutesAndSeconds) {
     const std::pair<uint64_t, const char*> cases[] = {
         {0, "000:00"},          {999, "000:00"},          {61000, "001:01"},
