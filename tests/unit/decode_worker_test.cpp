@@ -42,7 +42,7 @@ private:
 };
 
 std::shared_ptr<Gate> currentGate;
-SampleSink* makeGatedSink(const FrameHeader&, int, DecoderControl&) {
+SampleSink* makeGatedSink(const PcmFormat&, DecoderControl&) {
     return new GatedSink(currentGate);
 }
 
