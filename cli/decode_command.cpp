@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/decode_command.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "decoder/decoder_messages.h"
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
+#include "output/output_messages.h"
 #include "platform/thread.h"
 #include "player/decode_thread.h"
 #include "player/decoder_control.h"
@@ -63,10 +65,11 @@ int printInfo(const char* fileName) {
     MpegStream stream(fileName);
     FrameHeader header;
     if (!openStream(stream, header)) return kExitFailure;
-    std::string text = StreamPropertiesText(header, stream, header.positionRange(stream));
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    return kExitOk;
+    std::string text = StreamPropertiesText(header, stream, header.positionRange(stream)) + "\n";
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return kExitOk;
+    std::fprintf(stderr, "%s: %s\n", output_messages::kRawWriteFailed, std::strerror(errno));
+    return kExitFailure;
 }
 
 int runDecode(const DecodeOptions& options) {
