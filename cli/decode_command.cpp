@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/decode_command.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
 #include "decoder/track_tags.h"
+#include "output/output_messages.h"
 #include "platform/input_file.h"
 #include "platform/thread.h"
 #include "player/decode_thread.h"
@@ -67,9 +69,11 @@ int printInfo(const char* fileName) {
     std::string text = StreamPropertiesText(header, stream, header.positionRange(stream));
     if (auto file = platform::openInputFile(fileName))
         text += TrackTagsText(TrackTags::read(*file));
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    return kExitOk;
+    text += "\n";
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return kExitOk;
+    std::fprintf(stderr, "%s: %s\n", output_messages::kRawWriteFailed, std::strerror(errno));
+    return kExitFailure;
 }
 
 int runDecode(const DecodeOptions& options) {

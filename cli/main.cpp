@@ -21,6 +21,7 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
     platform::setStandardOutputBinary();
+    platform::failWritesToClosedPipes();
     platform::routeMessageBoxesToStandardError();
     DecodeOptions options;
     std::string error;

@@ -38,6 +38,7 @@ inline void decodeBytes(const uint8_t* data, size_t size) {
     FrameHeader header;
     FrameChecksum* checksum = nullptr;
     if (!header.readHeader(stream, checksum)) return;
+    header.measureStream(stream);
     DecoderControl control;
     control.stream = &stream;
     control.header = &header;

@@ -14,6 +14,8 @@ constexpr uint16_t kBitsPerSample = 16;
 // The largest data size whose RIFF size still fits in 32 bits; a longer file says
 // this much, and readers go on to its end.
 constexpr uint32_t kMaxDataBytes = UINT32_MAX - (WaveFileSink::kHeaderBytes - 8) - 1;
+// The sizes of a file that cannot be rewound (a pipe), as streamed WAV files give them.
+constexpr uint32_t kUnknownSize = 0xFFFFFFFF;
 
 void showWarning(const char* text) {
     platform::showMessageBox(nullptr, text, output_messages::kWaveFileCaption,
@@ -58,6 +60,7 @@ WaveFileSink::WaveFileSink(const PcmFormat& format, std::unique_ptr<platform::Ou
       channels_(uint32_t(format.channels)),
       frame_(channels_ * 2 * uint32_t(format.samplesPerFrame)) {
     if (!file_) fail(output_messages::kWaveFileOpenFailed);
+    rewindable_ = file_->seekTo(0);
     writeHeader(format.frequency);
 }
 
@@ -67,7 +70,7 @@ void WaveFileSink::writeHeader(unsigned frequency) {
     uint8_t riff[12];
     LittleEndianBytes riffFields(riff);
     riffFields.tag("RIFF");
-    riffFields.u32(0);
+    riffFields.u32(rewindable_ ? 0 : kUnknownSize);
     riffFields.tag("WAVE");
     if (!file_->write(riff, sizeof riff)) fail(output_messages::kWaveFileRiffFailed);
 
@@ -87,7 +90,7 @@ void WaveFileSink::writeHeader(unsigned frequency) {
     uint8_t data[8];
     LittleEndianBytes dataFields(data);
     dataFields.tag("data");
-    dataFields.u32(0);
+    dataFields.u32(rewindable_ ? 0 : kUnknownSize);
     if (!file_->write(data, sizeof data)) fail(output_messages::kWaveFileDataFailed);
 }
 
@@ -111,9 +114,9 @@ void WaveFileSink::flush(int) {
 }
 
 void WaveFileSink::complete() {
-    if (!writeSize(*file_, kDataSizeOffset, dataBytes_))
+    if (rewindable_ && !writeSize(*file_, kDataSizeOffset, dataBytes_))
         showWarning(output_messages::kWaveFileDataSizeFailed);
-    if (!writeSize(*file_, kRiffSizeOffset, kHeaderBytes - 8 + dataBytes_))
+    if (rewindable_ && !writeSize(*file_, kRiffSizeOffset, kHeaderBytes - 8 + dataBytes_))
         showWarning(output_messages::kWaveFileRiffSizeFailed);
     if (!file_->close()) showWarning(output_messages::kWaveFileCloseFailed);
 }

@@ -40,4 +40,6 @@ private:
     uint32_t position_[2] = {0, 2};
     std::vector<uint8_t> frame_;
     uint32_t dataBytes_ = 0;
+    // The sizes are filled in at the end; else they were written as unknown.
+    bool rewindable_ = true;
 };

@@ -9,4 +9,8 @@ namespace platform {
 // Standard output takes bytes unchanged (no line-end translation).
 void setStandardOutputBinary();
 
+// A write into a pipe whose reader has gone fails with an error, which the writer
+// reports, instead of ending the process without a word.
+void failWritesToClosedPipes();
+
 }  // namespace platform

@@ -15,3 +15,18 @@ if(NOT code EQUAL 0 OR NOT out STREQUAL "tarvoly-decode ${VERSION}\n")
   message(FATAL_ERROR "--version: exit ${code}, printed '${out}', expected version ${VERSION}")
 endif()
 expect_run(2 "--version takes no other argument" --version x.mp3)
+
+# --info measures the stream: an untagged VBR file shows its exact frame count and
+# length and its average rate; a tagged one the audio's mode, not its tag frame's.
+function(expect_info file expected)
+  execute_process(COMMAND ${DECODE} --info ${FIXTURES}/${file} RESULT_VARIABLE code
+                  OUTPUT_VARIABLE out)
+  if(NOT code EQUAL 0 OR NOT out MATCHES "${expected}")
+    message(FATAL_ERROR "--info ${file}: exit ${code}, printed '${out}', expected '${expected}'")
+  endif()
+endfunction()
+file(STRINGS ${FIXTURES}/untagged/EXPECTED untagged)
+string(REGEX REPLACE ".* " "" untagged_frames "${untagged}")
+expect_info(untagged/lame-vbr-untagged.mp3
+            "Bitrate: 93 kbit/s \\(VBR\\)\n.*Frames  :  ${untagged_frames}\nLength  : 000:04\n")
+expect_info(tagged/ffmpeg-cbr.mp3 "Mode : Joint stereo\n.*Bitrate: 96 kbit/s\n")

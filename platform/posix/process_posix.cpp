@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/process.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,5 +13,7 @@ void endProcess(int exitCode) {
 }
 
 void setStandardOutputBinary() {}
+
+void failWritesToClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace platform

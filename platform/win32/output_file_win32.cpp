@@ -24,7 +24,9 @@ public:
         }
         return true;
     }
+    // Only a disk file has a file pointer to move; a pipe or a console cannot be rewound.
     bool seekTo(uint32_t offset) override {
+        if (GetFileType(handle_) != FILE_TYPE_DISK) return false;
         LONG high = 0;
         return SetFilePointer(handle_, LONG(offset), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
                GetLastError() == NO_ERROR;

@@ -18,4 +18,7 @@ void setStandardOutputBinary() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+// Windows has no signal for it: the write already fails.
+void failWritesToClosedPipes() {}
+
 }  // namespace platform

@@ -70,3 +70,28 @@ if(NOT left_length EQUAL half OR NOT sought_length EQUAL skipped)
                       "--seek 3: ${sought_length} (expected ${skipped})")
 endif()
 file(REMOVE "${WORK}/cli.pcm")
+
+# Into a pipe whose reader stops early: the write fails with its reason and the exit
+# status is 1, not a death by signal. The output (some 800 KB) is far more than a pipe
+# holds, so the reader has gone before the decoder ends.
+set(long "${FIXTURES}/untagged/lame-vbr-untagged.mp3")
+execute_process(COMMAND ${DECODE} -s ${long} COMMAND head -c 1000 OUTPUT_QUIET
+                ERROR_VARIABLE err RESULTS_VARIABLE codes)
+list(GET codes 0 code)
+if(NOT code EQUAL 1 OR NOT err MATCHES "^write: Broken pipe\n$")
+  message(FATAL_ERROR "-s into a closed pipe: exit ${code}, '${err}'")
+endif()
+
+# A WAV file into a pipe cannot be rewound: its sizes say "unknown", its samples are
+# all there, and the exit status is 0.
+execute_process(COMMAND ${DECODE} -w /dev/stdout ${stereo} COMMAND cat
+                OUTPUT_FILE "${WORK}/piped.wav" ERROR_VARIABLE err RESULTS_VARIABLE codes)
+file(READ "${WORK}/piped.wav" riff_size HEX OFFSET 4 LIMIT 4)
+file(READ "${WORK}/piped.wav" data_size HEX OFFSET 42 LIMIT 4)
+file(READ "${WORK}/piped.wav" piped HEX OFFSET 46)
+file(REMOVE "${WORK}/piped.wav")
+if(NOT codes STREQUAL "0;0" OR NOT err STREQUAL "" OR NOT riff_size STREQUAL "ffffffff" OR
+   NOT data_size STREQUAL "ffffffff" OR NOT piped STREQUAL raw)
+  message(FATAL_ERROR "-w into a pipe: exits ${codes}, '${err}', sizes ${riff_size} "
+                      "${data_size}, or samples other than those of -s")
+endif()

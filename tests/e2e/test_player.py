@@ -413,8 +413,9 @@ def no_wave_device(h):
 
 def play_past_estimate(h):
     """An untagged VBR file whose first frame has the highest bit rate: the length
-    estimated from it is a sixth of the truth. While it plays on, the bar's range and
-    the time grow with it instead of freezing at the estimate."""
+    estimated from it would be a sixth of the truth. Its frames are walked when it is
+    opened (--info gives the exact count); and should the length still be short, the
+    bar's range and the time grow as it plays instead of freezing."""
     # MPEG-1 Layer II 44.1 kHz stereo with zero bodies (silence): one frame at
     # 384 kbit/s (1253 bytes), then 382 at 64 kbit/s (208 bytes), 10 s in all.
     first = bytes([0xFF, 0xFD, 0xE0, 0x00]) + bytes(1249)
@@ -424,7 +425,7 @@ def play_past_estimate(h):
     with open(path, "wb") as out:
         out.write(first + rest * 382)
     info = subprocess.run([h.host_decode, "--info", path], capture_output=True, timeout=30)
-    check(b"Frames  :  64\n" in info.stdout, f"the estimate is not 64 frames: {info.stdout!r}")
+    check(b"Frames  :  383\n" in info.stdout, f"the count is not 383 frames: {info.stdout!r}")
     process, driver = start_player(h, [h.windows_path(path)])
     state = driver.wait_state(
         lambda s: s["bar"]["max"] >= 200 and s["bar"]["pos"] == s["bar"]["max"] and

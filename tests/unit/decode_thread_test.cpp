@@ -763,3 +763,62 @@ TEST(DecodeThreadTagged, SeeksKeepTheSourceEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> randomBytes(size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& byte : bytes) byte = uint8_t(random());
+    return bytes;
+}
+
+std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> bytes;
+    for (const auto& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+// Bytes that are no frame, before the audio, between two frames or after the last,
+// are neither played nor counted: the samples and the position reports are those of
+// the audio alone. After a megabyte of them the stream ends as at the end of the file.
+TEST(DecodeThreadJunk, BytesAroundTheAudioAreNeitherPlayedNorCounted) {
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
+    const std::string files[] = {vectorPath("l2-fl12.bit"), vectorPath("l1-fl8.bit"),
+                                 fixturePath("tagged/lame-vbr.mp3"),
+                                 fixturePath("untagged/lame-vbr-untagged.mp3")};
+    const std::vector<uint8_t> freeFormat = {0xFF, 0xFB, 0x00, 0x00};  // no size to find
+    const std::vector<uint8_t> zeros(1500000, 0);
+    for (const std::string& file : files) {
+        const std::vector<uint8_t> audio = readWholeFile(file);
+        const std::vector<size_t> offsets = frameOffsets(audio);
+        ASSERT_GT(offsets.size(), 10u) << file;
+        const auto head = bytesFrom(audio, 0, offsets[6]);
+        const auto tail = bytesFrom(audio, offsets[6], audio.size());
+        const struct {
+            const char* name;
+            std::vector<uint8_t> bytes;
+        } cases[] = {
+            {"a free-format look-alike before", joined({freeFormat, audio})},
+            {"10 KB before", joined({randomBytes(10000, 1), audio})},
+            {"100 KB before", joined({randomBytes(100000, 2), audio})},
+            {"1 MB before", joined({randomBytes(1 << 20, 3), audio})},
+            {"10 KB between", joined({head, randomBytes(10000, 4), tail})},
+            {"1 MB less 100 bytes between", joined({head, randomBytes((1 << 20) - 100, 5), tail})},
+            {"1 MB after", joined({audio, randomBytes(1 << 20, 6)})},
+            {"1.5 MB of zeros, then the audio again", joined({audio, zeros, audio})},
+        };
+        ThreadRun plain(audio);
+        plain.go();
+        ASSERT_FALSE(plain.control.recording.frames.empty()) << file;
+        for (const auto& c : cases) {
+            ThreadRun run(c.bytes);
+            run.go();
+            EXPECT_EQ(run.control.recording.samples(), plain.control.recording.samples())
+                << file << ": " << c.name;
+            EXPECT_EQ(run.messages, plain.messages) << file << ": " << c.name;
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "decoder/frame_header.h"
@@ -73,3 +74,13 @@ struct OpenedStream {
     FrameHeader header;
     bool opened = false;
 };
+
+// Reads every frame of a file in order and notes where each header lies.
+inline std::vector<uint64_t> headerOffsets(const std::string& path) {
+    MpegStream stream(path.c_str());
+    FrameHeader header;
+    FrameChecksum* checksum = nullptr;
+    std::vector<uint64_t> offsets;
+    while (header.readHeader(stream, checksum)) offsets.push_back(stream.headerOffset());
+    return offsets;
+}

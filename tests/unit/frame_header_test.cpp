@@ -233,20 +233,10 @@ TEST(FrameChecksumTest, KnownValues) {
     EXPECT_EQ(crc.take(), 0xFFFE);
 }
 
-// Reads every frame of a file in order and notes where each header lies.
-std::vector<uint64_t> frameOffsets(const std::string& path) {
-    MpegStream stream(path.c_str());
-    FrameHeader header;
-    FrameChecksum* checksum = nullptr;
-    std::vector<uint64_t> offsets;
-    while (header.readHeader(stream, checksum)) offsets.push_back(stream.headerOffset());
-    return offsets;
-}
-
 TEST(FrameHeaderSeek, FixedSizeFramesAt48kHz) {
     ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::string path = vectorPath("l2-fl16.bit");
-    std::vector<uint64_t> offsets = frameOffsets(path);
+    std::vector<uint64_t> offsets = headerOffsets(path);
     ASSERT_EQ(offsets.size(), 63u);
     MpegStream stream(path.c_str());
     FrameHeader header;
@@ -265,7 +255,7 @@ TEST(FrameHeaderSeek, PaddedFramesAt44kHz) {
     ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     for (const char* name : {"l2-fl11.bit", "l3-sin1k0db.bit"}) {
         std::string path = vectorPath(name);
-        std::vector<uint64_t> offsets = frameOffsets(path);
+        std::vector<uint64_t> offsets = headerOffsets(path);
         ASSERT_GT(offsets.size(), 40u) << name;
         MpegStream stream(path.c_str());
         FrameHeader header;

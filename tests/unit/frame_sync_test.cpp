@@ -5,20 +5,11 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
+#include "frame_builder.h"
 #include "platform/memory_file.h"
 #include "test_support.h"
 
 namespace {
-
-// Offsets of the frames' headers, read one after the other.
-std::vector<uint64_t> headerOffsets(const std::string& path) {
-    MpegStream stream(path.c_str());
-    FrameHeader header;
-    FrameChecksum* checksum = nullptr;
-    std::vector<uint64_t> offsets;
-    while (header.readHeader(stream, checksum)) offsets.push_back(stream.headerOffset());
-    return offsets;
-}
 
 MpegStream memoryStream(std::vector<uint8_t> bytes) {
     return MpegStream(std::make_unique<platform::MemoryFile>(std::move(bytes)));
