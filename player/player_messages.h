@@ -7,6 +7,7 @@
 // worker messages carry their run's id in lParam (PlayerControl).
 constexpr uint32_t WM_PLAYER_POSITION = 24344;  // wParam: frame (MPEG) or milliseconds
 constexpr uint32_t WM_PLAYER_SEEKDONE = 24347;
+constexpr uint32_t WM_PLAYER_OPENED = 24348;    // wParam: 1 opened, 0 failed
 constexpr uint32_t WM_PLAYER_FINISHED = 56797;  // wParam: why the MPEG play ended
 constexpr uint32_t WM_OPEN_AND_PLAY = 56798;    // lParam: the file name
 
@@ -14,3 +15,4 @@ constexpr uint32_t WM_OPEN_AND_PLAY = 56798;    // lParam: the file name
 constexpr uintptr_t kFinishedAtEnd = 0;         // the stream played to its end
 constexpr uintptr_t kFinishedDeviceFailed = 1;  // the wave device failed
 constexpr uintptr_t kFinishedDeviceOpenFailed = 2;  // the wave device did not open
+constexpr uintptr_t kFinishedError = 3;  // another failure: the worker's error() says which

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/message_target.h"
+
+// One media on one worker: it opens the media, plays it, and reports back by message.
+// Every call returns at once (no call waits for the worker, a device or media control);
+// what takes time runs on the worker thread. Each worker has a run id given when it is
+// made: every message it posts carries that id in lParam, and the player ignores
+// messages of any other id, so a worker that has been let go never acts on what plays
+// now.
+//
+// Messages (player/player_messages.h), all with the run id in lParam:
+//   WM_PLAYER_OPENED    wParam 1: open, length() valid; 0: failed, error() says why
+//   WM_PLAYER_POSITION  wParam: the position (frames or milliseconds) while it plays
+//   WM_PLAYER_SEEKDONE  wParam: the number of the seek carried out
+//   WM_PLAYER_FINISHED  wParam: kFinishedAtEnd, kFinishedDeviceFailed,
+//                       kFinishedDeviceOpenFailed or kFinishedError (error() says why)
+//
+// Destroying the worker stops it without waiting: a thread that has not ended yet is
+// abandoned, keeping alive whatever it still uses, and its later messages are stale.
+class PlaybackWorker {
+public:
+    // A failure's box, shown by the player once the failure has been handled.
+    struct Error {
+        std::string text;     // empty: the box has been shown already, or none is due
+        std::string caption;
+    };
+
+    virtual ~PlaybackWorker() = default;
+
+    // Starts opening the name; WM_PLAYER_OPENED follows.
+    virtual void open(const std::string& name) = 0;
+    // After WM_PLAYER_OPENED with 1: the length (frames or milliseconds).
+    virtual uint32_t length() const = 0;
+    // The properties box's text, empty for media that has none.
+    virtual std::string properties(uint32_t length) const = 0;
+    // Milliseconds from the start at a position.
+    virtual uint64_t milliseconds(uint32_t position) const = 0;
+
+    // The transport. Each returns false when the worker cannot take the command now
+    // (busy with another): the player asks again a little later, never dropping it.
+    virtual bool play() = 0;  // from the start, once opened
+    virtual bool pause() = 0;
+    virtual bool resume() = 0;
+    virtual bool seek(int32_t target, uint32_t number) = 0;
+
+    // The media control interface's notification (MM_MCINOTIFY: code, device), which
+    // reaches the window: true when it ends this play as WM_PLAYER_FINISHED with
+    // kFinishedAtEnd would. The decoder's worker has none.
+    virtual bool endsPlay(uintptr_t code, intptr_t device) = 0;
+
+    // The failure that the last WM_PLAYER_OPENED 0 or WM_PLAYER_FINISHED named.
+    virtual Error error() const = 0;
+};
+
+// Makes the worker for a name: media control's for its media, the decoder's for the
+// rest. Its messages go to target with run in lParam.
+class PlaybackWorkerFactory {
+public:
+    virtual ~PlaybackWorkerFactory() = default;
+    virtual std::unique_ptr<PlaybackWorker> make(const std::string& name, uint32_t run) = 0;
+};
