@@ -11,7 +11,6 @@ constexpr const char* kFileLength = "There has been an error getting the file le
 constexpr const char* kTrackCount = "There has been an error getting the number of tracks.";
 constexpr const char* kTrackLength = "There has been an error getting the track length.";
 constexpr const char* kPlay = "There has been an error playing.";
-constexpr const char* kStop = "There has been an error stopping.";
 constexpr const char* kPosition = "There has been an error getting position.";
 constexpr const char* kStopAtEnd = "There has been an error stopping at the end.";
 constexpr const char* kStopBeforeSeek = "There has been an error stopping before seeking.";

@@ -50,6 +50,7 @@ const MessageHandler kMessageHandlers[] = {
     {WM_PLAYER_POSITION, &MainWindow::onPosition},
     {WM_PLAYER_SEEKDONE, &MainWindow::onSeekDone},
     {WM_PLAYER_FINISHED, &MainWindow::onFinished},
+    {WM_PLAYER_OPENED, &MainWindow::onOpened},
     {WM_OPEN_AND_PLAY, &MainWindow::onOpenAndPlay},
     {WM_COPYDATA, &MainWindow::onCopyData},
     {kOpenQueuedMessage, &MainWindow::onOpenQueued},
@@ -313,6 +314,11 @@ LRESULT MainWindow::onSeekDone(WPARAM number, LPARAM run) {
 
 LRESULT MainWindow::onFinished(WPARAM reason, LPARAM run) {
     player_->playFinished(reason, run);
+    return 0;
+}
+
+LRESULT MainWindow::onOpened(WPARAM opened, LPARAM run) {
+    player_->mciOpened(opened, run);
     return 0;
 }
 

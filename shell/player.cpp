@@ -52,9 +52,7 @@ std::string fileNameWithoutFolder(const std::string& name) {
 Player::Player(MainWindow& window, Settings& settings, SettingsStore& settingsStore)
     : window_(window),
       settings_(settings),
-      settingsStore_(settingsStore),
-      mciSender_(makeSystemMciSender()),
-      mci_(*mciSender_) {
+      settingsStore_(settingsStore) {
     control_.waveOutSlot = &waveSlot_;
     control_.waveSinkFactory = makeWaveOutSink;
     for (RecentList* list : {&recentFiles_, &recentLists_}) {
@@ -67,7 +65,7 @@ Player::Player(MainWindow& window, Settings& settings, SettingsStore& settingsSt
 
 Player::~Player() {
     if (decodeThread_) stopDecodeThread();
-    mci_.stop(pauseHoldsMutex_);
+    mci_.reset();
 }
 
 void Player::openFromCommandLine(const char* commandLine) {
@@ -215,11 +213,43 @@ bool Player::openMpegFile() {
 bool Player::openMciMedia() {
     state_.isMpeg = false;
     window_.enableCommand(IDM_PROPERTIES, false);
-    uint32_t length = 0;
-    if (!mci_.open(currentName_.c_str(), window_.messageTarget(), window_.handle(), length))
-        return false;
-    state_.opened(length);
+    if (!mciFactory_)
+        mciFactory_ = std::make_unique<MciPlayerFactory>(makeSystemMciSender,
+                                                         *window_.messageTarget(), window_.handle());
+    // The length comes with WM_PLAYER_OPENED.
+    mciRun_.beginRun();
+    mci_ = mciFactory_->make(mciRun_.runId);
+    mci_->open(currentName_);
+    state_.opened(0);
     return true;
+}
+
+void Player::mciOpened(uintptr_t opened, intptr_t run) {
+    if (state_.isMpeg || !mci_ || !mciRun_.isCurrentRun(run)) return;
+    if (!opened) {
+        PlaybackWorker::Error error = mci_->error();
+        std::string failed = currentName_;
+        enterNoFileState();
+        rememberFile(failed, false);
+        platform::showMessageBox(window_.handle(), error.text.c_str(), error.caption.c_str(),
+                                 platform::kBoxIconWarning);
+        return;
+    }
+    state_.opened(mci_->length());
+    window_.setBarRange(state_.length, state_.page);
+}
+
+// A failure of the play: its box, and the file again, ready to play.
+void Player::mciFailed() {
+    PlaybackWorker::Error error = mci_->error();
+    stopPlayback();
+    state_.canStop = state_.exitAfterPlayArmed = false;
+    if (openCurrent()) {
+        enterReadyState();
+        disableStop();
+    }
+    platform::showMessageBox(window_.handle(), error.text.c_str(), error.caption.c_str(),
+                             platform::kBoxIconWarning);
 }
 
 void Player::refuseName(const std::string& name) {
@@ -249,7 +279,7 @@ void Player::startDecodeThread() {
 }
 
 void Player::startMciThread() {
-    mci_.start();
+    if (mci_) mci_->play();
     state_.playing = true;
 }
 
@@ -262,14 +292,16 @@ void Player::startWorker() {
 
 PlayerControl& Player::currentControl() {
     if (state_.isMpeg) return control_;
-    return mci_.control();
+    return mciRun_;
 }
 
 void Player::stopPlayback() {
     state_.seekPending = false;
     state_.playing = false;
     if (decodeThread_) stopDecodeThread();
-    mci_.stop(pauseHoldsMutex_);
+    if (pauseHoldsMutex_ && !state_.isMpeg) mciRun_.mutex.unlock();
+    mci_.reset();  // never waits: a worker still busy is let go
+    mciRun_.endRun();
     pauseHoldsMutex_ = false;
     state_.paused = false;
     control_.stream = nullptr;
@@ -327,8 +359,8 @@ void Player::playCommand() {
         state_.playing = true;
         if (state_.isMpeg)
             waveSlot_.restart();
-        else
-            mci_.resume();
+        else if (mci_)
+            mci_->resume();
         pauseHoldsMutex_ = false;
         currentControl().mutex.unlock();
     } else {
@@ -344,7 +376,7 @@ void Player::pauseCommand() {
         pauseHoldsMutex_ = true;
         if (state_.isMpeg) {
             waveSlot_.pause();
-        } else if (!mci_.pause()) {
+        } else if (!mci_->pause()) {
             state_.pause();  // Play stays disabled; Stop still ends the play
             return;
         }
@@ -417,6 +449,7 @@ void Player::requestSeek(int32_t target) {
         if (state_.showsSeeking()) window_.setStatus(MainWindow::kStatePart, text::kSeeking);
     }
     unlockControl();
+    if (!state_.isMpeg && mci_) mci_->seek(target, control.seekNumber);
 }
 
 void Player::toggleRepeat() {
@@ -463,6 +496,14 @@ void Player::seekDone(uintptr_t number, intptr_t run) {
 void Player::playFinished(uintptr_t reason, intptr_t run) {
     // Only the run that plays now can have finished; a message that arrives after a
     // stop or a new open is stale.
+    if (!state_.isMpeg) {
+        if (!mci_ || !mciRun_.isCurrentRun(run)) return;
+        if (reason == kFinishedError)
+            mciFailed();
+        else
+            fileEnded();
+        return;
+    }
     if (!decodeThread_ || !control_.isCurrentRun(run)) return;
     if (reason == kFinishedDeviceFailed)
         deviceFailed();
@@ -473,7 +514,7 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
 // Only the end of the play under way counts: the interface notifies every play command
 // it was given, replaced and stopped ones too.
 void Player::mciNotify(uintptr_t code, intptr_t device) {
-    if (!state_.isMpeg && mci_.endsPlay(code, device)) fileEnded();
+    if (!state_.isMpeg && mci_ && mci_->endsPlay(code, device)) fileEnded();
 }
 
 // A file played to its end: the next entry of a list, or the file again, ready to

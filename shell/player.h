@@ -9,7 +9,7 @@
 #include "platform/thread.h"
 #include "player/decoder_control.h"
 #include "player/mci_player.h"
-#include "player/mci_sender.h"
+#include "player/mci_player_factory.h"
 #include "player/player_state.h"
 #include "player/recent_list.h"
 #include "player/settings.h"
@@ -72,6 +72,8 @@ public:
     void playFinished(uintptr_t reason, intptr_t run);
     // The media control interface's notification (or the thread's at a CD track's end).
     void mciNotify(uintptr_t code, intptr_t device);
+    // The media-control worker has opened its media (opened) or failed to.
+    void mciOpened(uintptr_t opened, intptr_t run);
 
 private:
     void openNow(const std::string& name);
@@ -88,7 +90,7 @@ private:
     void startDecodeThread();
     void startMciThread();
     void startWorker();
-    bool workerRuns() const { return decodeThread_ || mci_.running(); }
+    bool workerRuns() const { return decodeThread_ || mci_; }
     PlayerControl& currentControl();
     void fileEnded();
     // After the end of a file that opened again: repeat, exit or stay stopped.
@@ -133,8 +135,12 @@ private:
     // The open wave device; the decode thread's sink fills and clears it.
     WaveOutputSlot waveSlot_;
     bool pauseHoldsMutex_ = false;
-    std::unique_ptr<MciSender> mciSender_;
-    MciPlayer mci_;
+    // Media control: made with the window's message target, at the first such media.
+    std::unique_ptr<MciPlayerFactory> mciFactory_;
+    std::unique_ptr<MciPlayer> mci_;
+    // The media-control play's run and seek numbers (its messages carry them).
+    PlayerControl mciRun_;
+    void mciFailed();
 
     RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
     RecentList recentLists_{kRecentEntries, RecentList::kLists};
