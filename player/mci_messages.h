@@ -16,4 +16,7 @@ constexpr const char* kStopAtEnd = "There has been an error stopping at the end.
 constexpr const char* kStopBeforeSeek = "There has been an error stopping before seeking.";
 constexpr const char* kSeek = "There has been an error seeking.";
 constexpr const char* kPause = "Could not pause";
+// Bodies of our own, where the interface has no text.
+constexpr const char* kNoThread = "The media-control thread could not start.";
+constexpr const char* kUnknownError = "Media control error ";  // and the code
 }  // namespace mci_messages

@@ -24,7 +24,7 @@ void MciPlayer::open(const std::string& name) {
     delete share;
     thread_.reset();
     control_->deviceClosed->signal();
-    control_->setError({"The media-control thread could not start.", mci_messages::kOpenMedia});
+    control_->setError({mci_messages::kNoThread, mci_messages::kOpenMedia});
     control_->post(WM_PLAYER_OPENED, 0);
 }
 

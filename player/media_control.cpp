@@ -240,7 +240,7 @@ MciRun::Next MciRun::poll() {
 // The failure's text is taken here, so the main thread needs no sender to show it.
 MciRun::Next MciRun::fail(MciFailure failure) {
     std::string text = sender_.errorText(failure.code);
-    if (text.empty()) text = "Media control error " + std::to_string(failure.code) + ".";
+    if (text.empty()) text = caption::kUnknownError + std::to_string(failure.code) + ".";
     control_.setError({text, failure.caption});
     return Next::kFailed;
 }
