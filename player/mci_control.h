@@ -24,9 +24,10 @@ public:
         std::string caption;
     };
 
-    MciControl(std::unique_ptr<MciSender> sender, uint32_t run, platform::MessageTarget* window,
-               void* notifyWindow)
-        : sender(std::move(sender)), run(run), notifyWindow(notifyWindow), window_(window) {}
+    MciControl(std::unique_ptr<MciSender> sender, uint32_t run,
+               std::shared_ptr<platform::MessageTarget> window, void* notifyWindow)
+        : sender(std::move(sender)), run(run), notifyWindow(notifyWindow),
+          window_(std::move(window)) {}
 
     // Set before the worker starts, then read-only.
     const std::unique_ptr<MciSender> sender;  // the worker's alone
@@ -89,7 +90,7 @@ public:
     // for no command).
     void detach() {
         platform::MutexLock lock(windowMutex_);
-        window_ = nullptr;
+        window_.reset();
     }
 
 private:
@@ -102,5 +103,5 @@ private:
     platform::Mutex resultMutex_;
     Error error_;
     platform::Mutex windowMutex_;
-    platform::MessageTarget* window_;
+    std::shared_ptr<platform::MessageTarget> window_;
 };

@@ -15,9 +15,9 @@
 // keeps the worker threads of players let go until they end. Main thread only.
 class MciPlayerFactory {
 public:
-    // target gets the workers' messages, notifyWindow the interface's notifications;
-    // both outlive the factory and its players.
-    MciPlayerFactory(MciSenderFactory senders, platform::MessageTarget& target,
+    // target gets the workers' messages, notifyWindow (a window handle) the
+    // interface's notifications.
+    MciPlayerFactory(MciSenderFactory senders, std::shared_ptr<platform::MessageTarget> target,
                      void* notifyWindow);
 
     std::unique_ptr<MciPlayer> make(uint32_t run);
@@ -28,7 +28,7 @@ public:
 
 private:
     MciSenderFactory senders_;
-    platform::MessageTarget& target_;
+    std::shared_ptr<platform::MessageTarget> target_;
     void* notifyWindow_;
     uint32_t earlierDeviceWaitMs_ = 5000;
     std::shared_ptr<ParkedThreads> parked_ = std::make_shared<ParkedThreads>();

@@ -213,9 +213,13 @@ bool Player::openMpegFile() {
 bool Player::openMciMedia() {
     state_.isMpeg = false;
     window_.enableCommand(IDM_PROPERTIES, false);
-    if (!mciFactory_)
-        mciFactory_ = std::make_unique<MciPlayerFactory>(makeSystemMciSender,
-                                                         *window_.messageTarget(), window_.handle());
+    if (!mciFactory_) {
+        // The window outlives the player.
+        std::shared_ptr<platform::MessageTarget> target(window_.messageTarget(),
+                                                        [](platform::MessageTarget*) {});
+        mciFactory_ =
+            std::make_unique<MciPlayerFactory>(makeSystemMciSender, target, window_.handle());
+    }
     // The length comes with WM_PLAYER_OPENED.
     mciRun_.beginRun();
     mci_ = mciFactory_->make(mciRun_.runId);

@@ -148,7 +148,7 @@ bool waitForWorkers(MciPlayerFactory& factory) {
 struct FailingRig {
     explicit FailingRig(const std::string& failing) { script.fail(failing); }
     MciScript script;
-    MessageQueue messages;
+    std::shared_ptr<MessageQueue> messages = std::make_shared<MessageQueue>();
     int windowHandle = 0;
     MciPlayerFactory factory{[this] { return script.makeSender(); }, messages, &windowHandle};
 };
@@ -166,7 +166,7 @@ protected:
     void letGo(std::unique_ptr<MciPlayer>& player) {
         player.reset();
         PostedMessage message{};
-        while (queue.take(message, 0)) {
+        while (queue->take(message, 0)) {
         }
     }
 
@@ -181,7 +181,7 @@ protected:
     PostedMessage next(bool positions = false) {
         PostedMessage message{};
         for (;;) {
-            if (!queue.take(message, kWaitMs)) {
+            if (!queue->take(message, kWaitMs)) {
                 ADD_FAILURE() << "no message";
                 return {};
             }
@@ -230,7 +230,7 @@ protected:
     }
 
     MciScript script;
-    MessageQueue queue;
+    std::shared_ptr<MessageQueue> queue = std::make_shared<MessageQueue>();
     int windowHandle = 0;
     MciPlayerFactory factory{[this] { return script.makeSender(); }, queue, &windowHandle};
     uint32_t run = 0;
@@ -373,7 +373,7 @@ TEST_F(MediaControlTest, EachFailingOpenStepHasItsCaption) {
         auto player = rig.factory.make(1);
         player->open(c.name);
         PostedMessage message{};
-        ASSERT_TRUE(rig.messages.take(message, kWaitMs));
+        ASSERT_TRUE(rig.messages->take(message, kWaitMs));
         EXPECT_EQ(message.message, WM_PLAYER_OPENED);
         EXPECT_EQ(message.wParam, 0u);
         EXPECT_EQ(shown(player->error()), box(c.caption));
@@ -467,7 +467,7 @@ TEST_F(MediaControlTest, ResumesEachDeviceAsItCan) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_TRUE(paused());
         PostedMessage stale{};
-        while (queue.take(stale, 0)) {
+        while (queue->take(stale, 0)) {
         }
         size_t pausedAt = script.commands(sender).size();
         player->resume();
@@ -506,7 +506,7 @@ TEST_F(MediaControlTest, FailuresEndThePlay) {
         if (c.pause) player->pause();
         PostedMessage message{};
         do {
-            ASSERT_TRUE(rig.messages.take(message, kWaitMs));
+            ASSERT_TRUE(rig.messages->take(message, kWaitMs));
             EXPECT_NE(message.message, WM_PLAYER_SEEKDONE);
         } while (message.message != WM_PLAYER_FINISHED);
         EXPECT_EQ(message.wParam, kFinishedError);
@@ -628,7 +628,7 @@ TEST_F(MediaControlTest, AWorkerThatNeverAnswersIsLetGo) {
     EXPECT_EQ(first.back(), "close sounder wait");
     EXPECT_EQ(std::count(first.begin(), first.end(), "pause sounder"), 0) << "stopped instead";
     player.reset();
-    while (queue.take(message, 0)) EXPECT_EQ(message.lParam, intptr_t(run));
+    while (queue->take(message, 0)) EXPECT_EQ(message.lParam, intptr_t(run));
 }
 
 // Wave and MIDI files open only once: the next media waits for the last one's close.
