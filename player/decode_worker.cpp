@@ -49,7 +49,7 @@ DecodeWorker::~DecodeWorker() {
 void DecodeWorker::open(const std::string& name) {
     std::shared_ptr<Job> job = job_;
     thread_.start([job, name] {
-        bool opened = openMpegFile(name, job->opening);
+        bool opened = openMpegFile(name, job->opening, &job->control.stopAsked);
         if (opened) {
             job->headerCopy = *job->opening.header;
             job->streamCopy = *job->opening.stream;

@@ -7,24 +7,48 @@
 #include "platform/text_compare.h"
 
 namespace {
-constexpr const char* kMciExtensions[] = {"WAV", "MID", "RMI", "CDA", "AU",  "AIF", "AIFF",
-                                          "AVI", "MOV", "QT",  "DAT", "MPG", "MPEG", "MPV"};
+
+struct MciExtension {
+    const char* ending;  // compared with as many trailing characters as it has
+    const char* deviceType;
+};
+
+constexpr MciExtension kMciExtensions[] = {
+    {"WAV", "waveaudio"},  {"MID", "sequencer"},  {"RMI", "sequencer"},
+    {"CDA", "cdaudio"},    {"AU", "mpegvideo"},   {"AIF", "mpegvideo"},
+    {"AIFF", "mpegvideo"}, {"AVI", "avivideo"},   {"MOV", "mpegvideo"},
+    {"QT", "mpegvideo"},   {"DAT", "mpegvideo"},  {"MPG", "mpegvideo"},
+    {"MPEG", "mpegvideo"}, {"MPV", "mpegvideo"},
+};
 constexpr size_t kExtensionLength = 4;  // ".cda"
 constexpr size_t kTrackDigits = kCdTrackTextBytes - 1;
+constexpr const char* kLongNamePrefix = "\\\\?\\";
 
 bool allDigits(const std::string& text) {
     return text.find_first_not_of("0123456789") == std::string::npos;
 }
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 }  // namespace
 
-bool IsMciMedia(const char* name) {
-    for (const char* extension : kMciExtensions) {
-        if (platform::endsWithIgnoringCase(name, extension)) return true;
-    }
-    return false;
-}
+bool IsMciMedia(const char* name) { return MciDeviceType(name) != nullptr; }
 
 bool IsCdTrack(const char* name) { return platform::endsWithIgnoringCase(name, "CDA"); }
+
+const char* MciDeviceType(const char* name) {
+    for (const MciExtension& extension : kMciExtensions) {
+        if (platform::endsWithIgnoringCase(name, extension.ending)) return extension.deviceType;
+    }
+    return nullptr;
+}
+
+std::string CdDriveOf(const char* name) {
+    size_t prefix = std::strlen(kLongNamePrefix);
+    if (std::strncmp(name, kLongNamePrefix, prefix) == 0) name += prefix;
+    if (isAsciiLetter(name[0]) && name[1] == ':') return std::string(name, 2);
+    return std::string();
+}
 
 int ParseCdTrackName(const char* name, char (&trackText)[kCdTrackTextBytes],
                      char (&nextTrackText)[kCdTrackTextBytes]) {

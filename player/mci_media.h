@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // A CD track's number as text: seven digits at most, and the NUL.
 constexpr size_t kCdTrackTextBytes = 8;
@@ -13,6 +14,16 @@ bool IsMciMedia(const char* name);
 
 // True when the name ends in "CDA", in any case: a track of an audio CD.
 bool IsCdTrack(const char* name);
+
+// The device type that plays the name, by the same extensions ("waveaudio",
+// "sequencer", "avivideo", "mpegvideo", "cdaudio"); null for any other name. Naming
+// it ourselves keeps the system's extension list, which differs between systems, out
+// of the choice.
+const char* MciDeviceType(const char* name);
+
+// The drive a CD track lives on ("E:" for "E:\Track01.cda" or "\\?\E:\Track01.cda");
+// empty when the name starts with no drive letter.
+std::string CdDriveOf(const char* name);
 
 // The track number of a name like "Track07.cda" (the digits after the last "k" before
 // the extension, leading zeros dropped), with its text and the next track's. Returns 0

@@ -11,10 +11,12 @@ constexpr const char* kFileLength = "There has been an error getting the file le
 constexpr const char* kTrackCount = "There has been an error getting the number of tracks.";
 constexpr const char* kTrackLength = "There has been an error getting the track length.";
 constexpr const char* kPlay = "There has been an error playing.";
-constexpr const char* kStop = "There has been an error stopping.";
 constexpr const char* kPosition = "There has been an error getting position.";
 constexpr const char* kStopAtEnd = "There has been an error stopping at the end.";
 constexpr const char* kStopBeforeSeek = "There has been an error stopping before seeking.";
 constexpr const char* kSeek = "There has been an error seeking.";
 constexpr const char* kPause = "Could not pause";
+// Bodies of our own, where the interface has no text.
+constexpr const char* kNoThread = "The media-control thread could not start.";
+constexpr const char* kUnknownError = "Media control error ";  // and the code
 }  // namespace mci_messages

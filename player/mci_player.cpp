@@ -3,68 +3,65 @@
 
 #include "player/mci_messages.h"
 #include "player/media_control.h"
+#include "player/player_messages.h"
 
-namespace {
-constexpr int kHighestPriority = 2;
-}  // namespace
+MciPlayer::MciPlayer(std::shared_ptr<MciControl> control, std::shared_ptr<ParkedThreads> parked)
+    : control_(std::move(control)), parked_(std::move(parked)) {}
 
-MciPlayer::MciPlayer(MciSender& sender) { control_.sender = &sender; }
-
-MciPlayer::~MciPlayer() { stop(false); }
-
-bool MciPlayer::open(const char* name, platform::MessageTarget* target, void* windowHandle,
-                     uint32_t& length) {
-    control_.window = target;
-    control_.windowHandle = windowHandle;
-    // A failed open may leave the device open: the next stop closes it.
-    deviceOpen_ = true;
-    return OpenMciMedia(control_, name, length);
+MciPlayer::~MciPlayer() {
+    control_->detach();
+    control_->stopRequest = true;
+    control_->wake();
+    parked_->park(std::move(thread_));
 }
 
-void MciPlayer::start() {
-    control_.resumePlay = true;
-    control_.beginRun();
+void MciPlayer::open(const std::string& name) {
+    if (thread_) return;  // one media per player
+    control_->name = name;
     thread_ = std::make_unique<platform::Thread>();
-    thread_->start(MciThreadMain, &control_);
+    auto* share = new std::shared_ptr<MciControl>(control_);  // the thread's to free
+    if (thread_->start(MciThreadMain, share)) return;
+    delete share;
+    thread_.reset();
+    control_->deviceClosed->signal();
+    control_->setError({mci_messages::kNoThread, mci_messages::kOpenMedia});
+    control_->post(WM_PLAYER_OPENED, 0);
 }
 
-bool MciPlayer::pause() { return SendMciPause(control_); }
-
-void MciPlayer::resume() {
-    control_.resumePlay = true;
-    SendMciResume(control_);
+bool MciPlayer::play() {
+    control_->playRequest = true;
+    control_->wake();
+    return true;
 }
 
-void MciPlayer::stop(bool mutexHeld) {
-    uint32_t stopError = 0;
-    if (thread_) {
-        thread_->setPriority(kHighestPriority);
-        bool asked = mutexHeld || control_.mutex.tryLockFor(kLockWaitMs);
-        if (asked) {
-            control_.stopRequest = true;
-            control_.mutex.unlock();
-        }
-        if (!asked || !thread_->waitFor(kStopWaitMs)) thread_->terminate();
-        thread_.reset();
-        control_.endRun();
-        stopError = control_.stopError;
-        control_.stopError = 0;
-    } else if (mutexHeld) {
-        control_.mutex.unlock();
-    }
-    if (deviceOpen_) SendMciClose(control_);
-    deviceOpen_ = false;
-    if (stopError)
-        ReportMciError(*control_.sender, control_.windowHandle, stopError, mci_messages::kStop);
+bool MciPlayer::pause() {
+    control_->pauseWanted = true;
+    control_->wake();
+    return true;
 }
 
-// Every play command asks for a notification, and a play that was replaced or stopped
-// sends its own (superseded or aborted); only a successful end of this device's play
-// while its thread runs counts, and only if the device has indeed stopped: an earlier
-// play's notification may still be on its way when the next play has begun.
+bool MciPlayer::resume() {
+    control_->pauseWanted = false;
+    control_->wake();
+    return true;
+}
+
+bool MciPlayer::seek(int32_t target, uint32_t number) {
+    control_->requestSeek(target, number);
+    return true;
+}
+
+// Only a successful end of this media's device counts; the worker asks the device.
 bool MciPlayer::endsPlay(uintptr_t code, intptr_t device) {
-    if (code != kMciNotifySuccessful || !thread_) return false;
-    if (control_.deviceId != 0 && static_cast<uint32_t>(device) != control_.deviceId)
-        return false;
-    return !MciDeviceIsPlaying(control_);
+    uint32_t deviceId = control_->deviceId;
+    if (code == kMciNotifySuccessful && (deviceId == 0 || uint32_t(device) == deviceId)) {
+        control_->endNotified = true;
+        control_->wake();
+    }
+    return false;
+}
+
+PlaybackWorker::Error MciPlayer::error() const {
+    MciControl::Error error = control_->error();
+    return {error.text, error.caption};
 }

@@ -3,49 +3,41 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-#include "platform/message_target.h"
 #include "platform/thread.h"
 #include "player/mci_control.h"
+#include "player/parked_threads.h"
+#include "player/playback_worker.h"
 
-// The main thread's side of the media-control player: opens the media, runs and stops
-// the one media-control thread, and tells the end of the play under way from stale
-// notifications. Pause and seek go through the control block's mutex as for the decode
-// thread: the caller holds it while paused, and the thread waits at its next pass.
-class MciPlayer {
+// The main thread's side of one media played by media control: every call hands a
+// request to the media's worker thread and returns at once. Destroying it lets the
+// worker go: the worker stops and closes the device when it can, posting nothing more,
+// and one stuck in a command stays stuck with its own sender, never waited for.
+// Made by MciPlayerFactory.
+class MciPlayer : public PlaybackWorker {
 public:
-    static constexpr uint32_t kStopWaitMs = 20000;
-    // The thread holds the mutex across its commands; a stop that cannot have it in this
-    // time ends the thread by force.
-    static constexpr uint32_t kLockWaitMs = 5000;
-
-    explicit MciPlayer(MciSender& sender);
-    ~MciPlayer();
+    MciPlayer(std::shared_ptr<MciControl> control, std::shared_ptr<ParkedThreads> parked);
+    ~MciPlayer() override;
     MciPlayer(const MciPlayer&) = delete;
     MciPlayer& operator=(const MciPlayer&) = delete;
 
-    MciControl& control() { return control_; }
-
-    // Opens the name for a window: target gets the thread's messages, windowHandle the
-    // interface's notifications and the error boxes. False once the box was shown.
-    bool open(const char* name, platform::MessageTarget* target, void* windowHandle,
-              uint32_t& length);
-    // Starts the thread, playing from the start: a new run (PlayerControl).
-    void start();
-    bool running() const { return thread_ != nullptr; }
-    // With the mutex held by the caller: the pause command (false after its box), and
-    // the play command that goes on after it.
-    bool pause();
-    void resume();
-    // Ends the thread (mutexHeld: the caller holds the mutex, as while paused; it is
-    // released) and closes the device; then shows a failed stop.
-    void stop(bool mutexHeld);
-    // A notification (code, device) that ends the play under way; any other is stale or
-    // not about an end. Asks the device whether it still plays.
-    bool endsPlay(uintptr_t code, intptr_t device);
+    void open(const std::string& name) override;
+    uint32_t length() const override { return control_->length(); }
+    std::string properties(uint32_t) const override { return std::string(); }
+    uint64_t milliseconds(uint32_t position) const override { return position; }
+    // Never refused: the last pause or resume, and the last seek target, win.
+    bool play() override;
+    bool pause() override;
+    bool resume() override;
+    bool seek(int32_t target, uint32_t number) override;
+    // Always false: whether the device has indeed stopped is asked on the worker, which
+    // then posts WM_PLAYER_FINISHED with kFinishedAtEnd itself.
+    bool endsPlay(uintptr_t code, intptr_t device) override;
+    Error error() const override;
 
 private:
-    MciControl control_;
+    std::shared_ptr<MciControl> control_;
+    std::shared_ptr<ParkedThreads> parked_;
     std::unique_ptr<platform::Thread> thread_;
-    bool deviceOpen_ = false;
 };

@@ -2,13 +2,14 @@
 #include "player/media_control.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/semaphore.h"
 #include "platform/thread.h"
+#include "player/mci_control.h"
 #include "player/mci_media.h"
 #include "player/mci_messages.h"
 #include "player/player_messages.h"
@@ -23,199 +24,270 @@ constexpr uint32_t kFileNotFound = 275;
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = -1;
 constexpr uint32_t kPollMs = 100;
+constexpr const char* kAlias = "sounder";
 // How early a CD track is taken as ended: the device reports the next track's start
 // late, and a disc's last track has no next one to run into.
 constexpr int32_t kTrackMarginMs = 100;
 constexpr int32_t kLastTrackMarginMs = 200;
 constexpr int32_t kCdFramesPerSecond = 75;
 
-struct Reply {
-    char text[MciSender::kReplyBytes];
-};
-
 // A failed command and the caption it is shown with (code 0: none).
-struct MciError {
+struct MciFailure {
     uint32_t code = 0;
     const char* caption = nullptr;
+    explicit operator bool() const { return code != 0; }
 };
-
-// Every answer is NUL-terminated before anyone reads it.
-uint32_t send(MciControl& control, const std::string& command, Reply* reply,
-              void* notifyWindow = nullptr) {
-    if (reply) reply->text[0] = 0;
-    uint32_t code = control.sender->send(command, reply ? reply->text : nullptr,
-                                         reply ? sizeof reply->text : 0, notifyWindow);
-    if (reply) reply->text[sizeof reply->text - 1] = 0;
-    return code;
-}
-
-void report(MciControl& control, const MciError& error) {
-    if (error.code)
-        ReportMciError(*control.sender, control.windowHandle, error.code, error.caption);
-}
 
 // The leading decimal digits of a reply (at most maxDigits of them); 0 when it starts
 // with none.
-int32_t decimalValue(const char* text, size_t maxDigits = MciSender::kReplyBytes) {
+int32_t decimalValue(const char* text, size_t maxDigits = MciSender::kReplyChars) {
     int64_t value = 0;
     for (size_t i = 0; i < maxDigits && text[i] >= '0' && text[i] <= '9'; ++i)
         value = std::min<int64_t>(value * 10 + (text[i] - '0'), INT32_MAX);
     return static_cast<int32_t>(value);
 }
 
-struct OpenStep {
-    std::string command;
-    const char* caption;
-    Reply* reply;
-};
-
-MciError runSteps(MciControl& control, const std::vector<OpenStep>& steps) {
-    for (const OpenStep& step : steps) {
-        if (uint32_t code = send(control, step.command, step.reply)) return {code, step.caption};
-    }
-    return {};
-}
-
-// The answers of the open commands.
-struct OpenReplies {
-    Reply device, trackCount, length, timeFormat;
-};
-
-MciError openFile(MciControl& control, const char* name, OpenReplies& replies) {
-    // No Windows name holds a double quote; inside the quoted name it would end the
-    // quotes and let the name add words to the command.
-    if (std::strchr(name, '"')) return {kFileNotFound, caption::kOpenMedia};
-    return runSteps(control, {
-        {std::string("open \"") + name + "\" alias sounder wait", caption::kOpenMedia,
-         &replies.device},
-        {"set sounder time format ms wait", caption::kTimeFormat, &replies.timeFormat},
-        {"status sounder length wait", caption::kFileLength, &replies.length},
-    });
-}
-
-// The last command leaves the length's answer readable.
-MciError openCdTrack(MciControl& control, const char* trackText, OpenReplies& replies) {
-    return runSteps(control, {
-        {"open cdaudio alias sounder shareable wait", caption::kOpenAudioDevice, &replies.device},
-        {"status sounder number of tracks wait", caption::kTrackCount, &replies.trackCount},
-        {"set sounder time format ms wait", caption::kTimeFormat, &replies.timeFormat},
-        {std::string("status sounder length track ") + trackText + " wait", caption::kTrackLength,
-         &replies.length},
-        {"set sounder time format tmsf", caption::kTimeFormat, &replies.timeFormat},
-    });
-}
-
-std::string playCommand(const MciControl& control, bool fromStart) {
-    std::string command = "play sounder";
-    if (control.isCdTrack && fromStart) command += std::string(" from ") + control.trackText;
-    if (control.isCdTrack && !control.isLastTrack)
-        command += std::string(" to ") + control.nextTrackText;
-    return command + " notify";
-}
-
-MciError sendPlay(MciControl& control, bool fromStart) {
-    Reply reply;
-    uint32_t code = send(control, playCommand(control, fromStart), &reply, control.windowHandle);
-    if (code && !control.isCdTrack) return {code, caption::kPlay};
-    return {};
-}
-
-// One run of the thread, on the block's settings as they were at its start.
+// One media from its open to its close, on the worker thread.
 class MciRun {
 public:
-    explicit MciRun(MciControl& control);
+    explicit MciRun(MciControl& control) : control_(control), sender_(*control.sender) {}
     int run();
 
 private:
-    enum class Next { kPollLater, kPollNow, kStopped, kTrackEnded, kFailed };
+    enum class Next { kWait, kPoll, kEnded, kFailed };
 
+    void awaitEarlierDevices();
+    MciFailure open();
+    MciFailure openFile(const std::string& name);
+    MciFailure openCdTrack(const std::string& name);
     Next pass();
-    Next seek();
+    Next poll();
+    Next fail(MciFailure failure);
+    MciFailure play(bool fromStart);
+    MciFailure resume();
+    MciFailure seek(int32_t target);
+    bool deviceHasStopped();
+    void closeDevice();
     int32_t cdPosition(const char* reply) const;
-    std::string seekTargetText();
-    Next fail(uint32_t code, const char* text) {
-        error_ = {code, text};
-        return Next::kFailed;
+    std::string seekTargetText(int32_t target) const;
+
+    // "verb alias rest"
+    std::string command(const char* verb, const std::string& rest = std::string()) const {
+        return std::string(verb) + " " + alias_ + (rest.empty() ? "" : " " + rest);
+    }
+    uint32_t send(const std::string& text, void* notifyWindow = nullptr) {
+        reply_.clear();
+        return sender_.send(text, reply_, notifyWindow);
     }
 
     MciControl& control_;
-    const bool isCdTrack_;
-    char trackText_[kCdTrackTextBytes];
-    const int32_t trackLength_;
-    const int32_t margin_;
-    Reply reply_;
-    MciError error_;  // shown once the mutex is released
+    MciSender& sender_;
+    std::string alias_ = kAlias;
+    std::string reply_;
+    bool deviceOpen_ = false;
+    bool isCdTrack_ = false;
+    bool isLastTrack_ = false;
+    char trackText_[kCdTrackTextBytes] = {};
+    char nextTrackText_[kCdTrackTextBytes] = {};
+    int32_t trackLength_ = 0;
+    int32_t margin_ = 0;
+    bool started_ = false;
+    bool paused_ = false;
+    // The device stands stopped (a seek while paused): it cannot resume, only play on.
+    bool playOnResume_ = false;
 };
 
-MciRun::MciRun(MciControl& control)
-    : control_(control),
-      isCdTrack_(control.isCdTrack),
-      trackLength_(control.trackLength),
-      margin_(!control.isCdTrack ? 0 : control.isLastTrack ? kLastTrackMarginMs : kTrackMarginMs) {
-    std::memcpy(trackText_, control.trackText, sizeof trackText_);
-    trackText_[sizeof trackText_ - 1] = 0;
-}
-
 int MciRun::run() {
-    if (!SendMciPlay(control_, true)) return kExitFailure;
-    for (;;) {
-        control_.mutex.lock();
-        Next next = pass();
-        control_.mutex.unlock();
-        // A box waits for the user: never with the mutex held, or the window would wait
-        // for it too.
-        report(control_, error_);
-        error_ = {};
-        switch (next) {
-        case Next::kPollLater:
-            platform::sleepMs(kPollMs);
-            break;
-        case Next::kPollNow:
-            break;
-        case Next::kStopped:
-            return kExitOk;
-        case Next::kTrackEnded:
-            // As the interface would: the device in lParam.
-            if (control_.window)
-                control_.window->post(kMciNotifyMessage, kMciNotifySuccessful, control_.deviceId);
-            return kExitOk;
-        case Next::kFailed:
-            return kExitFailure;
-        }
-    }
-}
-
-// With the mutex held.
-MciRun::Next MciRun::pass() {
+    awaitEarlierDevices();
     if (control_.stopRequest) {
-        control_.stopError = send(control_, "stop sounder wait", &reply_);
-        control_.finished = true;
-        return Next::kStopped;
+        closeDevice();
+        return kExitOk;
     }
-    if (uint32_t code = send(control_, "status sounder position wait", &reply_))
-        return fail(code, caption::kPosition);
-    int32_t position = isCdTrack_ ? cdPosition(reply_.text) : decimalValue(reply_.text);
-    control_.postFromRun(WM_PLAYER_POSITION, static_cast<uintptr_t>(position));
-    if (isCdTrack_ && int64_t(position) + margin_ >= trackLength_) {
-        if (uint32_t code = send(control_, "stop sounder", &reply_))
-            return fail(code, caption::kStopAtEnd);
-        return Next::kTrackEnded;
+    if (MciFailure failure = open()) {
+        fail(failure);
+        control_.post(WM_PLAYER_OPENED, 0);
+        closeDevice();
+        return kExitFailure;
     }
-    return control_.seekRequest ? seek() : Next::kPollLater;
+    control_.post(WM_PLAYER_OPENED, 1);
+    int exitCode = kExitOk;
+    for (;;) {
+        if (control_.stopRequest) {
+            // The play was let go: nobody waits for a failure of this stop.
+            if (started_) send(command("stop", "wait"));
+            break;
+        }
+        Next next = pass();
+        if (next == Next::kEnded || next == Next::kFailed) {
+            bool failed = next == Next::kFailed;
+            control_.post(WM_PLAYER_FINISHED, failed ? kFinishedError : kFinishedAtEnd);
+            exitCode = failed ? kExitFailure : kExitOk;
+            break;
+        }
+        control_.waitForRequest(next == Next::kWait ? platform::kWaitForever : kPollMs);
+    }
+    closeDevice();
+    return exitCode;
 }
 
-MciRun::Next MciRun::seek() {
-    if (uint32_t code = send(control_, "stop sounder", &reply_))
-        return fail(code, caption::kStopBeforeSeek);
-    if (uint32_t code = send(control_, "seek sounder to " + seekTargetText() + " wait", &reply_))
-        return fail(code, caption::kSeek);
-    if (control_.resumePlay) {
-        error_ = sendPlay(control_, false);
-        if (error_.code) return Next::kFailed;
+// Wave and MIDI devices open a file only once, and the media before this one may be
+// closing still. One that never closes (its worker stuck in a command) is waited for a
+// bounded time, and keeps the usual alias: this media takes one of its own.
+void MciRun::awaitEarlierDevices() {
+    std::vector<std::shared_ptr<MciDeviceClosed>> earlier;
+    earlier.swap(control_.earlierDevices);
+    if (earlier.empty()) return;
+    uint32_t start = platform::clockMs();
+    while (!control_.stopRequest && !earlier.back()->isSet()) {
+        uint32_t waited = platform::clockMs() - start;
+        if (waited >= control_.earlierDeviceWaitMs) break;
+        earlier.back()->waitFor(std::min(kPollMs, control_.earlierDeviceWaitMs - waited));
     }
-    control_.seekRequest = false;
-    control_.postFromRun(WM_PLAYER_SEEKDONE, control_.seekNumber);
-    return Next::kPollNow;
+    bool allClosed = std::all_of(earlier.begin(), earlier.end(),
+                                 [](const auto& device) { return device->isSet(); });
+    if (!allClosed) alias_ = kAlias + std::to_string(control_.run);
+}
+
+MciFailure MciRun::open() {
+    const std::string& name = control_.name;
+    MciFailure failure = IsCdTrack(name.c_str()) ? openCdTrack(name) : openFile(name);
+    if (!failure) control_.setLength(static_cast<uint32_t>(std::max(trackLength_, 0)));
+    return failure;
+}
+
+MciFailure MciRun::openFile(const std::string& name) {
+    // No Windows name holds a double quote; inside the quoted name it would end the
+    // quotes and let the name add words to the command.
+    if (name.find('"') != std::string::npos) return {kFileNotFound, caption::kOpenMedia};
+    std::string type;
+    if (const char* deviceType = MciDeviceType(name.c_str()))
+        type = std::string(" type ") + deviceType;
+    if (uint32_t code = send("open \"" + name + "\"" + type + " alias " + alias_ + " wait"))
+        return {code, caption::kOpenMedia};
+    deviceOpen_ = true;
+    control_.deviceId = static_cast<uint32_t>(decimalValue(reply_.c_str()));
+    if (uint32_t code = send(command("set", "time format ms wait")))
+        return {code, caption::kTimeFormat};
+    if (uint32_t code = send(command("status", "length wait"))) return {code, caption::kFileLength};
+    trackLength_ = decimalValue(reply_.c_str());
+    return {};
+}
+
+// A drive named by the track opens that drive, not the first one.
+MciFailure MciRun::openCdTrack(const std::string& name) {
+    int track = ParseCdTrackName(name.c_str(), trackText_, nextTrackText_);
+    if (track == 0) return {kFileNotFound, caption::kOpenAudioDevice};
+    std::string drive = CdDriveOf(name.c_str());
+    std::string device = drive.empty() ? "cdaudio" : drive + " type cdaudio";
+    if (uint32_t code = send("open " + device + " alias " + alias_ + " shareable wait"))
+        return {code, caption::kOpenAudioDevice};
+    deviceOpen_ = true;
+    control_.deviceId = static_cast<uint32_t>(decimalValue(reply_.c_str()));
+    if (uint32_t code = send(command("status", "number of tracks wait")))
+        return {code, caption::kTrackCount};
+    isLastTrack_ = track == decimalValue(reply_.c_str());
+    if (uint32_t code = send(command("set", "time format ms wait")))
+        return {code, caption::kTimeFormat};
+    if (uint32_t code = send(command("status", std::string("length track ") + trackText_ + " wait")))
+        return {code, caption::kTrackLength};
+    trackLength_ = decimalValue(reply_.c_str());
+    if (uint32_t code = send(command("set", "time format tmsf")))
+        return {code, caption::kTimeFormat};
+    isCdTrack_ = true;
+    margin_ = isLastTrack_ ? kLastTrackMarginMs : kTrackMarginMs;
+    return {};
+}
+
+MciRun::Next MciRun::pass() {
+    if (!started_) {
+        if (!control_.playRequest) return Next::kWait;
+        if (MciFailure failure = play(true)) return fail(failure);
+        started_ = true;
+    }
+    bool pauseWanted = control_.pauseWanted;
+    if (pauseWanted && !paused_) {
+        if (uint32_t code = send(command("pause"))) return fail({code, caption::kPause});
+        paused_ = true;
+    } else if (!pauseWanted && paused_) {
+        if (MciFailure failure = resume()) return fail(failure);
+        paused_ = false;
+    }
+    int32_t target = 0;
+    uint32_t number = 0;
+    if (control_.takeSeek(target, number)) {
+        if (MciFailure failure = seek(target)) return fail(failure);
+        control_.post(WM_PLAYER_SEEKDONE, number);
+    }
+    // A paused device has not ended, whatever an earlier play's notification says.
+    bool endNotified = control_.endNotified.exchange(false);
+    if (paused_) return Next::kWait;
+    if (endNotified && deviceHasStopped()) return Next::kEnded;
+    return poll();
+}
+
+MciRun::Next MciRun::poll() {
+    if (uint32_t code = send(command("status", "position wait")))
+        return fail({code, caption::kPosition});
+    int32_t position = isCdTrack_ ? cdPosition(reply_.c_str()) : decimalValue(reply_.c_str());
+    control_.post(WM_PLAYER_POSITION, static_cast<uintptr_t>(position));
+    if (isCdTrack_ && int64_t(position) + margin_ >= trackLength_) {
+        if (uint32_t code = send(command("stop"))) return fail({code, caption::kStopAtEnd});
+        return Next::kEnded;
+    }
+    return Next::kPoll;
+}
+
+// The failure's text is taken here, so the main thread needs no sender to show it.
+MciRun::Next MciRun::fail(MciFailure failure) {
+    std::string text = sender_.errorText(failure.code);
+    if (text.empty()) text = caption::kUnknownError + std::to_string(failure.code) + ".";
+    control_.setError({text, failure.caption});
+    return Next::kFailed;
+}
+
+// From the track's start (fromStart) or where the device stands, to the next track's
+// start for a CD track that is not the last. A CD track's failure is let pass: its
+// position tells the end all the same.
+MciFailure MciRun::play(bool fromStart) {
+    std::string rest;
+    if (isCdTrack_ && fromStart) rest += std::string("from ") + trackText_ + " ";
+    if (isCdTrack_ && !isLastTrack_) rest += std::string("to ") + nextTrackText_ + " ";
+    uint32_t code = send(command("play", rest + "notify"), control_.notifyWindow);
+    if (code && !isCdTrack_) return {code, caption::kPlay};
+    return {};
+}
+
+// A paused wave device resumes and keeps its first play's notification. The sequencer
+// and CD audio have no resume, and a device stopped by a seek cannot: they play on
+// from where they stand.
+MciFailure MciRun::resume() {
+    if (!isCdTrack_ && !playOnResume_ && send(command("resume")) == 0) return {};
+    playOnResume_ = false;
+    return play(false);
+}
+
+MciFailure MciRun::seek(int32_t target) {
+    if (uint32_t code = send(command("stop"))) return {code, caption::kStopBeforeSeek};
+    if (uint32_t code = send(command("seek", "to " + seekTargetText(target) + " wait")))
+        return {code, caption::kSeek};
+    if (paused_) {
+        playOnResume_ = true;
+        return {};
+    }
+    return play(false);
+}
+
+// Every play command asks for a notification, and a replaced or stopped play sends
+// one too: only a device that has indeed stopped has reached its end.
+bool MciRun::deviceHasStopped() {
+    if (send(command("status", "mode wait"))) return true;
+    return reply_ != "playing" && reply_ != "seeking";
+}
+
+void MciRun::closeDevice() {
+    if (deviceOpen_) send(command("close", "wait"));
+    deviceOpen_ = false;
+    control_.deviceClosed->signal();
 }
 
 // A CD reports track:minutes:seconds:frames; a position in the next track means this
@@ -236,8 +308,8 @@ int32_t MciRun::cdPosition(const char* reply) const {
     return fields[0] * 60000 + fields[1] * 1000 + fields[2] * 1000 / kCdFramesPerSecond;
 }
 
-std::string MciRun::seekTargetText() {
-    int32_t target = std::max<int32_t>(control_.seekTarget, 0);
+std::string MciRun::seekTargetText(int32_t target) const {
+    target = std::max<int32_t>(target, 0);
     if (!isCdTrack_) return std::to_string(target);
     target = std::max(std::min(target, trackLength_ - margin_), 0);
     int32_t minutes = target / 60000;
@@ -254,79 +326,9 @@ std::string MciRun::seekTargetText() {
 
 }  // namespace
 
-bool OpenMciMedia(MciControl& control, const char* name, uint32_t& length) {
-    bool cdTrack = IsCdTrack(name);
-    char trackText[kCdTrackTextBytes] = {};
-    char nextTrackText[kCdTrackTextBytes] = {};
-    int track = cdTrack ? ParseCdTrackName(name, trackText, nextTrackText) : 0;
-    OpenReplies replies;
-    MciError error;
-    if (!cdTrack)
-        error = openFile(control, name, replies);
-    else if (track == 0)  // no track number fit for a command
-        error = {kFileNotFound, caption::kOpenAudioDevice};
-    else
-        error = openCdTrack(control, trackText, replies);
-    if (error.code) {
-        report(control, error);
-        return false;
-    }
-    length = static_cast<uint32_t>(decimalValue(replies.length.text));
-
-    platform::MutexLock lock(control.mutex);
-    control.stopRequest = control.finished = control.seekRequest = false;
-    control.seekTarget = 0;
-    control.resumePlay = false;
-    control.stopError = 0;
-    control.isCdTrack = cdTrack;
-    control.deviceId = static_cast<uint32_t>(decimalValue(replies.device.text));
-    control.isLastTrack = cdTrack && track == decimalValue(replies.trackCount.text);
-    control.trackLength = cdTrack ? static_cast<int32_t>(length) : 0;
-    if (cdTrack) {
-        std::memcpy(control.trackText, trackText, sizeof trackText);
-        std::memcpy(control.nextTrackText, nextTrackText, sizeof nextTrackText);
-    }
-    return true;
-}
-
-bool SendMciPlay(MciControl& control, bool fromStart) {
-    MciError error = sendPlay(control, fromStart);
-    report(control, error);
-    return error.code == 0;
-}
-
-int MciThreadMain(void* control) { return MciRun(*static_cast<MciControl*>(control)).run(); }
-
-void ReportMciError(MciSender& sender, void* owner, uint32_t code, const char* caption) {
-    std::string text = sender.errorText(code);
-    if (text.empty()) text = "Media control error " + std::to_string(code) + ".";
-    platform::showMessageBox(owner, text.c_str(), caption, platform::kBoxIconWarning);
-}
-
-bool SendMciPause(MciControl& control) {
-    uint32_t code = send(control, "pause sounder", nullptr);
-    report(control, {code, caption::kPause});
-    return code == 0;
-}
-
-// A play command on a paused wave device resumes it but reports success at once and
-// drops the first play's notification, so nothing would tell the real end: other media
-// resume and keep their first play's notification. A CD track plays on to its end.
-void SendMciResume(MciControl& control) {
-    Reply reply;
-    if (control.isCdTrack)
-        send(control, playCommand(control, false), &reply, control.windowHandle);
-    else
-        send(control, "resume sounder", &reply);
-}
-
-bool MciDeviceIsPlaying(MciControl& control) {
-    Reply reply;
-    if (send(control, "status sounder mode wait", &reply)) return false;
-    return std::strcmp(reply.text, "playing") == 0 || std::strcmp(reply.text, "seeking") == 0;
-}
-
-void SendMciClose(MciControl& control) {
-    Reply reply;
-    send(control, "close sounder wait", &reply);
+int MciThreadMain(void* argument) {
+    std::unique_ptr<std::shared_ptr<MciControl>> owner(
+        static_cast<std::shared_ptr<MciControl>*>(argument));
+    std::shared_ptr<MciControl> control = *owner;
+    return MciRun(*control).run();
 }

@@ -10,7 +10,8 @@ namespace {
 constexpr int kReservedFrequency = 3;
 }  // namespace
 
-bool openMpegFile(const std::string& name, MpegOpening& opening) {
+bool openMpegFile(const std::string& name, MpegOpening& opening,
+                  const std::atomic<bool>* abandon) {
     // Opened here, so that a name that opens nothing gives one box, ours.
     auto file = platform::openInputFile(name.c_str());
     if (!file) {
@@ -29,6 +30,7 @@ bool openMpegFile(const std::string& name, MpegOpening& opening) {
         }
         return false;
     }
+    opening.header->measureStream(*opening.stream, abandon);
     opening.length = opening.header->positionRange(*opening.stream);
     // The tags are read through a handle of their own: the stream stays where it is.
     if (auto tagFile = platform::openInputFile(name.c_str()))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ struct MpegOpening {
 };
 
 // All that opening a file takes (opening it, finding the first header however far in
-// it lies, working out the length). It may take long and runs on the decoder's worker.
+// it lies, walking the frames of a file of varying rate for its exact length). It may
+// take long and runs on the decoder's worker; abandon, once raised, cuts the walk short.
 // False when the file is not playable.
-bool openMpegFile(const std::string& name, MpegOpening& opening);
+bool openMpegFile(const std::string& name, MpegOpening& opening,
+                  const std::atomic<bool>* abandon = nullptr);

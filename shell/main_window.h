@@ -68,6 +68,7 @@ public:
     LRESULT onContextMenu(WPARAM, LPARAM);
     LRESULT onDropFiles(WPARAM, LPARAM);
     LRESULT onMciNotify(WPARAM, LPARAM);
+    LRESULT onOpened(WPARAM, LPARAM);
     LRESULT onPosition(WPARAM, LPARAM);
     LRESULT onSeekDone(WPARAM, LPARAM);
     LRESULT onFinished(WPARAM, LPARAM);

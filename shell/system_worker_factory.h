@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "player/mci_sender.h"
+#include "player/mci_player_factory.h"
 #include "player/playback_worker.h"
 #include "player/settings.h"
 
@@ -19,5 +19,6 @@ public:
 private:
     const Settings& settings_;
     MainWindow& window_;
-    std::unique_ptr<MciSender> mciSender_;
+    // Made with the first media-control media: the window exists by then.
+    std::unique_ptr<MciPlayerFactory> mciPlayers_;
 };

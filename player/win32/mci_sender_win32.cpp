@@ -7,84 +7,47 @@
 
 namespace {
 
-constexpr DWORD kEndWaitMs = 5000;
+std::wstring wide(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring result(size_t(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &result[0], length);
+    return result;
+}
 
-// The interface takes commands for a device only from the thread that opened it (wine
-// holds to that), and the player sends from the main thread and from its worker: so
-// every command is carried out by one thread of this sender, one at a time.
+std::string utf8(const wchar_t* text) {
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1) return std::string();
+    std::string result(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, &result[0], bytes, nullptr, nullptr);
+    result.pop_back();  // the NUL
+    return result;
+}
+
+// The interface takes the commands for a device from the thread that opened it: the
+// player's worker sends them all, from its own thread, one at a time. The answer is
+// written into this sender's buffer, which lives as long as the sender.
 class SystemMciSender : public MciSender {
 public:
-    SystemMciSender() {
-        InitializeCriticalSection(&callers_);
-        thread_ = CreateThread(nullptr, 0, &SystemMciSender::serve, this, 0, nullptr);
-    }
-
-    ~SystemMciSender() override {
-        if (thread_) {
-            carryOut(Request{});  // no command: the thread ends
-            WaitForSingleObject(thread_, kEndWaitMs);
-            CloseHandle(thread_);
-        }
-        CloseHandle(requested_);
-        CloseHandle(done_);
-        DeleteCriticalSection(&callers_);
-    }
-
-    uint32_t send(const std::string& command, char* reply, size_t replyBytes,
-                  void* notifyWindow) override {
-        Request request{&command, reply, reply ? UINT(replyBytes) : 0,
-                        static_cast<HWND>(notifyWindow)};
-        if (!thread_) return run(request);
-        return carryOut(request);
+    uint32_t send(const std::string& command, std::string& reply, void* notifyWindow) override {
+        reply_[0] = 0;
+        MCIERROR code = mciSendStringW(wide(command).c_str(), reply_, UINT(kReplyChars + 1),
+                                       static_cast<HWND>(notifyWindow));
+        reply_[kReplyChars] = 0;
+        reply = utf8(reply_);
+        return code;
     }
 
     std::string errorText(uint32_t code) override {
-        char text[kReplyBytes] = {};
-        if (!mciGetErrorStringA(code, text, sizeof text)) return std::string();
-        text[sizeof text - 1] = 0;
-        return text;
+        if (!mciGetErrorStringW(code, error_, UINT(kReplyChars + 1))) return std::string();
+        error_[kReplyChars] = 0;
+        return utf8(error_);
     }
 
 private:
-    struct Request {
-        const std::string* command = nullptr;
-        char* reply = nullptr;
-        UINT replyBytes = 0;
-        HWND notifyWindow = nullptr;
-    };
-
-    static MCIERROR run(const Request& request) {
-        return mciSendStringA(request.command->c_str(), request.reply, request.replyBytes,
-                              request.notifyWindow);
-    }
-
-    MCIERROR carryOut(const Request& request) {
-        EnterCriticalSection(&callers_);
-        request_ = request;
-        SetEvent(requested_);
-        WaitForSingleObject(done_, INFINITE);
-        MCIERROR result = result_;
-        LeaveCriticalSection(&callers_);
-        return result;
-    }
-
-    static DWORD WINAPI serve(void* self) {
-        auto* sender = static_cast<SystemMciSender*>(self);
-        for (;;) {
-            WaitForSingleObject(sender->requested_, INFINITE);
-            bool end = sender->request_.command == nullptr;
-            if (!end) sender->result_ = run(sender->request_);
-            SetEvent(sender->done_);
-            if (end) return 0;
-        }
-    }
-
-    CRITICAL_SECTION callers_;
-    HANDLE requested_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    HANDLE done_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    HANDLE thread_ = nullptr;
-    Request request_;
-    MCIERROR result_ = 0;
+    wchar_t reply_[kReplyChars + 1] = {};
+    wchar_t error_[kReplyChars + 1] = {};
 };
 
 }  // namespace

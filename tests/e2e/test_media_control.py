@@ -162,9 +162,10 @@ def open_fails(h, path, caption, expected_text):
 
 
 def cd_track_without_drive(h):
-    """Track01.cda where there is no CD drive."""
+    """Track01.cda on a drive that is not a CD drive (wine's Z:): the track's own drive
+    is opened, not the first CD drive, and the interface refuses it."""
     open_fails(h, os.path.join(h.work, "media", "Track01.cda"), OPEN_DEVICE_ERROR,
-               "device driver")
+               "cannot be played")
 
 
 def garbage_midi(h):
