@@ -448,7 +448,8 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
         PlaybackWorker::Error error = worker_->error();
         stopPlayback();
         state_.canStop = state_.exitAfterPlayArmed = false;
-        if (!error.text.empty()) queueBox(error.text, error.caption);
+        if (!error.text.empty())
+            queueBox(error.text, error.caption, PlayerView::BoxIcon::kWarning);
         reopenReady();
         break;
     }

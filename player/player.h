@@ -113,7 +113,6 @@ private:
 
     // Lists (player_lists.cpp).
     void openListFile(const std::string& name);
-    void useListFolder(const std::string& listName);
     void leaveList();
     void endList();
     void enableListCommands(bool enabled);
