@@ -60,6 +60,8 @@ void Player::openEntryFrom(int position, int step, bool wrap, AfterOpen after, N
     playQueue_.setCurrentIndex(index);
     startOpen(playQueue_.entryAt(index).path, after);
     entryOpening_ = true;
+    // "Stopped" comes once the entry it stops on is open.
+    view_.setStatus(PlayerView::StatusPart::kState, shell_messages::kOpening);
 }
 
 void Player::entryOpened() {

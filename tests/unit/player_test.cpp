@@ -367,6 +367,8 @@ TEST_F(PlayerLists, TheEndOfTheLastEntryWaitsOnTheFirst) {
     EXPECT_EQ(playing(), "b.mp3");
     EXPECT_EQ(h.view.state(), "Playing...");
     h.finish(h.workers.last(), kFinishedAtEnd);
+    h.loop();
+    EXPECT_EQ(h.view.state(), "Opening...");  // not "Stopped" before the first is open
     settle();
     EXPECT_EQ(playing(), "a.mp3");
     EXPECT_EQ(h.view.state(), "Stopped");
