@@ -38,8 +38,7 @@ void configure(DecoderControl& control, const DecodeOptions& options) {
         std::strncpy(control.outputFileName, options.wavName,
                      DecoderControl::kOutputFileNameBytes - 1);
     }
-    control.seekRequest = options.seek;
-    control.seekTarget = options.seekFrame;
+    if (options.seek) control.seekAsked = DecoderControl::seekRequestOf(1, options.seekFrame);
 }
 
 // Waits for the thread's end, reading the queue between waits as the player's window

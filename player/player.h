@@ -98,6 +98,7 @@ private:
     void stopPlayback();
     void reopenReady();
     void startPlay();
+    void playNewMedia();
     void fileEnded();
     void playOnOrStop();
     void deviceFailed(const char* text);
@@ -154,6 +155,8 @@ private:
     bool playWanted_ = false;
     // A Play pressed while the media opens again: it plays once open.
     bool playWhenOpen_ = false;
+    // A Pause pressed while a new name opens: it plays paused once open.
+    bool pauseWhenOpen_ = false;
     // A seek asked for and not done yet, and whether this play began at such a seek.
     bool seekOutstanding_ = false;
     bool playFromSeek_ = false;

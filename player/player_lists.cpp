@@ -70,7 +70,7 @@ void Player::entryOpened() {
     enterReadyState();
     disableStop();
     if (afterOpen_ == AfterOpen::kPlay)
-        playCommand();
+        playNewMedia();
     else
         view_.setStatus(PlayerView::StatusPart::kState, shell_messages::kStopped);
 }
