@@ -42,7 +42,7 @@ void Player::showNoFile() { enterNoFileState(); }
 void Player::openFromCommandLine(const char* commandLine) {
     if (!open_request::namesAFile(commandLine)) return;
     state_.exitAfterPlayArmed = true;
-    openAndPlay(open_request::unquoted(commandLine));
+    openNow(open_request::unquoted(commandLine));  // under way before the first command
 }
 
 void Player::openAndPlay(const std::string& name) {

@@ -37,7 +37,8 @@ public:
 
     // The window's state before the first file.
     void showNoFile();
-    // The first instance's command line: opens and plays it, and arms exit-after-play.
+    // The first instance's command line: starts opening it to play, and arms
+    // exit-after-play.
     void openFromCommandLine(const char* commandLine);
     // A name from the command line, a hand-over, a drop, the recent menus: waits in the
     // open queue, where a later name replaces it, and opens from the message loop.
