@@ -43,8 +43,7 @@ inline void decodeBytes(const uint8_t* data, size_t size) {
     control.stream = &stream;
     control.header = &header;
     control.channelSelect = options & 3;
-    control.seekRequest = (options & 4) != 0;
-    control.seekTarget = options >> 3;
+    if (options & 4) control.seekAsked = DecoderControl::seekRequestOf(1, int32_t(options >> 3));
     control.waveSinkFactory = makeDiscardingSink;
     DecodeThreadProc(&control);
 }

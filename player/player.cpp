@@ -42,7 +42,7 @@ void Player::showNoFile() { enterNoFileState(); }
 void Player::openFromCommandLine(const char* commandLine) {
     if (!open_request::namesAFile(commandLine)) return;
     state_.exitAfterPlayArmed = true;
-    openAndPlay(open_request::unquoted(commandLine));
+    openNow(open_request::unquoted(commandLine));  // under way before the first command
 }
 
 void Player::openAndPlay(const std::string& name) {
@@ -134,7 +134,7 @@ void Player::startOpen(const std::string& name, AfterOpen after) {
     currentName_ = name;
     afterOpen_ = after;
     opening_ = true;
-    playWhenOpen_ = false;
+    playWhenOpen_ = pauseWhenOpen_ = false;
     if (++lastRunId_ == 0) ++lastRunId_;  // 0 is no run
     runId_ = lastRunId_;
     if (after == AfterOpen::kPlay) {
@@ -177,7 +177,7 @@ void Player::openSucceeded() {
     case AfterOpen::kPlay:
         rememberFile(currentName_, true);
         view_.setTitle(fileNameWithoutFolder(currentName_));
-        playCommand();
+        playNewMedia();
         break;
     case AfterOpen::kReady:
         if (playWhenOpen_) playCommand();
@@ -310,7 +310,14 @@ void Player::playCommand() {
     view_.setStatus(Part::kState, text::kPlaying);
 }
 
+// A new name plays once open, paused when Pause came meanwhile.
+void Player::playNewMedia() {
+    playCommand();
+    if (pauseWhenOpen_) pauseCommand();
+}
+
 void Player::pauseCommand() {
+    if (opening_ && afterOpen_ == AfterOpen::kPlay) pauseWhenOpen_ = true;
     if (!state_.canPause) return;
     if (playWanted_) {
         pauseWanted_ = true;
@@ -448,7 +455,8 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
         PlaybackWorker::Error error = worker_->error();
         stopPlayback();
         state_.canStop = state_.exitAfterPlayArmed = false;
-        if (!error.text.empty()) queueBox(error.text, error.caption);
+        if (!error.text.empty())
+            queueBox(error.text, error.caption, PlayerView::BoxIcon::kWarning);
         reopenReady();
         break;
     }

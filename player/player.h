@@ -37,7 +37,8 @@ public:
 
     // The window's state before the first file.
     void showNoFile();
-    // The first instance's command line: opens and plays it, and arms exit-after-play.
+    // The first instance's command line: starts opening it to play, and arms
+    // exit-after-play.
     void openFromCommandLine(const char* commandLine);
     // A name from the command line, a hand-over, a drop, the recent menus: waits in the
     // open queue, where a later name replaces it, and opens from the message loop.
@@ -98,6 +99,7 @@ private:
     void stopPlayback();
     void reopenReady();
     void startPlay();
+    void playNewMedia();
     void fileEnded();
     void playOnOrStop();
     void deviceFailed(const char* text);
@@ -113,7 +115,6 @@ private:
 
     // Lists (player_lists.cpp).
     void openListFile(const std::string& name);
-    void useListFolder(const std::string& listName);
     void leaveList();
     void endList();
     void enableListCommands(bool enabled);
@@ -155,6 +156,8 @@ private:
     bool playWanted_ = false;
     // A Play pressed while the media opens again: it plays once open.
     bool playWhenOpen_ = false;
+    // A Pause pressed while a new name opens: it plays paused once open.
+    bool pauseWhenOpen_ = false;
     // A seek asked for and not done yet, and whether this play began at such a seek.
     bool seekOutstanding_ = false;
     bool playFromSeek_ = false;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Playing a list: the open list, the play queue flattened from it, and the way the
 // player goes through the queue's entries.
-#include "platform/current_folder.h"
 #include "player/player.h"
 #include "player/shell_messages.h"
 #include "playlist/list_paths.h"
@@ -11,16 +10,16 @@ constexpr int kForward = 1;
 constexpr int kBackward = -1;
 }  // namespace
 
-// The list readers show their own boxes, owned by the window. Relative entry names are
-// resolved against the current folder, which becomes the list's own: lists saved in a
-// folder of music name their tracks relative to it.
+// The list readers show their own boxes, owned by the window, and resolve relative
+// entry names against the list's own folder. A list that gives nothing leaves the
+// recent lists.
 void Player::openListFile(const std::string& name) {
     leaveList();
     stopPlayback();
-    useListFolder(name);
     openList_.setOwnerWindow(view_.ownerHandle());
     playQueue_.setOwnerWindow(view_.ownerHandle());
     if (openList_.load(name.c_str(), false, false) == 0) {  // it has shown its box
+        if (recentLists_.remove(name.c_str())) view_.showRecent(recentLists_);
         leaveList();
         enterNoFileState();
         return;
@@ -32,15 +31,6 @@ void Player::openListFile(const std::string& name) {
     listOrder_.start(playQueue_.count());
     enableListCommands(true);
     openEntryFrom(0, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);
-}
-
-// Only a full name's folder: a relative list name is itself resolved against the
-// current folder.
-void Player::useListFolder(const std::string& listName) {
-    std::string folder = list_paths::baseFolderOf(listName);
-    if (!list_paths::isFullPath(folder)) return;
-    if (folder.back() == ':') folder += '\\';  // "C:" alone is not the root
-    platform::setCurrentFolder(folder.c_str());
 }
 
 void Player::leaveList() {
@@ -70,6 +60,8 @@ void Player::openEntryFrom(int position, int step, bool wrap, AfterOpen after, N
     playQueue_.setCurrentIndex(index);
     startOpen(playQueue_.entryAt(index).path, after);
     entryOpening_ = true;
+    // "Stopped" comes once the entry it stops on is open.
+    view_.setStatus(PlayerView::StatusPart::kState, shell_messages::kOpening);
 }
 
 void Player::entryOpened() {
@@ -78,7 +70,7 @@ void Player::entryOpened() {
     enterReadyState();
     disableStop();
     if (afterOpen_ == AfterOpen::kPlay)
-        playCommand();
+        playNewMedia();
     else
         view_.setStatus(PlayerView::StatusPart::kState, shell_messages::kStopped);
 }

@@ -15,7 +15,7 @@ public:
     enum class StatusPart { kState = 0, kTime = 2, kRepeat = 3 };
     enum class Command { kPlay, kPause, kStop, kRepeat, kBack, kForward, kProperties,
                          kNextInList, kPreviousInList };
-    enum class BoxIcon { kError, kInformation };
+    enum class BoxIcon { kError, kWarning, kInformation };
     // Work the player gives itself for later, from the message loop.
     enum class Later { kOpenQueued, kShowBoxes, kRetryCommands };
 

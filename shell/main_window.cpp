@@ -399,8 +399,9 @@ void MainWindow::checkCommand(Command command, bool checked) {
 void MainWindow::showRecent(RecentList& list) { RebuildRecentMenu(list, recentPopup(list)); }
 
 void MainWindow::showBox(const std::string& text, const std::string& caption, BoxIcon icon) {
-    unsigned flags = icon == BoxIcon::kError ? platform::kBoxIconError : platform::kBoxIconInformation;
-    platform::showMessageBox(window_, text.c_str(), caption.c_str(), flags);
+    static constexpr unsigned kFlags[] = {platform::kBoxIconError, platform::kBoxIconWarning,
+                                          platform::kBoxIconInformation};
+    platform::showMessageBox(window_, text.c_str(), caption.c_str(), kFlags[int(icon)]);
 }
 
 // Now: a message to itself; later: a one-shot timer (a timer set again only moves).

@@ -73,10 +73,12 @@ bool Thread::start(Routine routine, void* argument) {
     return start([routine, argument] { return routine(argument); });
 }
 
-// The thread shares its record with this object, which may go first.
+// The thread shares its record with this object, which may go first; a thread started
+// before it keeps the record it had.
 bool Thread::start(std::function<int()> routine) {
+    if (impl_->thread.joinable()) impl_->thread.detach();
+    impl_ = std::make_shared<Impl>();
     std::shared_ptr<Impl> impl = impl_;
-    if (impl->thread.joinable()) impl->thread.detach();
     impl->done = false;
     impl->thread = std::thread([impl, routine = std::move(routine)] {
         int code = routine();

@@ -58,7 +58,7 @@ bool Thread::start(Routine routine, void* argument) {
 }
 
 bool Thread::start(std::function<int()> routine) {
-    if (impl_->handle) CloseHandle(impl_->handle);
+    impl_ = std::make_shared<Impl>();  // closes the handle of a thread started before
     auto* owned = new std::function<int()>(std::move(routine));
     impl_->handle = CreateThread(nullptr, 0, &runRoutine, owned, 0, nullptr);
     if (!impl_->handle) delete owned;

@@ -94,9 +94,11 @@ def expect_one_box(h, driver, caption, text_start):
     """The box comes, is the only one, says what it should, and no other follows."""
     text = driver.ask(f"box 15000 {caption}")
     check(text.startswith(text_start), f"box text {text!r}")
-    # The file that played was stopped before the new one was tried.
+    # The file that played was stopped, and the failure handled, before the box: under
+    # it the window shows no file, and the buttons what a press would do.
     shown = driver.state()
-    check(status(shown) == "Stopped", f"state under the box {shown}")
+    check(status(shown) == "No file" and buttons(shown) == (False,) * 5,
+          f"state under the box {shown}")
     size = len(h.captured())
     time.sleep(0.5)
     check(len(h.captured()) == size, "sound still flows under the box")

@@ -88,7 +88,6 @@ TEST(Player, CommandsStayLiveWhileAFileOpens) {
     h.answerOpen(first, true);
     EXPECT_EQ(h.view.state(), "Opening...");
 
-    h.player.playCommand();
     h.player.stepForward();
     EXPECT_EQ(third.calls.size(), 1u);  // only its open
 
@@ -99,7 +98,14 @@ TEST(Player, CommandsStayLiveWhileAFileOpens) {
     EXPECT_EQ(h.view.state(), "No file");
     EXPECT_EQ(h.recentFile(0), "");
 
-    h.openName("d.mp3");
+    // A Pause given while the file opens is not lost: it plays paused once open.
+    FakeWorkerLog& paused = h.openName("d.mp3");
+    h.player.pauseCommand();
+    h.answerOpen(paused, true);
+    EXPECT_EQ(paused.calls, (std::vector<std::string>{"open d.mp3", "play", "pause"}));
+    EXPECT_EQ(h.view.state(), "Paused");
+
+    h.openName("e.mp3");
     h.player.exitProgram();
     EXPECT_TRUE(h.view.closed);
     EXPECT_TRUE(h.workers.last().destroyed);
@@ -367,6 +373,8 @@ TEST_F(PlayerLists, TheEndOfTheLastEntryWaitsOnTheFirst) {
     EXPECT_EQ(playing(), "b.mp3");
     EXPECT_EQ(h.view.state(), "Playing...");
     h.finish(h.workers.last(), kFinishedAtEnd);
+    h.loop();
+    EXPECT_EQ(h.view.state(), "Opening...");  // not "Stopped" before the first is open
     settle();
     EXPECT_EQ(playing(), "a.mp3");
     EXPECT_EQ(h.view.state(), "Stopped");
