@@ -68,7 +68,6 @@ public:
     LRESULT onContextMenu(WPARAM, LPARAM);
     LRESULT onDropFiles(WPARAM, LPARAM);
     LRESULT onMciNotify(WPARAM, LPARAM);
-    LRESULT onOpened(WPARAM, LPARAM);
     LRESULT onPosition(WPARAM, LPARAM);
     LRESULT onSeekDone(WPARAM, LPARAM);
     LRESULT onFinished(WPARAM, LPARAM);
