@@ -2,7 +2,6 @@
 #include "playlist/playlist.h"
 
 #include <algorithm>
-#include <iterator>
 #include <random>
 #include <vector>
 
@@ -95,9 +94,8 @@ bool Playlist::storeAt(std::unique_ptr<PlaylistEntry> entry, int position) {
 }
 
 void Playlist::openGap(int position, int n) {
-    std::vector<std::unique_ptr<PlaylistEntry>> gap(static_cast<size_t>(n));
-    entries_.insert(entries_.begin() + position, std::make_move_iterator(gap.begin()),
-                    std::make_move_iterator(gap.end()));
+    entries_.resize(entries_.size() + size_t(n));
+    std::move_backward(entries_.begin() + position, entries_.end() - n, entries_.end());
 }
 
 void Playlist::closeGap(int position) { entries_.erase(entries_.begin() + position); }
