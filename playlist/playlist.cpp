@@ -188,10 +188,11 @@ bool Playlist::removeFile(const std::string& name) {
 }
 
 int Playlist::removeWhere(const std::function<bool(const PlaylistEntry&)>& removes) {
-    auto kept = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [&removes](const auto& entry) { return !removes(*entry); });
-    int removed = int(entries_.end() - kept);
-    entries_.erase(kept, entries_.end());
+    // Moving a kept entry over a removed one destroys the removed one.
+    auto end = std::remove_if(entries_.begin(), entries_.end(),
+                              [&removes](const auto& entry) { return removes(*entry); });
+    int removed = int(entries_.end() - end);
+    entries_.erase(end, entries_.end());
     return removed;
 }
 
