@@ -16,18 +16,18 @@ ListWriter::ListWriter(const std::string& listFileName, bool relative)
 
 bool ListWriter::addListName(const std::string& name) {
     std::string lines;
-    if (!addDirective(lines, "#n ", name)) return false;
+    if (!addDirective(lines, "#n", name)) return false;
     append(lines);
     return true;
 }
 
 bool ListWriter::addEntry(const PlaylistEntry& entry) {
     std::string lines;
-    std::string path = pathLine("", entry.path);
+    std::string path = pathLine(nullptr, entry.path);
     if (path.empty()) return false;
     addLine(lines, path);
-    if (!entry.displayName.empty() && !addDirective(lines, "#a ", entry.displayName)) return false;
-    for (auto [directive, value] : {std::pair{"#l ", &entry.pathL}, std::pair{"#i ", &entry.pathI}}) {
+    if (!entry.displayName.empty() && !addDirective(lines, "#a", entry.displayName)) return false;
+    for (auto [directive, value] : {std::pair{"#l", &entry.pathL}, std::pair{"#i", &entry.pathI}}) {
         if (value->empty()) continue;
         std::string line = pathLine(directive, *value);
         if (line.empty()) return false;
@@ -51,18 +51,18 @@ std::string ListWriter::factorText(float factor) {
 // The relative form where asked for and it reads back, else the path as it is. An
 // entry's line must read back through the same resolution against the folder as
 // reading does; a directive's path is only expanded.
-std::string ListWriter::pathLine(const std::string& prefix, const std::string& path) const {
+std::string ListWriter::pathLine(const char* directive, const std::string& path) const {
     if (platform::utf16Length(path) > list_paths::kMaxPath) return "";
     std::string forms[] = {relative_ ? list_paths::relativeForm(path, folder_) : path, path};
     for (const std::string& form : forms) {
-        std::string line = prefix + form;
-        if (prefix.empty()) {
-            if (!readsBackAs(line, {ListLine::kEntry, 0, form})) continue;
+        if (!directive) {
             std::string read = list_paths::expandBaseDir(form, folder_);
-            if (list_paths::resolveInFolder(read, folder_) == path) return line;
-        } else if (readsBackAs(line, {ListLine::kDirective, prefix[1], form}) &&
-                   list_paths::expandBaseDir(form, folder_) == path) {
-            return line;
+            if (readsBackAs(form, {ListLine::kEntry, 0, form}) &&
+                list_paths::resolveInFolder(read, folder_) == path)
+                return form;
+        } else if (list_paths::expandBaseDir(form, folder_) == path) {
+            std::string line = directiveLine(directive, form);
+            if (!line.empty()) return line;
         }
     }
     return "";
@@ -74,10 +74,18 @@ bool ListWriter::readsBackAs(const std::string& line, const ListLine& meant) {
            ListLine::parse(line) == meant;
 }
 
+// "#a Title", or "#aTitle" when only that fits: reading skips the blank either way.
+std::string ListWriter::directiveLine(const char* directive, const std::string& value) {
+    for (const std::string& line : {directive + (' ' + value), directive + value}) {
+        if (readsBackAs(line, {ListLine::kDirective, directive[1], value})) return line;
+    }
+    return "";
+}
+
 bool ListWriter::addDirective(std::string& lines, const char* directive,
-                              const std::string& value) const {
-    std::string line = directive + value;
-    if (!readsBackAs(line, {ListLine::kDirective, directive[1], value})) return false;
+                              const std::string& value) {
+    std::string line = directiveLine(directive, value);
+    if (line.empty()) return false;
     addLine(lines, line);
     return true;
 }

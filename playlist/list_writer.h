@@ -24,11 +24,14 @@ public:
     static std::string factorText(float factor);
 
 private:
-    // The line that names path, or empty when none reads back as it.
-    std::string pathLine(const std::string& prefix, const std::string& path) const;
+    // The entry line (directive null) or directive line ("#l") that gives path back, or
+    // empty when none does.
+    std::string pathLine(const char* directive, const std::string& path) const;
+    // The directive line ("#a") that gives value back, or empty when none does.
+    static std::string directiveLine(const char* directive, const std::string& value);
     // Whether the line reads back as this kind, letter and text, whole.
     static bool readsBackAs(const std::string& line, const ListLine& meant);
-    bool addDirective(std::string& lines, const char* directive, const std::string& value) const;
+    static bool addDirective(std::string& lines, const char* directive, const std::string& value);
     static void addLine(std::string& lines, const std::string& line);
     void append(const std::string& lines);
 

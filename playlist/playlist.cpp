@@ -2,7 +2,6 @@
 #include "playlist/playlist.h"
 
 #include <algorithm>
-#include <iterator>
 #include <random>
 #include <vector>
 
@@ -95,9 +94,8 @@ bool Playlist::storeAt(std::unique_ptr<PlaylistEntry> entry, int position) {
 }
 
 void Playlist::openGap(int position, int n) {
-    std::vector<std::unique_ptr<PlaylistEntry>> gap(static_cast<size_t>(n));
-    entries_.insert(entries_.begin() + position, std::make_move_iterator(gap.begin()),
-                    std::make_move_iterator(gap.end()));
+    entries_.resize(entries_.size() + size_t(n));
+    std::move_backward(entries_.begin() + position, entries_.end() - n, entries_.end());
 }
 
 void Playlist::closeGap(int position) { entries_.erase(entries_.begin() + position); }
@@ -190,10 +188,11 @@ bool Playlist::removeFile(const std::string& name) {
 }
 
 int Playlist::removeWhere(const std::function<bool(const PlaylistEntry&)>& removes) {
-    auto kept = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [&removes](const auto& entry) { return !removes(*entry); });
-    int removed = int(entries_.end() - kept);
-    entries_.erase(kept, entries_.end());
+    // Moving a kept entry over a removed one destroys the removed one.
+    auto end = std::remove_if(entries_.begin(), entries_.end(),
+                              [&removes](const auto& entry) { return removes(*entry); });
+    int removed = int(entries_.end() - end);
+    entries_.erase(end, entries_.end());
     return removed;
 }
 

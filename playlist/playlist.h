@@ -105,9 +105,10 @@ protected:
 private:
     // One entry into position, refused at kAppendLimit entries or outside 0..count.
     bool storeAt(std::unique_ptr<PlaylistEntry> entry, int position);
-    // One line of a list file read into the list.
-    void readLine(const std::string& line, bool tooLong, const std::string& baseFolder,
-                  bool expandNested, int& added, bool& refused);
+    // One line of a list file read into the list: the entries it added, or -1 when the
+    // nesting limit refused the list it names.
+    int readLine(const std::string& line, bool tooLong, const std::string& baseFolder,
+                 bool expandNested);
     void applyDirective(char letter, const std::string& value, const std::string& baseFolder);
     void showUnableToOpen(const char* fileName);
 

@@ -67,39 +67,36 @@ int Playlist::load(const char* fileName, bool append, bool expandNested) {
     if (!append) clear(false);
     std::string baseFolder = list_paths::baseFolderOf(fileName);
     int added = 0;
-    bool refused = false;  // by the nesting limit: the box said it all
     if (file) {
         ListReader reader(*file, isUtf8ListFileName(fileName), bytesLeft_);
         std::string line;
         bool tooLong = false;
-        while (!refused && count() < kAppendLimit && reader.nextLine(line, tooLong))
-            readLine(line, tooLong, baseFolder, expandNested, added, refused);
+        while (count() < kAppendLimit && reader.nextLine(line, tooLong)) {
+            int got = readLine(line, tooLong, baseFolder, expandNested);
+            if (got < 0) return added;  // refused by the nesting limit: the box said it all
+            added += got;
+        }
     }
-    if (added == 0 && !refused) showUnableToOpen(fileName);
+    if (added == 0) showUnableToOpen(fileName);
     return added;
 }
 
 // A line too long for a name is refused whole, never cut into another file's name.
-void Playlist::readLine(const std::string& line, bool tooLong, const std::string& baseFolder,
-                        bool expandNested, int& added, bool& refused) {
+int Playlist::readLine(const std::string& line, bool tooLong, const std::string& baseFolder,
+                       bool expandNested) {
     ListLine parsed = ListLine::parse(line);
     if (parsed.kind == ListLine::kDirective && !tooLong)
         applyDirective(parsed.letter, parsed.text, baseFolder);
-    if (parsed.kind != ListLine::kEntry) return;
+    if (parsed.kind != ListLine::kEntry) return 0;
     std::string path = list_paths::expandBaseDir(parsed.text, baseFolder);
     if (!tooLong) path = list_paths::resolveInFolder(path, baseFolder);
     if (tooLong || platform::utf16Length(path) > list_paths::kMaxPath) {
         if (warnInvalid_) warnInvalidEntry(path);
-        return;
+        return 0;
     }
-    if (!acceptedByCheck(path)) return;
-    if (expandNested && isListFileName(path.c_str())) {
-        int nested = loadNested(path);
-        refused = nested < 0;
-        if (nested > 0) added += nested;
-    } else if (appendFile(path)) {
-        ++added;
-    }
+    if (!acceptedByCheck(path)) return 0;
+    if (expandNested && isListFileName(path.c_str())) return loadNested(path);
+    return appendFile(path) ? 1 : 0;
 }
 
 void Playlist::applyDirective(char letter, const std::string& value,

@@ -20,7 +20,9 @@ bool replaceFile(const char* temporary, const char* target) {
         return true;
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    DeleteFileW(from.c_str());
+    // A replace that removed the old file before failing leaves the temporary as the
+    // only copy: it stays.
+    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(from.c_str());
     return false;
 }
 

@@ -23,16 +23,17 @@ std::string repeated(const std::string& text, int times) {
     return all;
 }
 
+// The names are relative to the list, which is in a folder of its own.
 TEST_F(PlayQueues, AListThatNamesItselfStopsAtTheEighthLevelWithOneBox) {
-    write("P.mp3", "x");
-    write("Q.mp3", "x");
-    write("self.m3u", "P.mp3\nself.m3u\nQ.mp3\n");
+    write("C:\\m\\P.mp3", "x");
+    write("C:\\m\\Q.mp3", "x");
+    write("C:\\m\\self.m3u", "P.mp3\nself.m3u\nQ.mp3\n");
     Playlist openList;
-    ASSERT_EQ(openList.load("self.m3u", false, false), 3);
-    EXPECT_EQ(namesOf(openList), "P.mp3 self.m3u Q.mp3 ");
+    ASSERT_EQ(openList.load("C:\\m\\self.m3u", false, false), 3);
+    EXPECT_EQ(namesOf(openList), "C:\\m\\P.mp3 C:\\m\\self.m3u C:\\m\\Q.mp3 ");
     PlayQueue queue;
     queue.assignFrom(openList);
-    EXPECT_EQ(namesOf(queue), repeated("P.mp3 ", 9) + repeated("Q.mp3 ", 8));
+    EXPECT_EQ(namesOf(queue), repeated("C:\\m\\P.mp3 ", 9) + repeated("C:\\m\\Q.mp3 ", 8));
     EXPECT_EQ(captions(), std::vector<std::string>{"List recursion error"});
     EXPECT_EQ(boxes[0].text,
               "The maximum level of list recursion has been exceeded. Check to make sure your "

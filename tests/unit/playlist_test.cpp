@@ -468,7 +468,7 @@ TEST_F(Playlists, SaveWritesOnlyLinesThatReadBackWhole) {
     ASSERT_EQ(l252.size(), 252u);
     Playlist list;
     list.appendFile(x255);
-    list.entryAt(0).setDisplayName(std::string(252, 'a'));
+    list.entryAt(0).setDisplayName(std::string(253, 'a'));  // "#a" without its blank
     list.entryAt(0).setPathL(l252);
     list.appendFile(folder + "\\short.mp3");
     const std::string name = folder + "\\a.m3u";
@@ -492,7 +492,7 @@ TEST_F(Playlists, SaveWritesOnlyLinesThatReadBackWhole) {
     };
     const Unwritable cases[] = {
         {"path of 256", x255 + "3", ""},
-        {"title of 253", "D:\\t.mp3", std::string(253, 'a')},
+        {"title of 254", "D:\\t.mp3", std::string(254, 'a')},
         {"title with a line end", "D:\\t.mp3", "two\nlines"},
         {"title with leading blanks", "D:\\t.mp3", "  lead"},
         {"path read as a comment", "#x.mp3", ""},
