@@ -31,6 +31,8 @@ bool openStream(MpegStream& stream, FrameHeader& header) {
         header.measureStream(stream);
         return true;
     }
+    if (header.sampleFrequency() == FrameHeader::kReservedFrequency)
+        std::fprintf(stderr, "%s\n", decoder_messages::kUnknownFrequency);
     std::fprintf(stderr, "%s\n", decoder_messages::kNoHeader);
     return false;
 }

@@ -5,10 +5,8 @@
 #include <string>
 
 #include "decoder/block_reader.h"
-#include "decoder/decoder_messages.h"
 #include "decoder/frame_sync.h"
 #include "decoder/frame_tables.h"
-#include "platform/message_box.h"
 
 namespace {
 
@@ -125,17 +123,13 @@ bool FrameHeader::readNextFrame(MpegStream& stream, FrameChecksum*& checksum) {
     return false;
 }
 
-// The first header is one of a frame that holds up; a reserved frequency is told of
-// when nothing else is found.
+// The first header is one of a frame that holds up; when nothing else is found, a
+// reserved frequency seen on the way is left in sampleFrequency() for the caller to
+// tell of (the player opens on a worker, which shows no box).
 bool FrameHeader::readFirstHeaderWord(MpegStream& stream, uint32_t& word) {
     bool unknownFrequency = false;
     if (findFrame(stream, false, word, unknownFrequency)) return true;
-    if (unknownFrequency) {
-        sampleFrequency_ = 3;
-        platform::showMessageBox(nullptr, decoder_messages::kUnknownFrequency,
-                                 decoder_messages::kUnknownFrequencyCaption,
-                                 platform::kBoxIconError);
-    }
+    if (unknownFrequency) sampleFrequency_ = kReservedFrequency;
     return false;
 }
 

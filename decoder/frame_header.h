@@ -26,6 +26,9 @@ struct SourceSamples {
 class FrameHeader {
 public:
     enum Mode { kStereo = 0, kJointStereo = 1, kDualChannel = 2, kSingleChannel = 3 };
+    // The sample-frequency index no stream may use: after a failed readHeader, that one
+    // was all the search found.
+    static constexpr int kReservedFrequency = 3;
 
     FrameHeader() = default;
     // A copy keeps the decoded fields and shares the checksum, but never seeks.

@@ -5,11 +5,6 @@
 #include "platform/input_file.h"
 #include "player/shell_messages.h"
 
-namespace {
-// The sample-frequency index no stream may use.
-constexpr int kReservedFrequency = 3;
-}  // namespace
-
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
     // Opened here, so that a name that opens nothing gives one box, ours.
@@ -23,11 +18,11 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
     opening.header = std::make_unique<FrameHeader>();
     FrameChecksum* checksum = nullptr;
     if (!opening.header->readHeader(*opening.stream, checksum)) {
-        // A first header with the reserved frequency has had its box from the decoder.
-        if (opening.header->sampleFrequency() != kReservedFrequency) {
-            opening.errorText = decoder_messages::kNoHeader;
-            opening.errorCaption = decoder_messages::kNoHeaderCaption;
-        }
+        bool reserved = opening.header->sampleFrequency() == FrameHeader::kReservedFrequency;
+        opening.errorText = reserved ? decoder_messages::kUnknownFrequency
+                                     : decoder_messages::kNoHeader;
+        opening.errorCaption = reserved ? decoder_messages::kUnknownFrequencyCaption
+                                        : decoder_messages::kNoHeaderCaption;
         return false;
     }
     opening.header->measureStream(*opening.stream, abandon);

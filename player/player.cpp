@@ -229,7 +229,13 @@ void Player::rememberFile(const std::string& name, bool opened) {
         recentFiles_.add(name.c_str());
     else
         recentFiles_.remove(name.c_str());
-    view_.showRecent(recentFiles_);
+    recentChanged(recentFiles_);
+}
+
+// Stored at once, so that a shutdown, a crash or a kill loses nothing.
+void Player::recentChanged(RecentList& list) {
+    list.save(&list == &recentFiles_ ? recentFilesStore_ : recentListsStore_);
+    view_.showRecent(list);
 }
 
 // ---- the worker ----
@@ -406,8 +412,6 @@ void Player::showProperties() {
 
 void Player::exitProgram() {
     stopPlayback();
-    recentFiles_.save(recentFilesStore_);
-    recentLists_.save(recentListsStore_);
     closed_ = true;
     boxes_.clear();
     view_.close();

@@ -108,6 +108,7 @@ private:
     void showTime(uint32_t position);
     void refuseName(const std::string& name);
     void rememberFile(const std::string& name, bool opened);
+    void recentChanged(RecentList& list);
     void queueBox(const std::string& text, const std::string& caption,
                   PlayerView::BoxIcon icon = PlayerView::BoxIcon::kError);
     void showBoxes();

@@ -19,7 +19,7 @@ void Player::openListFile(const std::string& name) {
     openList_.setOwnerWindow(view_.ownerHandle());
     playQueue_.setOwnerWindow(view_.ownerHandle());
     if (openList_.load(name.c_str(), false, false) == 0) {  // it has shown its box
-        if (recentLists_.remove(name.c_str())) view_.showRecent(recentLists_);
+        if (recentLists_.remove(name.c_str())) recentChanged(recentLists_);
         leaveList();
         enterNoFileState();
         return;
@@ -27,7 +27,7 @@ void Player::openListFile(const std::string& name) {
     playQueue_.assignFrom(openList_);
     view_.setTitle(list_paths::fileNamePart(name));
     recentLists_.add(name.c_str());
-    view_.showRecent(recentLists_);
+    recentChanged(recentLists_);
     listOrder_.start(playQueue_.count());
     enableListCommands(true);
     openEntryFrom(0, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);

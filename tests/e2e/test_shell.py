@@ -131,13 +131,16 @@ def open_failures(h):
         driver.ask(f"copydata {h.windows_path(playing)}")
         wait_status(driver, "Playing...")
         driver.ask(f"copydata {name}")
-        if caption:
-            expect_one_box(h, driver, caption, "The file could not be opened:")
-        else:
-            def any_box():
-                boxes = census(driver)["boxes"]
-                return boxes[0] if boxes else None
-            expect_one_box(h, driver, wait_until(any_box, 15, "a box"), "")
+        try:
+            if caption:
+                expect_one_box(h, driver, caption, "The file could not be opened:")
+            else:
+                def any_box():
+                    boxes = census(driver)["boxes"]
+                    return boxes[0] if boxes else None
+                expect_one_box(h, driver, wait_until(any_box, 15, "a box"), "")
+        except TestFailure as failure:
+            raise TestFailure(f"{name}: {failure}")
     close_player(h, driver, process)
 
 

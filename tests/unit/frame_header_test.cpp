@@ -134,7 +134,7 @@ TEST(FrameHeaderNames, NamesOfTheFields) {
     EXPECT_EQ(header.frameCount(stream), 0u);
 }
 
-TEST(FrameHeaderFailures, UnknownFrequencyShowsTheBox) {
+TEST(FrameHeaderFailures, UnknownFrequencyIsLeftForTheCallerToTell) {
     std::vector<platform::MessageBoxRequest> boxes;
     platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
         boxes.push_back(r);
@@ -148,11 +148,8 @@ TEST(FrameHeaderFailures, UnknownFrequencyShowsTheBox) {
     auto opened = open(bytes);
     platform::setMessageBoxHandler(nullptr);
     EXPECT_FALSE(opened->ok);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Unknown sample frequency in header");
-    EXPECT_EQ(boxes[0].caption, "Stream not supported");
-    EXPECT_EQ(boxes[0].flags, unsigned(platform::kBoxIconError));
-    EXPECT_EQ(boxes[0].owner, nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(opened->header.sampleFrequency(), FrameHeader::kReservedFrequency);
 }
 
 TEST(FrameHeaderFailures, BadFilesEndCleanly) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fake_player_view.h"
 #include "list_test_support.h"
 #include "player/player_messages.h"
@@ -11,12 +13,14 @@ namespace {
 
 using Command = PlayerView::Command;
 
-// A recent list's store that starts empty and keeps nothing.
+// A recent list's store that starts empty and keeps what is written to it.
 class EmptyRecentStore : public RecentStore {
 public:
     bool created() const override { return true; }
     long read(int, char*, long) override { return -1; }
-    void write(int, const char*) override {}
+    void write(int index, const char* text) override { values[index] = text; }
+
+    std::map<int, std::string> values;
 };
 
 struct PlayerHarness {
@@ -70,6 +74,8 @@ TEST(Player, AnOpenShowsItselfThenPlaysAndTheNameBecomesRecent) {
     EXPECT_EQ(h.view.state(), "Playing...");
     EXPECT_EQ(h.view.title, "a.mp3");
     EXPECT_EQ(h.recentFile(0), "C:\\music\\a.mp3");
+    // Stored at once: a kill of the program loses nothing.
+    EXPECT_EQ(h.filesStore.values[0], "C:\\music\\a.mp3");
     EXPECT_TRUE(h.view.barEnabled);
     EXPECT_EQ(h.view.barLength, 1000u);
 }
