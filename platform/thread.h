@@ -28,9 +28,6 @@ public:
     // Scheduling priority from -2 (lowest) through 0 (normal) to 2 (highest); the
     // POSIX build leaves it to the system.
     void setPriority(int level);
-    // Kills the thread where it stands. Only the media-control player still calls it,
-    // until it no longer gives up on its thread; nothing else may.
-    void terminate();
 
 private:
     struct Impl;

@@ -107,8 +107,6 @@ int Thread::exitCode() const { return impl_->exitCode; }
 
 void Thread::setPriority(int) {}
 
-void Thread::terminate() {}
-
 void sleepMs(uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

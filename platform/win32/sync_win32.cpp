@@ -79,10 +79,6 @@ void Thread::setPriority(int level) {
     if (impl_->handle) SetThreadPriority(impl_->handle, std::clamp(level, -2, 2));
 }
 
-void Thread::terminate() {
-    if (impl_->handle) TerminateThread(impl_->handle, 1);
-}
-
 void sleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
 
 uint32_t clockMs() { return GetTickCount(); }
