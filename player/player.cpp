@@ -256,11 +256,13 @@ void Player::stopPlayback() {
     view_.setStatus(Part::kTime, text::kZeroTime);
 }
 
-// The same media opens again, ready to play; Play meanwhile plays it once open.
+// The same media opens again, ready to play; Play meanwhile plays it once open. The
+// window says Ready at once: that is what a press of Play finds.
 void Player::reopenReady() {
     enterReadyState();
     disableStop();
     startOpen(currentName_, AfterOpen::kReady);
+    view_.setStatus(Part::kState, text::kReady);
 }
 
 // Brings the worker to what the commands asked; what it cannot take now is given again

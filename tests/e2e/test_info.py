@@ -52,12 +52,12 @@ FRAMES_AT_MARK = 41
 
 
 def write_past_4gib(path):
-    """A sparse file: two frames at the start (the first header must have a frame after
-    it), a hole, and FRAMES_AT_MARK frames across the 4 GiB mark, the last ending the
-    file. Returns the index of the first of those."""
+    """A sparse file: three frames at the start (the first header must have two frames
+    after it), a hole, and FRAMES_AT_MARK frames across the 4 GiB mark, the last ending
+    the file. Returns the index of the first of those."""
     first = (1 << 32) // len(FRAME) - 10
     with open(path, "wb") as f:
-        f.write(FRAME * 2)
+        f.write(FRAME * 3)
         f.seek(first * len(FRAME))
         f.write(FRAME * FRAMES_AT_MARK)
     return first
@@ -74,8 +74,8 @@ def file_past_4gib(harness):
             check((wine.stdout, wine.returncode) == (host.stdout, host.returncode),
                   f"{args}: host {host.returncode} {host.stdout[:400]!r}\n"
                   f"  wine {wine.returncode} {wine.stdout[:400]!r} {wine.stderr[:400]!r}")
-        # The frame read at the open, then every frame from the one sought to the end.
-        samples = (1 + FRAMES_AT_MARK) * 1152 * 2 * 2
+        # Every frame from the one sought to the end, and nothing read before the seek.
+        samples = FRAMES_AT_MARK * 1152 * 2 * 2
         check(len(wine.stdout) == samples, f"{len(wine.stdout)} bytes decoded, not {samples}")
     finally:
         os.remove(path)

@@ -414,8 +414,7 @@ def no_wave_device(h):
 def play_past_estimate(h):
     """An untagged VBR file whose first frame has the highest bit rate: the length
     estimated from it would be a sixth of the truth. Its frames are walked when it is
-    opened (--info gives the exact count); and should the length still be short, the
-    bar's range and the time grow as it plays instead of freezing."""
+    opened, so --info and the player's bar have the exact count from the start."""
     # MPEG-1 Layer II 44.1 kHz stereo with zero bodies (silence): one frame at
     # 384 kbit/s (1253 bytes), then 382 at 64 kbit/s (208 bytes), 10 s in all.
     first = bytes([0xFF, 0xFD, 0xE0, 0x00]) + bytes(1249)
@@ -427,10 +426,8 @@ def play_past_estimate(h):
     info = subprocess.run([h.host_decode, "--info", path], capture_output=True, timeout=30)
     check(b"Frames  :  383\n" in info.stdout, f"the count is not 383 frames: {info.stdout!r}")
     process, driver = start_player(h, [h.windows_path(path)])
-    state = driver.wait_state(
-        lambda s: s["bar"]["max"] >= 200 and s["bar"]["pos"] == s["bar"]["max"] and
-        seconds_shown(s) >= 5, "the range and the time grown past the estimate", 30)
-    check_time_matches_bar(state)
+    driver.wait_state(lambda s: s["title"] == "vbr.mp2" and s["bar"]["max"] == 383,
+                      "the exact range on the bar", 30)
     wait_status(driver, "Stopped", 30)
     close_player(h, driver, process)
 

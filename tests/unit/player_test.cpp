@@ -396,3 +396,28 @@ TEST_F(PlayerLists, AListOfFailuresEndsWithNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seeks asked for while a file stood ready belong to it: a file handed over next plays
+// from its start.
+TEST(Player, SeeksOfTheFileBeforeDoNotFollowANewOne) {
+    PlayerHarness h;
+    h.play("a.mp3");
+    h.player.stopCommand();
+    h.loop();
+    EXPECT_EQ(h.view.state(), "Ready");  // while it opens again too
+    h.answerOpen(h.workers.last(), true);
+    for (int target : {216, 276, 261}) {
+        h.view.bar = target;
+        h.player.positionBarRequest(Player::BarRequest::kThumbPosition);
+        h.loop();
+    }
+    h.player.pauseCommand();
+    FakeWorkerLog& next = h.openName("b.mp3");
+    h.answerOpen(next, true);
+    EXPECT_EQ(next.calls, (std::vector<std::string>{"open b.mp3", "play"}));
+    EXPECT_EQ(h.view.state(), "Playing...");
+}
+
+}  // namespace
