@@ -256,13 +256,14 @@ void Player::stopPlayback() {
     view_.setStatus(Part::kTime, text::kZeroTime);
 }
 
-// The same media opens again, ready to play; Play meanwhile plays it once open. The
-// window says Ready at once: that is what a press of Play finds.
+// The same media opens again, ready to play from its start; Play meanwhile plays it
+// once open. The window says so at once: that is what a press of Play finds.
 void Player::reopenReady() {
     enterReadyState();
     disableStop();
     startOpen(currentName_, AfterOpen::kReady);
     view_.setStatus(Part::kState, text::kReady);
+    view_.setBarPosition(0);
 }
 
 // Brings the worker to what the commands asked; what it cannot take now is given again

@@ -106,8 +106,18 @@ class Harness:
         return b"".join(self.captures())
 
     def run(self, exe, args, seconds=60):
-        return subprocess.run([self.wine, exe] + list(args), env=self.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=seconds)
+        """Runs a program to its end. Under a busy machine's emulation wine now and then
+        hangs before the program runs: one run that outlasts its time is tried again."""
+        for attempt in (1, 2):
+            try:
+                return subprocess.run([self.wine, exe] + list(args), env=self.env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, timeout=seconds)
+            except subprocess.TimeoutExpired:
+                if attempt == 2:
+                    raise TestFailure(f"{os.path.basename(exe)} {' '.join(args)} ran over "
+                                      f"{seconds} s twice")
+                print(f"{os.path.basename(exe)} ran over {seconds} s; trying again")
 
     def start(self, exe, args):
         process = subprocess.Popen([self.wine, exe] + list(args), env=self.env,

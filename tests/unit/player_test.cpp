@@ -403,10 +403,13 @@ namespace {
 // from its start.
 TEST(Player, SeeksOfTheFileBeforeDoNotFollowANewOne) {
     PlayerHarness h;
-    h.play("a.mp3");
+    FakeWorkerLog& first = h.play("a.mp3");
+    h.player.positionReport(80, intptr_t(first.run));
     h.player.stopCommand();
     h.loop();
-    EXPECT_EQ(h.view.state(), "Ready");  // while it opens again too
+    // While it opens again too: ready to play from the start.
+    EXPECT_EQ(h.view.state(), "Ready");
+    EXPECT_EQ(h.view.bar, 0);
     h.answerOpen(h.workers.last(), true);
     for (int target : {216, 276, 261}) {
         h.view.bar = target;
