@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "decoder/tag_text.h"
 
+#include <string_view>
+
+#include "platform/text_encoding.h"
+
 namespace tag_text {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-// What Windows-1252 puts at 0x80-0x9F; the five codes it leaves free keep their value,
-// as Windows itself converts them.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 void append(std::string& text, char32_t code) {
     if (code < 0x80) {
@@ -72,12 +67,9 @@ std::string fromLatin1(const uint8_t* bytes, size_t size) {
 }
 
 std::string fromAnsi(const uint8_t* bytes, size_t size) {
-    std::string text;
-    for (size_t i = 0; i < size && bytes[i] != 0; ++i) {
-        uint8_t byte = bytes[i];
-        append(text, byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte);
-    }
-    return text;
+    size_t length = 0;
+    while (length < size && bytes[length] != 0) ++length;
+    return platform::ansiToUtf8(std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
 
 std::string fromUtf16(const uint8_t* bytes, size_t size, bool bigEndian) {

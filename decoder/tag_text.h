@@ -12,7 +12,8 @@
 namespace tag_text {
 
 std::string fromLatin1(const uint8_t* bytes, size_t size);
-// ID3v1 holds the writer's ANSI code page; Windows-1252 is the likeliest one.
+// ID3v1 holds the writer's ANSI code page: read in this system's (Windows-1252 where
+// the system has no such setting).
 std::string fromAnsi(const uint8_t* bytes, size_t size);
 // UTF-16 without a byte-order mark in the given order.
 std::string fromUtf16(const uint8_t* bytes, size_t size, bool bigEndian);
