@@ -11,24 +11,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void append(std::string& text, char32_t code) {
-    if (code < 0x80) {
-        text += char(code);
-    } else if (code < 0x800) {
-        text += char(0xC0 | (code >> 6));
-        text += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += char(0xE0 | (code >> 12));
-        text += char(0x80 | ((code >> 6) & 0x3F));
-        text += char(0x80 | (code & 0x3F));
-    } else {
-        text += char(0xF0 | (code >> 18));
-        text += char(0x80 | ((code >> 12) & 0x3F));
-        text += char(0x80 | ((code >> 6) & 0x3F));
-        text += char(0x80 | (code & 0x3F));
-    }
-}
-
 bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 
@@ -62,7 +44,7 @@ size_t utf8SequenceLength(const uint8_t* bytes, size_t size) {
 
 std::string fromLatin1(const uint8_t* bytes, size_t size) {
     std::string text;
-    for (size_t i = 0; i < size && bytes[i] != 0; ++i) append(text, bytes[i]);
+    for (size_t i = 0; i < size && bytes[i] != 0; ++i) platform::appendUtf8(text, bytes[i]);
     return text;
 }
 
@@ -82,10 +64,10 @@ std::string fromUtf16(const uint8_t* bytes, size_t size, bool bigEndian) {
         char32_t unit = unitAt(i);
         if (unit == 0) break;
         if (isHighSurrogate(unit) && i + 3 < size && isLowSurrogate(unitAt(i + 2))) {
-            append(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00));
+            platform::appendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00));
             i += 2;
         } else {
-            append(text, isHighSurrogate(unit) || isLowSurrogate(unit) ? kReplacement : unit);
+            platform::appendUtf8(text, isHighSurrogate(unit) || isLowSurrogate(unit) ? kReplacement : unit);
         }
     }
     return text;
@@ -105,7 +87,7 @@ std::string fromUtf8(const uint8_t* bytes, size_t size) {
     while (i < size && bytes[i] != 0) {
         size_t length = utf8SequenceLength(bytes + i, size - i);
         if (length == 0) {
-            append(text, kReplacement);
+            platform::appendUtf8(text, kReplacement);
             ++i;
         } else {
             text.append(reinterpret_cast<const char*>(bytes + i), length);
