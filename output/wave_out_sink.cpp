@@ -154,6 +154,7 @@ bool WaveOutSink::takeCompletion(Buffer& buffer, uint32_t waitMs) {
 WaveOutSink::Wait WaveOutSink::waitForDone(const Buffer& buffer, uint32_t waitMs) {
     uint32_t waited = 0;
     while (!device_->isDone(buffer.id)) {
+        if (slot_) slot_->catchUp();
         if (quietMs_ >= giveUpMs_) return Wait::kGaveUp;
         if (waited >= waitMs) return Wait::kTimedOut;
         uint32_t slice = std::min({kWaitSliceMs, waitMs - waited, giveUpMs_ - quietMs_});

@@ -1,62 +1,65 @@
 // SPDX-License-Identifier: MIT
 #include "output/wave_output_slot.h"
 
-#include "platform/thread.h"
+#include "platform/semaphore.h"
 
 void WaveOutputSlot::begin(WaveOutput* device) {
     platform::MutexLock lock(mutex_);
     device_ = device;
-    paused_ = false;
+    devicePaused_ = false;
+    pauseAsked_ = false;
+    resetAsked_ = false;
     dropped_ = false;
 }
 
 void WaveOutputSlot::put(WaveOutput* device) {
     platform::MutexLock lock(mutex_);
     device_ = device;
-    if (device_ && paused_) device_->pause();
+    devicePaused_ = false;  // a device is opened playing
+    resetAsked_ = false;    // a new device has nothing to reset
+    bringDevice();
 }
 
-// use gets the device, or null between two devices of a play.
-template <typename Use>
-void WaveOutputSlot::use(Use use) {
-    if (!mutex_.tryLockFor(kLockWaitMs)) return;
-    use(device_);
-    mutex_.unlock();
-}
+void WaveOutputSlot::catchUp() { askWithin(platform::kWaitForever); }
 
 bool WaveOutputSlot::holdsDevice() {
-    bool holds = false;
-    use([&holds](WaveOutput* device) { holds = device != nullptr; });
-    return holds;
+    platform::MutexLock lock(mutex_);
+    return device_ != nullptr;
 }
 
 void WaveOutputSlot::pause() {
-    use([this](WaveOutput* device) {
-        paused_ = true;
-        if (device) device->pause();
-    });
+    pauseAsked_ = true;
+    askWithin(kLockWaitMs);
 }
 
 void WaveOutputSlot::restart() {
-    use([this](WaveOutput* device) {
-        paused_ = false;
-        if (device) device->restart();
-    });
+    pauseAsked_ = false;
+    askWithin(kLockWaitMs);
 }
 
 void WaveOutputSlot::reset() {
-    dropped_ = true;  // even when the lock does not come in time
-    use([](WaveOutput* device) {
-        if (device) device->reset();
-    });
+    dropped_ = true;
+    resetAsked_ = true;
+    askWithin(kLockWaitMs);
 }
 
-void WaveOutputSlot::resetAndClose() {
-    if (!mutex_.tryLockFor(kLockWaitMs)) return;
-    if (device_) {
-        device_->reset();
-        for (int i = 0; i < kCloseAttempts && !device_->close(); ++i) platform::sleepMs(kCloseRetryMs);
-        device_ = nullptr;
-    }
+void WaveOutputSlot::askWithin(uint32_t waitMs) {
+    if (!mutex_.tryLockFor(waitMs)) return;  // the sink catches up when it next waits
+    bringDevice();
     mutex_.unlock();
+}
+
+// A reset comes first, as a stop resets and then restarts a paused device for the
+// reset to take.
+void WaveOutputSlot::bringDevice() {
+    if (!device_) return;
+    if (resetAsked_.exchange(false)) device_->reset();
+    bool pause = pauseAsked_;
+    if (pause == devicePaused_) return;
+    if (pause) {
+        device_->pause();
+    } else {
+        device_->restart();
+    }
+    devicePaused_ = pause;
 }

@@ -10,47 +10,52 @@
 // Where the window reaches the wave device of the playback in progress: the decode
 // thread's sink puts its device in while it is open, the main thread pauses, restarts
 // and resets it through here. One lock guards the device pointer, so a device is never
-// used once its sink has taken it out to close it. The window's waits are bounded: a
-// call that cannot get the lock in time does nothing.
+// used once its sink has taken it out to close it.
+//
+// The window never waits long: what it asks for is recorded first, then carried out at
+// once when the lock comes within a few milliseconds, or else by the sink, which looks
+// at what is asked every time it waits for the device. Nothing asked is ever dropped.
 //
 // A pause holds across a change of device: a device that the sink opens again while
 // the window has it paused starts paused.
 class WaveOutputSlot {
 public:
-    static constexpr uint32_t kLockWaitMs = 1000;
-    static constexpr int kCloseAttempts = 20;
-    static constexpr uint32_t kCloseRetryMs = 256;
+    static constexpr uint32_t kLockWaitMs = 20;
 
     // The sink's side. begin: a play starts on device, neither paused nor reset. put:
-    // the play goes on through device (or, null, through none for now).
+    // the play goes on through device (or, null, through none for now); it is brought
+    // to what the window asked for.
     void begin(WaveOutput* device);
     void put(WaveOutput* device);
     void clear() { put(nullptr); }
+    // Carries out on the sink's thread what the window asked for and could not do.
+    void catchUp();
     // True once the window has reset the play's device (it is being stopped): a sink
     // that is looking for a device again gives up.
     bool dropped() const { return dropped_; }
     // True once after each resume from sleep that the window reported.
     bool takeResumed() { return resumed_.exchange(false); }
 
-    // The window's side.
+    // Whether a device is in the slot now (it waits for the lock).
     bool holdsDevice();
+
+    // The window's side.
     void pause();
     void restart();
     void reset();
     // The system has resumed from sleep (WM_POWERBROADCAST): a device that fails about
     // now is given longer to come back.
     void powerResumed() { resumed_ = true; }
-    // After the decode thread was ended by force, its sink never closes the device:
-    // resets it, closes it (a bounded number of tries) and takes it out.
-    void resetAndClose();
 
 private:
-    template <typename Use>
-    void use(Use use);
+    void askWithin(uint32_t waitMs);
+    void bringDevice();  // under the lock
 
     platform::Mutex mutex_;
     WaveOutput* device_ = nullptr;
-    bool paused_ = false;
+    bool devicePaused_ = false;  // what device_ was last told, under the lock
+    std::atomic<bool> pauseAsked_{false};
+    std::atomic<bool> resetAsked_{false};
     std::atomic<bool> dropped_{false};
     std::atomic<bool> resumed_{false};
 };

@@ -97,6 +97,8 @@ bool DecodeWorker::seek(int32_t target, uint32_t number) {
     return true;
 }
 
+void DecodeWorker::powerResumed() { job_->slot.powerResumed(); }
+
 PlaybackWorker::Error DecodeWorker::error() const {
     return {job_->opening.errorText, job_->opening.errorCaption};
 }

@@ -36,6 +36,7 @@ public:
     bool resume() override;
     bool seek(int32_t target, uint32_t number) override;
     bool endsPlay(uintptr_t, intptr_t) override { return false; }
+    void powerResumed() override;
     Error error() const override;
 
 private:

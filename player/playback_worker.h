@@ -54,6 +54,10 @@ public:
     // kFinishedAtEnd would. The decoder's worker has none.
     virtual bool endsPlay(uintptr_t code, intptr_t device) = 0;
 
+    // The system has resumed from sleep: a device that fails about now is given longer
+    // to come back.
+    virtual void powerResumed() {}
+
     // The failure that the last WM_PLAYER_OPENED 0 or WM_PLAYER_FINISHED named.
     virtual Error error() const = 0;
 };

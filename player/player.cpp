@@ -474,6 +474,10 @@ void Player::mediaNotify(uintptr_t code, intptr_t device) {
     if (worker_ && !opening_ && playGiven_ && worker_->endsPlay(code, device)) fileEnded();
 }
 
+void Player::powerResumed() {
+    if (worker_) worker_->powerResumed();
+}
+
 // A file played to its end: the next entry of a list, or the file again, ready to
 // repeat, or the exit, or a stop.
 void Player::fileEnded() {

@@ -68,6 +68,8 @@ public:
     void playFinished(uintptr_t reason, intptr_t run);
     // The media control interface's notification.
     void mediaNotify(uintptr_t code, intptr_t device);
+    // The system has resumed from sleep.
+    void powerResumed();
     // What the player asked its view to run later.
     void runLater(PlayerView::Later what);
 

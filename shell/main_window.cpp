@@ -59,6 +59,7 @@ const MessageHandler kMessageHandlers[] = {
     {WM_COPYDATA, &MainWindow::onCopyData},
     {kRunLaterMessage, &MainWindow::onRunLater},
     {WM_TIMER, &MainWindow::onTimer},
+    {WM_POWERBROADCAST, &MainWindow::onPowerBroadcast},
 };
 
 struct CommandHandler {
@@ -372,6 +373,12 @@ LRESULT MainWindow::onTimer(WPARAM timer, LPARAM) {
     KillTimer(window_, timer);
     player_->runLater(static_cast<Later>(timer - kRunLaterTimer));
     return 0;
+}
+
+// Sent on every resume from sleep, whoever woke the system.
+LRESULT MainWindow::onPowerBroadcast(WPARAM event, LPARAM) {
+    if (event == PBT_APMRESUMEAUTOMATIC) player_->powerResumed();
+    return TRUE;
 }
 
 // ---- what the player shows ----

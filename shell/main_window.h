@@ -75,6 +75,7 @@ public:
     LRESULT onCopyData(WPARAM, LPARAM);
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
+    LRESULT onPowerBroadcast(WPARAM, LPARAM);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

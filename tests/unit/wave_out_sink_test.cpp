@@ -304,4 +304,35 @@ TEST_F(WaveOutSinkTest, PauseAndStopReachASinkBetweenDevices) {
     EXPECT_EQ(record.misuses, 0);
 }
 
+// A device command that hangs on the sink's thread keeps the lock: the window's
+// restart then returns without waiting for it, and the sink carries the restart out
+// once the device answers again.
+TEST(WaveOutputSlotTest, WhatTheWindowCannotDoNowTheSinkDoesLater) {
+    struct HangingOutput : WaveOutput {
+        void pause() override {
+            calls.push_back("pause");
+            hanging = true;
+            answer.wait(platform::kWaitForever);
+        }
+        void restart() override { calls.push_back("restart"); }
+        void reset() override { calls.push_back("reset"); }
+        bool close() override { return true; }
+        std::vector<std::string> calls;
+        std::atomic<bool> hanging{false};
+        platform::Semaphore answer{0, 1};
+    } device;
+    WaveOutputSlot slot;
+    slot.begin(nullptr);
+    slot.pause();  // no device yet: the next one starts paused
+    std::thread sink([&] { slot.put(&device); });
+    while (!device.hanging) std::this_thread::yield();
+    slot.restart();
+    slot.reset();
+    device.answer.release();
+    sink.join();
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"pause"}));
+    slot.catchUp();
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"pause", "reset", "restart"}));
+}
+
 }  // namespace
