@@ -59,7 +59,7 @@ void Player::openRecent(bool lists, int index) {
 void Player::runLater(PlayerView::Later what) {
     switch (what) {
     case PlayerView::Later::kOpenQueued:
-        if (queuedName_ && !closed_) {
+        if (queuedName_ && !closed_ && !readingList_) {
             std::string name = std::move(*queuedName_);
             queuedName_.reset();
             openNow(name);

@@ -173,6 +173,7 @@ private:
     };
     std::deque<Box> boxes_;
     bool showingBoxes_ = false;
+    bool readingList_ = false;  // a list reader's box may be up
 
     RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
     RecentList recentLists_{kRecentEntries, RecentList::kLists};

@@ -387,6 +387,32 @@ TEST_F(PlayerLists, TheEndOfTheLastEntryWaitsOnTheFirst) {
     EXPECT_TRUE(h.view.enabled(Command::kPlay));
 }
 
+// A list reader's box keeps the message loop running: what the user does meanwhile
+// waits for the read (a hand-over then plays) or ends it (Exit opens nothing more).
+TEST_F(PlayerLists, WhatComesDuringAReadersBoxWaitsForTheRead) {
+    for (bool exits : {false, true}) {
+        SCOPED_TRACE(exits ? "Exit" : "hand-over");
+        platform::setMessageBoxHandler([this, exits](const platform::MessageBoxRequest&) {
+            if (exits) {
+                h.player.exitProgram();
+            } else {
+                h.player.openAndPlay("c.mp3");
+            }
+            h.loop();
+            return int(platform::kAnswerOk);
+        });
+        size_t made = h.workers.made.size();
+        openList("a.mp3\nmissing.m3u\nb.mp3\n");
+        if (exits) {
+            EXPECT_EQ(h.workers.made.size(), made);
+            EXPECT_TRUE(h.view.closed);
+        } else {
+            EXPECT_EQ(playing(), "c.mp3");
+            EXPECT_EQ(h.view.state(), "Playing...");
+        }
+    }
+}
+
 TEST_F(PlayerLists, AListOfFailuresEndsWithNoFile) {
     openList("a.mp3\nb.mp3\n", {"a.mp3", "b.mp3"});
     EXPECT_EQ(playing(), "");
