@@ -39,7 +39,7 @@ struct TransformTables {
     Float4 longWindow[4][36];
     uint16_t reorder[6][Layer3Decoder::kLines];  // source line of each reordered line
 
-    TransformTables() {
+    [[gnu::cold]] TransformTables() {
         for (int n = 0; n < 5; ++n)
             for (int m = 0; m < 9; ++m) dct9[n][m] = splat(std::cos(kPi * (2 * n + 1) * m / 18));
         for (int n = 0; n < 9; ++n) oddScale[n] = splat(0.5 / std::cos(kPi * (2 * n + 1) / 36));
