@@ -37,17 +37,31 @@ std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
     int firstRate = -1;
     uint64_t offset = 0;
     uint32_t word = 0;
-    while (index->offsets_.size() < kMaxFrames && nextFrame(stream, reader, expected, offset, word)) {
+    while (size_t(index->frames_) < kMaxFrames && nextFrame(stream, reader, expected, offset, word)) {
         uint64_t size = uint64_t(FrameHeader::frameSizeOf(word));
         if (size > fileSize - offset) break;  // its body cannot be read: the stream ends
         int rate = int(word >> 12) & 15;
         if (firstRate < 0) firstRate = rate;
         index->ratesDiffer_ |= rate != firstRate;
-        index->offsets_.push_back(offset - first);
+        index->add(offset - first);
         index->frameBytes_ += size;
         expected = offset + size;
-        if (abandon && index->offsets_.size() % kFramesBetweenLooks == 0 && abandon->load())
+        if (abandon && index->frames_ % kFramesBetweenLooks == 0 && abandon->load())
             return nullptr;
     }
     return index;
+}
+
+void FrameIndex::add(uint64_t offset) {
+    // A frame's distance from the first of its block fits in 32 bits: no frame reaches
+    // 64 KB, and the junk between two frames stays within its limit.
+    static_assert(kBlockFrames * (FrameSync::kMaxJunkBytes + 65536) < (uint64_t(1) << 32));
+    const size_t slot = size_t(frames_) % kBlockFrames;
+    if (slot == 0) {
+        blocks_.push_back(std::make_unique<Block>());
+        blocks_.back()->start = offset;
+    }
+    Block& block = *blocks_.back();
+    block.offsets[slot] = uint32_t(offset - block.start);
+    ++frames_;
 }

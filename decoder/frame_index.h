@@ -18,15 +18,30 @@ public:
     static std::shared_ptr<const FrameIndex> build(MpegStream& stream,
                                                    const std::atomic<bool>* abandon = nullptr);
 
-    int frames() const { return int(offsets_.size()); }
+    int frames() const { return frames_; }
     // Where the frame's header lies, from the stream's first frame.
-    uint64_t offsetOf(int frame) const { return offsets_[size_t(frame)]; }
+    uint64_t offsetOf(int frame) const {
+        const Block& block = *blocks_[size_t(frame) / kBlockFrames];
+        return block.start + block.offsets[size_t(frame) % kBlockFrames];
+    }
     // Bytes of all frames, headers included (not the bytes between them).
     uint64_t frameBytes() const { return frameBytes_; }
     bool ratesDiffer() const { return ratesDiffer_; }
 
 private:
-    std::vector<uint64_t> offsets_;
+    // The frames in blocks of a fixed count, each frame by its distance from its block's
+    // first (32 bits hold it even with the most junk allowed between frames): a tenth of
+    // a megabyte for a long file, and no copies of a growing array.
+    static constexpr size_t kBlockFrames = 1024;
+    struct Block {
+        uint64_t start;
+        uint32_t offsets[kBlockFrames];
+    };
+
+    void add(uint64_t offset);
+
+    std::vector<std::unique_ptr<Block>> blocks_;
+    int frames_ = 0;
     uint64_t frameBytes_ = 0;
     bool ratesDiffer_ = false;
 };

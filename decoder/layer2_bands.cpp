@@ -12,13 +12,14 @@ constexpr int kGranulesPerFrame = 12;
 constexpr int kSamplesPerGranule = 3;
 
 // The three samples of each codeword of a grouped class, first sample in the least
-// significant digit; digit d of Steps becomes (2d - (Steps - 1)) / Steps.
+// significant digit; digit d of Steps becomes (2d - (Steps - 1)) / Steps. Filled at
+// start-up rather than by the compiler: stored in the executable they took 10 KB.
 template <int Steps>
 struct Ungrouping {
     static constexpr int kCodes = Steps * Steps * Steps;
     float samples[kCodes][3];
 
-    constexpr Ungrouping() : samples() {
+    [[gnu::cold]] Ungrouping() {
         for (int code = 0; code < kCodes; ++code) {
             int rest = code;
             for (int k = 0; k < 3; ++k) {
@@ -29,9 +30,9 @@ struct Ungrouping {
     }
 };
 
-constexpr Ungrouping<3> kUngroup3;
-constexpr Ungrouping<5> kUngroup5;
-constexpr Ungrouping<9> kUngroup9;
+const Ungrouping<3> kUngroup3;
+const Ungrouping<5> kUngroup5;
+const Ungrouping<9> kUngroup9;
 
 // What reading the codes of each class of quantisation takes, found once: its
 // ungrouping table (none for an ungrouped class) and the factor 2^(1 - bits).
@@ -43,7 +44,7 @@ struct ClassReading {
 
 struct ClassReadings {
     ClassReading of[std::size(kQuantizationClasses)];
-    ClassReadings() : of() {
+    [[gnu::cold]] ClassReadings() : of() {
         for (size_t i = 0; i < std::size(kQuantizationClasses); ++i) {
             const QuantizationClass& quantization = kQuantizationClasses[i];
             ClassReading& reading = of[i];

@@ -19,9 +19,10 @@ constexpr int kMaxMagnitude = 15 + 8191;
 // |q|^(4/3) of every magnitude, as float bits.
 struct PowerTable {
     uint32_t bits[kMaxMagnitude + 1];
-    PowerTable() {
+    [[gnu::cold]] PowerTable() {
         for (int q = 0; q <= kMaxMagnitude; ++q) {
-            const float power = static_cast<float>(std::pow(double(q), 4.0 / 3.0));
+            // q times its cube root: the same floats as pow, whose code is four times larger.
+            const float power = static_cast<float>(double(q) * std::cbrt(double(q)));
             std::memcpy(&bits[q], &power, sizeof power);
         }
     }

@@ -30,7 +30,7 @@ constexpr int unfoldedLine(int i) { return i < 9 ? i + 9 : i < 27 ? 26 - i : i -
 // Four sub-bands are transformed at once, one in each lane, so every constant is
 // held in all four lanes.
 struct TransformTables {
-    Float4 dct9[5][9];           // [n][m] = cos(pi (2n+1) m / 18)
+    Float4 cos18[9];             // [k] = cos(k pi / 18)
     Float4 oddScale[9];          // 1 / (2 cos(pi (2n+1) / 36))
     Float4 dct6[kShortInputs][kShortInputs];  // [n][k] = cos(pi/24 (2n+1)(2k+1))
     Float4 shortWindow[12];
@@ -39,9 +39,8 @@ struct TransformTables {
     Float4 longWindow[4][36];
     uint16_t reorder[6][Layer3Decoder::kLines];  // source line of each reordered line
 
-    TransformTables() {
-        for (int n = 0; n < 5; ++n)
-            for (int m = 0; m < 9; ++m) dct9[n][m] = splat(std::cos(kPi * (2 * n + 1) * m / 18));
+    [[gnu::cold]] TransformTables() {
+        for (int k = 0; k < 9; ++k) cos18[k] = splat(std::cos(kPi * k / 18));
         for (int n = 0; n < 9; ++n) oddScale[n] = splat(0.5 / std::cos(kPi * (2 * n + 1) / 36));
         for (int n = 0; n < kShortInputs; ++n)
             for (int k = 0; k < kShortInputs; ++k) dct6[n][k] = splat(std::cos(kPi / 24 * (2 * n + 1) * (2 * k + 1)));
@@ -86,15 +85,34 @@ const TransformTables& tables() {
 }
 
 // out[n] = sum over m of in[m] cos(pi (2n+1) m / 18), n = 0..8. Lines n and 8 - n
-// share the terms: even m add the same, odd m the same with the sign turned.
+// share the terms: even m add the same, odd m the same with the sign turned. Each
+// angle (2n+1) m pi / 18 folds onto some cos(k pi / 18), up to its sign: m = 6 gives
+// 1/2 or -1, m = 3 cos(pi/6) or 0, line 1 needs only those two and line 4 none.
 void dct3of9(const TransformTables& t, const Float4* in, Float4* out) {
-    for (int n = 0; n < 5; ++n) {
-        const Float4* c = t.dct9[n];
-        const Float4 even = in[0] + in[2] * c[2] + in[4] * c[4] + in[6] * c[6] + in[8] * c[8];
-        const Float4 odd = in[1] * c[1] + in[3] * c[3] + in[5] * c[5] + in[7] * c[7];
-        out[n] = even + odd;
-        out[8 - n] = n == 4 ? even : even - odd;
-    }
+    const Float4 c1 = t.cos18[1], c2 = t.cos18[2], c3 = t.cos18[3], c4 = t.cos18[4];
+    const Float4 c5 = t.cos18[5], c7 = t.cos18[7], c8 = t.cos18[8];
+    const Float4 half = Float4{} + 0.5f;
+    const Float4 a = in[0] + in[6] * half;  // lines 0, 2, 3
+    const Float4 b = in[0] - in[6];         // lines 1, 4
+    const Float4 even0 = a + in[2] * c2 + in[4] * c4 + in[8] * c8;
+    const Float4 even2 = a - in[2] * c8 - in[4] * c2 + in[8] * c4;
+    const Float4 even3 = a - in[2] * c4 + in[4] * c8 - in[8] * c2;
+    const Float4 rest = in[2] - in[4] - in[8];
+    const Float4 even1 = b + rest * half;
+    const Float4 s = in[3] * c3;
+    const Float4 odd0 = in[1] * c1 + s + in[5] * c5 + in[7] * c7;
+    const Float4 odd2 = in[1] * c5 - s - in[5] * c7 + in[7] * c1;
+    const Float4 odd3 = in[1] * c7 - s + in[5] * c1 - in[7] * c5;
+    const Float4 odd1 = (in[1] - in[5] - in[7]) * c3;
+    out[0] = even0 + odd0;
+    out[8] = even0 - odd0;
+    out[1] = even1 + odd1;
+    out[7] = even1 - odd1;
+    out[2] = even2 + odd2;
+    out[6] = even2 - odd2;
+    out[3] = even3 + odd3;
+    out[5] = even3 - odd3;
+    out[4] = b - rest;
 }
 
 // The 18-point DCT-IV but for its last scale, which the long windows carry.

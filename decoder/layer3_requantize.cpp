@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decoder/float4.h"
 #include "decoder/layer3_decoder.h"
 #include "decoder/layer3_tables.h"
 
@@ -27,7 +28,7 @@ struct RequantizeTables {
     // The slot runs from line 0 to 576, by frequencyIndex and block kind.
     Run runs[6][3][kSlots];
 
-    RequantizeTables() {
+    [[gnu::cold]] RequantizeTables() {
         for (int k = 0; k < kHalfSteps; ++k) halfStep[k] = std::exp2(-0.5 * k);
         for (int f = 0; f < 6; ++f) {
             const BandTable& bands = kBandTables[f];
@@ -92,6 +93,7 @@ void Layer3Decoder::requantize(int ch, int gr) {
     for (const Run* run = t.runs[frequencyIndex_][kind]; i < count; ++run) {
         const float factor = factors[run->slot];
         const int end = std::min<int>(run->end, count);
+        for (; i + 4 <= end; i += 4) store4(out + i, load4(powered_ + i) * factor);
         for (; i < end; ++i) out[i] = powered_[i] * factor;
     }
     std::fill(out + count, out + kLines, 0.0f);

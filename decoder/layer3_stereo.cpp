@@ -16,7 +16,7 @@ const float kIntensityRatio[7] = {0.0f, 0.26794919f, 0.57735026f, 1.0f, 1.732050
 
 struct LsfIntensityTable {
     float values[2][32];
-    LsfIntensityTable() {
+    [[gnu::cold]] LsfIntensityTable() {
         for (int n = 0; n < 32; ++n) {
             values[0][n] = static_cast<float>(std::exp2(-n / 4.0));
             values[1][n] = static_cast<float>(std::exp2(-n / 2.0));

@@ -31,7 +31,7 @@ template <int N>
 struct HalfSecants {
     float value[N / 2];
     Float4 splat[N / 2];  // each value in every lane, for the transforms run across lanes
-    HalfSecants() {
+    [[gnu::cold]] HalfSecants() {
         for (int k = 0; k < N / 2; ++k) {
             value[k] = float(1.0 / (2.0 * std::cos((2 * k + 1) * kPi / (2.0 * N))));
             splat[k] = Float4{} + value[k];

@@ -11,7 +11,8 @@ namespace {
 
 constexpr REGSAM kAccess = KEY_READ | KEY_WRITE;
 
-std::wstring valueName(int index) { return L"File " + std::to_wstring(index); }
+// Not std::to_wstring: it formats through the C library's wide printf.
+std::wstring valueName(int index) { return platform::toWide("File " + std::to_string(index)); }
 
 // Opens or makes subkey name of parent and closes parent; null on failure.
 HKEY descend(HKEY parent, const wchar_t* name, bool& created) {

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Reads the built Windows programs, 32- and 64-bit, as Windows' loader and Explorer
 would: the manifest (resource RT_MANIFEST 1), the version resource, the DLLs they
-import, and that they are stripped. Prints their sizes.
+import, that they are stripped, and that the 32-bit player is no larger than it may be.
+Prints their sizes.
 
     check_executables.py VERSION WIN32_DIR WIN64_DIR"""
 
@@ -21,6 +22,8 @@ MACHINES = {"win32": 0x14C, "win64": 0x8664}
 # description, and whether it uses the common controls.
 PROGRAMS = {"Tarvoly.exe": ("shell", 2, "Tarvoly audio player", True),
             "tarvoly-decode.exe": ("cli", 3, "Tarvoly MPEG audio decoder (command line)", False)}
+# The release the users download stays small.
+SIZE_LIMITS = {("win32", "Tarvoly.exe"): 200 * 1024}
 
 
 class PeFile:
@@ -192,7 +195,10 @@ def main():
             try:
                 check(os.path.exists(path), "not built")
                 check_program(path, name, MACHINES[build], version)
-                print(f"{build} {name}: {os.path.getsize(path)} bytes")
+                size = os.path.getsize(path)
+                print(f"{build} {name}: {size} bytes")
+                limit = SIZE_LIMITS.get((build, name))
+                check(limit is None or size <= limit, f"{size} bytes, over the {limit} allowed")
             except (TestFailure, ValueError, struct.error, ElementTree.ParseError) as failure:
                 failures.append(f"{build} {name}: {failure}")
     if failures:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <memory>
 #include <string>
 
 namespace std {
@@ -44,7 +45,9 @@ void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 // The string members the program calls, made here without exception tables: the
 // library's copy carries tables that keep all of it, and the unwinder, in the link.
+// The wide one is what the system's W calls take.
 template class std::basic_string<char>;
+template class std::basic_string<wchar_t>;
 
 // The guards of function-local statics: one lock for all of them, which the thread
 // that holds it may take again, as one initialisation may start another.
@@ -87,3 +90,8 @@ extern "C" void __cxa_guard_release(uint64_t* guard) {
 }
 
 extern "C" void __cxa_guard_abort(uint64_t*) { unlockGuards(); }
+
+// Without run-time type information, a shared object made by make_shared asks the
+// library whether a type_info is its tag's; the library's answer drags in its exception
+// tables. Nothing here has that tag's real type_info to ask with.
+bool std::_Sp_make_shared_tag::_S_eq(const std::type_info&) noexcept { return false; }
