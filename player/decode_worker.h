@@ -31,6 +31,11 @@ public:
     uint32_t length() const override;
     std::string properties(uint32_t length) const override;
     uint64_t milliseconds(uint32_t position) const override;
+    TrackTags tags() const override;
+    bool canFollow() const override { return true; }
+    bool follow(const std::string& name, uint32_t run) override;
+    bool withdrawFollow() override;
+    void moveOn(uint32_t run) override;
     bool play() override;
     bool pause() override;
     bool resume() override;
@@ -39,8 +44,17 @@ public:
     Error error() const override;
 
 private:
+    struct Media;
     struct Job;
+    const Media& current() const;
+
     std::shared_ptr<Job> job_;
     int priority_;
+    // The run of the media the player shows, and of the last one given to follow.
+    uint32_t run_;
+    uint32_t followRun_ = 0;
     platform::Thread thread_;
+    // Opens the media that follows.
+    platform::Thread followThread_;
+    bool followStarted_ = false;
 };
