@@ -6,6 +6,7 @@
 
 #include "output/wave_output_slot.h"
 #include "player/decode_thread.h"
+#include "player/mci_media.h"
 #include "player/mpeg_opening.h"
 #include "player/player_messages.h"
 #include "player/stream_properties.h"
@@ -100,6 +101,8 @@ uint64_t DecodeWorker::milliseconds(uint32_t position) const {
 }
 
 TrackTags DecodeWorker::tags() const { return current().opening.tags; }
+
+bool DecodeWorker::canFollow(const std::string& name) const { return !IsMciMedia(name.c_str()); }
 
 // The open runs on a thread of its own while the media plays; its answer carries the
 // follow's run, and none comes once the follow has been withdrawn. A follow given

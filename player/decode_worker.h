@@ -32,7 +32,8 @@ public:
     std::string properties(uint32_t length) const override;
     uint64_t milliseconds(uint32_t position) const override;
     TrackTags tags() const override;
-    bool canFollow() const override { return true; }
+    // Only media the decoder plays: those of media control have workers of their own.
+    bool canFollow(const std::string& name) const override;
     bool follow(const std::string& name, uint32_t run) override;
     bool withdrawFollow() override;
     void moveOn(uint32_t run) override;

@@ -60,9 +60,9 @@ public:
     // end; then WM_PLAYER_HEARD (wParam: milliseconds until its first samples are
     // heard), and its positions, seeks done and end. Without a join (another format,
     // its open failed or withdrawn) the media before finishes as it would without one.
-    // follow returns false while it cannot take one yet (ask again); a worker that
-    // cannot follow at all says so through canFollow.
-    virtual bool canFollow() const { return false; }
+    // follow returns false while it cannot take one yet (ask again); canFollow says
+    // whether this worker can follow with the named media at all.
+    virtual bool canFollow(const std::string&) const { return false; }
     virtual bool follow(const std::string&, uint32_t) { return false; }
     // False when it is too late: the follow given last has joined already.
     virtual bool withdrawFollow() { return true; }

@@ -16,7 +16,7 @@ constexpr int kForward = 1;
 // What follows the last media the worker has: its name and list entry (-1 outside a
 // list), or nothing.
 std::optional<Player::Follow> Player::follower() const {
-    if (!worker_ || !worker_->canFollow() || !state_.playing || opening_) return std::nullopt;
+    if (!worker_ || !state_.playing || opening_) return std::nullopt;
     Follow next;
     if (listOrder_.active()) {
         int last = joined_.empty() ? playQueue_.currentIndex() : joined_.back().index;
@@ -28,6 +28,7 @@ std::optional<Player::Follow> Player::follower() const {
     } else {
         return std::nullopt;
     }
+    if (!worker_->canFollow(next.name)) return std::nullopt;
     return next;
 }
 

@@ -87,14 +87,14 @@ def repeat_list(h):
     driver.ask(f"post {IDM_REPEAT}")
     driver.wait_state(lambda s: status(s, 3) == "R", "the repeat mark")
     once = sum(len(reference_sound(h, part)) for part in parts)
-    _, titles = watch_titles(
-        driver, lambda s: s["title"] == VBR_TITLES[1] and len(h.captured()) > once, 60)
-    seen = [title for title in titles if title in VBR_TITLES]
-    check(seen[-3:] == [VBR_TITLES[2], VBR_TITLES[0], VBR_TITLES[1]],
-          f"titles {titles}: not round from the last to the first")
+    first = reference_sound(h, parts[0])
+    # The titles show for as long as their parts sound, which may be shorter than a
+    # look at the window takes: the sound is what shows the way round.
+    _, titles = watch_titles(driver, lambda s: len(h.captured()) >= once + len(first), 60)
+    check(VBR_TITLES[2] in titles and titles.index(VBR_TITLES[2]) < len(titles) - 1,
+          f"titles {titles}: nothing after the last")
     check(status(driver.state()) == "Playing...", "the list did not play on")
     check(len(h.captures()) == 1, f"{len(h.captures())} device openings, not 1")
-    first = reference_sound(h, parts[0])
     check(h.captured()[once:once + len(first)] == first,
           "the first part does not follow the last sample for sample")
     close_player(h, driver, process)

@@ -123,7 +123,9 @@ public:
         auto found = log_->tags->find(log_->playing);
         return found == log_->tags->end() ? TrackTags() : found->second;
     }
-    bool canFollow() const override { return log_->follows; }
+    bool canFollow(const std::string& name) const override {
+        return log_->follows && name.find(".wav") == std::string::npos;
+    }
     bool follow(const std::string& name, uint32_t run) override {
         if (!command("follow " + name)) return false;
         if (name.empty()) return true;

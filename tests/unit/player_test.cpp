@@ -451,7 +451,7 @@ TEST(Player, TheTitleComesFromTheTagsAndTheRecentFilesKeepTheName) {
 class PlayerFollows : public PlayerLists {
 protected:
     PlayerFollows() { h.workers.follows = true; }
-    FakeWorkerLog& worker() { return *h.workers.made.front(); }
+    FakeWorkerLog& worker() { return h.workers.last(); }
     // The worker's answers for the follow given last: opened; joined; heard in delayMs.
     void followOpens(bool opens) {
         uint32_t run = worker().followRun;
@@ -524,11 +524,20 @@ TEST_F(PlayerFollows, ShortEntriesJoinOneAfterAnother) {
     uint32_t b = followJoins();
     followOpens(true);
     uint32_t c = followJoins();
-    heard(b, 0);
-    EXPECT_EQ(h.view.title, "2. b.mp3");
-    h.player.playFinished(kFinishedAtEnd, intptr_t(c));
+    h.player.heard(300, intptr_t(b));
+    h.player.heard(200, intptr_t(c));
+    h.loop();
+    EXPECT_EQ(h.view.title, "2. b.mp3");  // at once: each entry shows in turn
+    h.view.advance(200);
+    h.loop();
+    EXPECT_EQ(h.view.title, "3. c.mp3");
+
+    // One that ends before it was shown is shown as it ends.
+    openList("a.mp3\nb.mp3\n");
+    b = followJoins();
+    h.player.playFinished(kFinishedAtEnd, intptr_t(b));
     settle();
-    EXPECT_EQ(h.view.title, "1. a.mp3");  // c was shown, ended, and the first waits
+    EXPECT_EQ(h.view.title, "1. a.mp3");  // b was shown, ended, and the first waits
     EXPECT_EQ(h.view.state(), "Stopped");
 }
 
