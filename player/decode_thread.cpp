@@ -280,10 +280,11 @@ DecodeRun::Step DecodeRun::atTheEnd() {
         return Step::kWait;
     if (state != DecoderControl::kFollowReady || !samePcm(header_, *control_.followHeader, control_))
         return Step::kGoOn;
-    if (!control_.followState.compare_exchange_strong(state, DecoderControl::kFollowAwaited))
-        return Step::kGoOn;
+    // Named before it is taken: a withdrawal that finds it taken knows it is too late.
     control_.joinedRun = control_.followRun;
-    return Step::kJoin;
+    return control_.followState.compare_exchange_strong(state, DecoderControl::kFollowAwaited)
+               ? Step::kJoin
+               : Step::kGoOn;
 }
 
 // A seek meant for the stream before the join, which is no longer at hand: the play
@@ -397,7 +398,7 @@ int DecodeThreadProc(void* control) {
         carried = run.handOver();
         decoderControl.stream = decoderControl.followStream;
         decoderControl.header = decoderControl.followHeader;
-        uint32_t next = decoderControl.followRun;
+        uint32_t next = decoderControl.joinedRun;
         decoderControl.runId = next;
         decoderControl.postFromRun(WM_PLAYER_JOINED);
         if (WaveOutputSlot* slot = decoderControl.waveOutSlot) {

@@ -2,7 +2,8 @@
 """Lists that play without a gap, titles from tags and the media keys, in Tarvoly.exe
 under wine: three parts of one signal cut at no frame boundary play as a list through
 one opening of the device, sample for sample as their decodes back to back; the title
-moves on as each part is heard; Repeat goes from the last entry to the first; tagged
+moves on as each part is heard; exit-after-play waits for the last part to be heard;
+Repeat goes from the last entry to the first; tagged
 files show "Artist - Title"; WM_APPCOMMAND's play/pause pauses and plays."""
 
 import os
@@ -79,6 +80,15 @@ def gapless_cbr(h):
     play_list(h, "cbr", [f"{part}. cbr-{part}.mp3" for part in (1, 2, 3)])
 
 
+def exit_after_gapless(h):
+    """Exit-after-play with a list that runs without a gap: the program ends once the
+    last entry has been heard, all of it."""
+    playlist, parts = list_of(h, "cbr")
+    process, _ = start_player(h, [h.windows_path(playlist)], {"ExitAfterPlay": 1})
+    check(h.wait_exit(process, 60) == 0, "exit code after the list")
+    check_back_to_back(h, parts)
+
+
 def repeat_list(h):
     """Repeat while a list plays: after the last entry the first follows, on the same
     opening of the device."""
@@ -127,5 +137,5 @@ def media_key(h):
 
 
 if __name__ == "__main__":
-    main({f.__name__: f for f in (gapless_vbr, gapless_cbr, repeat_list, tag_titles,
-                                  media_key)})
+    main({f.__name__: f for f in (gapless_vbr, gapless_cbr, exit_after_gapless, repeat_list,
+                                  tag_titles, media_key)})
