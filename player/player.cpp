@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "player/player.h"
 
-#include <algorithm>
-
 #include "decoder/decoder_messages.h"
 #include "output/output_messages.h"
 #include "player/open_request.h"
