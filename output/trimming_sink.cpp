@@ -11,7 +11,7 @@ TrimmingSink::TrimmingSink(std::unique_ptr<SampleSink> inner, int channels, int 
 }
 
 TrimmingSink::~TrimmingSink() {
-    if (!stopping_ && !inner_->failed()) passOnAllButThePadding();
+    if (inner_ && !stopping_ && !inner_->failed()) passOnAllButThePadding();
 }
 
 void TrimmingSink::passOnAllButThePadding() {
@@ -23,6 +23,21 @@ void TrimmingSink::passOnAllButThePadding() {
 bool TrimmingSink::playOut(uint32_t waitMs) {
     passOnAllButThePadding();
     return inner_->playOut(waitMs);
+}
+
+std::unique_ptr<SampleSink> TrimmingSink::handOver(std::vector<int16_t>& held) {
+    flush(target_);
+    int rest = std::max(ready() - after_, 0);
+    held.assign(pending_.begin(), pending_.begin() + rest * channels_);
+    pending_.clear();
+    filled_[0] = filled_[1] = 0;
+    return std::move(inner_);
+}
+
+void TrimmingSink::carry(const std::vector<int16_t>& held) {
+    int samples = int(held.size()) / channels_;
+    pending_.assign(held.begin(), held.begin() + samples * channels_);
+    filled_[0] = filled_[1] = samples;
 }
 
 void TrimmingSink::putSample(int channel, int16_t sample) {

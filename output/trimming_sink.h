@@ -30,6 +30,14 @@ public:
     void setStopping() override;
     // At the end of the stream: what is held, but the padding, goes on first.
     bool playOut(uint32_t waitMs) override;
+    // At the end of the stream, when the next stream plays on into the same sink: the
+    // whole blocks held go on, the padding is dropped, and the inner sink is handed
+    // back with the rest (less than a block, interleaved) in held. Nothing may be put
+    // after this.
+    std::unique_ptr<SampleSink> handOver(std::vector<int16_t>& held);
+    // Samples of the stream before, held back by its sink's handOver: they go on
+    // before this stream's own. Called before anything is put.
+    void carry(const std::vector<int16_t>& held);
     bool opened() const override { return inner_->opened(); }
     bool failed() const override { return inner_->failed(); }
 

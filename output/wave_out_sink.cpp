@@ -58,8 +58,10 @@ WaveOutSink::~WaveOutSink() {
 }
 
 void WaveOutSink::flush(int) {
+    takeJoinMark();
     if (++frameCounter_ < kFramesPerBuffer) return;
     frameCounter_ = 0;
+    ++filledBuffers_;
     if (filledCount_ < 2) {
         // Nothing plays until two buffers are full; then both go to the device at once.
         ++filledCount_;
@@ -86,6 +88,29 @@ void WaveOutSink::discard() {
     frameCounter_ = 0;
     filledCount_ = 0;
     playingOut_ = false;
+    filledBuffers_ = playedBytes_ = 0;
+    joins_.clear();
+}
+
+// A join marked since the last frame lies where this frame ends: within a frame of
+// the next stream's first sample, as the trimming sink before us passes whole blocks.
+void WaveOutSink::takeJoinMark() {
+    if (!slot_) return;
+    if (WaveOutputSlot::HeardCall heard = slot_->takeJoin())
+        joins_.push_back({filledBuffers_ * bufferBytes_ + positions_[0], std::move(heard)});
+}
+
+// A buffer has played, so the next one plays now: when it holds the join, the join is
+// heard that far into it.
+void WaveOutSink::notePlayed() {
+    playedBytes_ += bufferBytes_;
+    uint64_t bytesPerSecond = uint64_t(frequency_) * uint32_t(channels_) * 2;
+    while (!joins_.empty() && joins_.front().at < playedBytes_ + bufferBytes_) {
+        uint64_t at = joins_.front().at;
+        uint64_t ahead = at > playedBytes_ ? at - playedBytes_ : 0;
+        joins_.front().heard(bytesPerSecond ? uint32_t(ahead * 1000 / bytesPerSecond) : 0);
+        joins_.pop_front();
+    }
 }
 
 bool WaveOutSink::playOut(uint32_t waitMs) {
@@ -140,6 +165,7 @@ bool WaveOutSink::takeCompletion(Buffer& buffer, uint32_t waitMs) {
             break;
         case Wait::kDone:
             device_->unprepare(buffer.id);
+            if (buffer.pending) notePlayed();
             buffer.queued = buffer.pending = false;
             inTrouble_ = false;  // the device plays
             noteResume();

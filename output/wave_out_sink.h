@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,8 @@ private:
     void abandon();
     void rotate();
     void resetPositions();
+    void takeJoinMark();
+    void notePlayed();
 
     std::unique_ptr<WaveDevice> device_;
     WaveOutputSlot* slot_;
@@ -102,6 +105,16 @@ private:
     uint32_t filledCount_ = 0;
     uint32_t quietMs_ = 0;  // how long the playing device has given nothing back
     uint64_t handedOver_ = 0;
+    // Bytes of the stream since the start or the last discard: in full buffers filled,
+    // and played; and the joins marked in the stream not heard yet, in order: where each
+    // lies and whom it is told to.
+    struct Join {
+        uint64_t at;
+        WaveOutputSlot::HeardCall heard;
+    };
+    uint64_t filledBuffers_ = 0;
+    uint64_t playedBytes_ = 0;
+    std::deque<Join> joins_;
     bool opened_ = false;
     bool open_ = false;  // the device is open now
     bool playingOut_ = false;

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "output/wave_output.h"
 #include "platform/mutex.h"
@@ -35,6 +37,12 @@ public:
     bool dropped() const { return dropped_; }
     // True once after each resume from sleep that the window reported.
     bool takeResumed() { return resumed_.exchange(false); }
+    // Seamless play, on the sink's own thread: the samples the sink takes from now on
+    // are the next stream's. The sink calls heard once they are about to be heard,
+    // with the milliseconds until they are.
+    using HeardCall = std::function<void(uint32_t delayMs)>;
+    void markJoin(HeardCall heard) { joinHeard_ = std::move(heard); }
+    HeardCall takeJoin() { return std::exchange(joinHeard_, nullptr); }
 
     // Whether a device is in the slot now (it waits for the lock).
     bool holdsDevice();
@@ -58,4 +66,5 @@ private:
     std::atomic<bool> resetAsked_{false};
     std::atomic<bool> dropped_{false};
     std::atomic<bool> resumed_{false};
+    HeardCall joinHeard_;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "decoder/band_decoder_set.h"
 #include "decoder/band_routing.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
+// A run's stream has ended and the next one plays on into its sink.
+constexpr int kJoined = 2;
 constexpr int kRawTarget = 1;  // standard output
 constexpr int kSubbands = BandDecoderSet::kSubbands;
 constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
@@ -51,31 +54,56 @@ std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     }
 }
 
+// What one run hands the next at a seamless join: the sink it played into, the
+// samples of its last, partial block, and the seeks it has carried out.
+struct Carried {
+    std::unique_ptr<SampleSink> sink;
+    std::vector<int16_t> held;
+    uint32_t seekNumberDone = 0;
+};
+
 // With the encoder's delay and padding in the file's tag, only the source signal goes
-// out: trimming points at the sink that does it, else it is null.
+// out: trimming points at the sink that does it, else it is null. Samples held from
+// the stream before go on first, through a trimming sink that trims nothing if need be.
 std::unique_ptr<SampleSink> trimmedSink(std::unique_ptr<SampleSink> sink,
                                         const DecoderControl& control, int channels,
+                                        const std::vector<int16_t>& held,
                                         TrimmingSink*& trimming) {
     trimming = nullptr;
     std::optional<SourceSamples> source = control.header->sourceSamples();
-    if (!sink || !control.gapless || !source) return sink;
+    if (!control.gapless) source.reset();
+    if (!sink || (!source && held.empty())) return sink;
+    SourceSamples trim = source ? *source : SourceSamples{0, 0};
     auto trimmed = std::make_unique<TrimmingSink>(std::move(sink), channels,
                                                   control.header->samplesPerFrame(),
-                                                  source->first, source->after);
+                                                  trim.first, trim.after);
+    trimmed->carry(held);
     trimming = trimmed.get();
     return trimmed;
+}
+
+int channelsOf(const FrameHeader& header, const DecoderControl& control) {
+    return header.mode() == FrameHeader::kSingleChannel || control.channelSelect != 0 ? 1 : 2;
+}
+
+// The next stream plays on into the same device only with the same samples.
+bool samePcm(const FrameHeader& a, const FrameHeader& b, const DecoderControl& control) {
+    return a.frequency() == b.frequency() && a.samplesPerFrame() == b.samplesPerFrame() &&
+           channelsOf(a, control) == channelsOf(b, control);
 }
 
 // One run of the thread: the filters, the sink, the band decoders and the Layer III
 // decoder it owns.
 class DecodeRun {
 public:
-    explicit DecodeRun(DecoderControl& control);
+    DecodeRun(DecoderControl& control, Carried carried);
     int run();
+    // After run gave kJoined: what the next run takes over.
+    Carried handOver();
 
 private:
     // What the thread does after a look at the control block.
-    enum class Step { kGoOn, kSeek, kWait, kStop, kFinish };
+    enum class Step { kGoOn, kSeek, kWait, kStop, kFinish, kJoin, kSeekBehind };
 
     Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
@@ -83,6 +111,8 @@ private:
     void advance();
     int stop();
     int finish();
+    int seekBehind();
+    Step atTheEnd();
     int notOpened();
     void decodeFrame();
     void followLayer();
@@ -116,6 +146,7 @@ private:
     bool streamEnded_ = false;
     bool endReported_ = false;
     bool playedOut_ = false;
+    bool playingOut_ = false;
     uint32_t seekNumberDone_ = 0;
 };
 
@@ -123,18 +154,29 @@ float scaleOf(const DecoderControl& control) {
     return control.useScale ? control.scaleFactor : PolyphaseFilter::kDefaultScale;
 }
 
-DecodeRun::DecodeRun(DecoderControl& control)
+DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
     : control_(control),
       stream_(*control.stream),
       header_(*control.header),
       channelSelect_(header_.mode() == FrameHeader::kSingleChannel ? 1 : control.channelSelect),
       sinkCapacity_(header_.samplesPerFrame()),
       filter0_(0, scaleOf(control)),
-      currentLayer_(0) {
+      currentLayer_(0),
+      seekNumberDone_(carried.seekNumberDone) {
     bool single = header_.mode() == FrameHeader::kSingleChannel;
     if (!single && channelSelect_ == 0) filter1_.emplace(1, scaleOf(control));
-    int channels = single || control.channelSelect != 0 ? 1 : 2;
-    sink_ = trimmedSink(makeSink(control, channels), control, channels, trimming_);
+    int channels = channelsOf(header_, control);
+    std::unique_ptr<SampleSink> sink =
+        carried.sink ? std::move(carried.sink) : makeSink(control, channels);
+    sink_ = trimmedSink(std::move(sink), control, channels, carried.held, trimming_);
+}
+
+Carried DecodeRun::handOver() {
+    Carried carried;
+    carried.seekNumberDone = seekNumberDone_;
+    carried.sink = trimming_ ? trimming_->handOver(carried.held) : std::move(sink_);
+    sink_.reset();
+    return carried;
 }
 
 // The wave device did not open: the play ends before it began, and the shell says so
@@ -161,6 +203,10 @@ int DecodeRun::run() {
             return stop();
         case Step::kFinish:
             return finish();
+        case Step::kJoin:
+            return kJoined;
+        case Step::kSeekBehind:
+            return seekBehind();
         case Step::kSeek:
             seek(seekTarget, seekNumber);
             break;
@@ -183,7 +229,12 @@ DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget, uint32_t& seekNumb
     if (uint32_t number = uint32_t(seek >> 32); number != seekNumberDone_) {
         seekNumberDone_ = seekNumber = number;
         seekTarget = int32_t(uint32_t(seek));
-        return Step::kSeek;
+        uint32_t meantFor = control_.seekRun;
+        return meantFor == 0 || meantFor == control_.runId ? Step::kSeek : Step::kSeekBehind;
+    }
+    if (streamEnded_ && !playingOut_) {
+        Step step = atTheEnd();
+        if (step != Step::kGoOn) return step;
     }
     // A seek asked for after this is too late for the stream; the shell, seeing it
     // not done, plays again from its target.
@@ -211,7 +262,7 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
     sink_->discard();
     // The frame asked for is read at once; its checksum, if any, is compared as any other's.
     streamEnded_ = !header_.seek(stream_, target, checksum_);
-    endReported_ = playedOut_ = false;
+    endReported_ = playedOut_ = playingOut_ = false;
     if (streamEnded_) return;
     filter0_.reset();
     if (filter1_) filter1_->reset();
@@ -220,9 +271,36 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
     post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
 }
 
+// The last frame is decoded: the media that follows plays on into this sink when it
+// is open and its samples are like these; while it opens, or while the player has not
+// yet said what follows this one, the thread waits.
+DecodeRun::Step DecodeRun::atTheEnd() {
+    int state = control_.followState;
+    if (state == DecoderControl::kFollowOpening || state == DecoderControl::kFollowAwaited)
+        return Step::kWait;
+    if (state != DecoderControl::kFollowReady || !samePcm(header_, *control_.followHeader, control_))
+        return Step::kGoOn;
+    // Named before it is taken: a withdrawal that finds it taken knows it is too late.
+    control_.joinedRun = control_.followRun;
+    return control_.followState.compare_exchange_strong(state, DecoderControl::kFollowAwaited)
+               ? Step::kJoin
+               : Step::kGoOn;
+}
+
+// A seek meant for the stream before the join, which is no longer at hand: the play
+// ends at once as at a late seek, and the player plays that stream again from it.
+int DecodeRun::seekBehind() {
+    sink_->setStopping();
+    sink_.reset();
+    control_.finished = true;
+    control_.postFor(control_.seekRun, WM_PLAYER_FINISHED, kFinishedAtEnd);
+    return kExitOk;
+}
+
 // One frame, or after the last one a slice of the play-out.
 void DecodeRun::advance() {
     if (streamEnded_) {
+        playingOut_ = true;
         playedOut_ = sink_->playOut(kPlayOutSliceMs);
         return;
     }
@@ -308,9 +386,26 @@ void DecodeRun::decodeBands() {
 
 }  // namespace
 
+// Runs one stream after another while each next one joins the one before.
 int DecodeThreadProc(void* control) {
     auto& decoderControl = *static_cast<DecoderControl*>(control);
     if (!decoderControl.stream || !decoderControl.header) return kExitFailure;
-    DecodeRun run(decoderControl);
-    return run.run();
+    Carried carried;
+    for (;;) {
+        DecodeRun run(decoderControl, std::move(carried));
+        int result = run.run();
+        if (result != kJoined) return result;
+        carried = run.handOver();
+        decoderControl.stream = decoderControl.followStream;
+        decoderControl.header = decoderControl.followHeader;
+        uint32_t next = decoderControl.joinedRun;
+        decoderControl.runId = next;
+        decoderControl.postFromRun(WM_PLAYER_JOINED);
+        if (WaveOutputSlot* slot = decoderControl.waveOutSlot) {
+            const DecoderControl* c = &decoderControl;
+            slot->markJoin([c, next](uint32_t delayMs) {
+                c->postFor(next, WM_PLAYER_HEARD, delayMs);
+            });
+        }
+    }
 }

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "player/decode_worker.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "output/wave_output_slot.h"
 #include "player/decode_thread.h"
+#include "player/mci_media.h"
 #include "player/mpeg_opening.h"
 #include "player/player_messages.h"
 #include "player/stream_properties.h"
@@ -12,20 +16,44 @@ namespace {
 constexpr uint32_t kStopWaitMs = 50;
 }  // namespace
 
-struct DecodeWorker::Job {
-    std::shared_ptr<platform::MessageTarget> target;
-    DecoderControl control;
+// One media: the opening, and copies taken after its first header for the properties
+// box.
+struct DecodeWorker::Media {
     MpegOpening opening;
-    // Copies taken after the first header, for the properties box.
     FrameHeader headerCopy;
     MpegStream streamCopy;
+
+    bool open(const std::string& name, const std::atomic<bool>* abandon) {
+        bool opened = openMpegFile(name, opening, abandon);
+        if (opened) {
+            headerCopy = *opening.header;
+            streamCopy = *opening.stream;
+        }
+        return opened;
+    }
+};
+
+// The chain of media of one play, in order: the one the player shows first, then those
+// that have joined after it, then the one given to follow, if any. The main thread
+// alone changes it; a media leaves it only once the decode thread has gone past it.
+// It lives in the job, so that a decode thread abandoned with its worker keeps it.
+struct DecodeWorker::Job {
+    struct Link {
+        uint32_t run;
+        std::shared_ptr<Media> media;
+    };
+    std::shared_ptr<platform::MessageTarget> target;
+    DecoderControl control;
+    std::deque<Link> chain;
+    // The last follow's open failed: error() names its failure.
+    std::atomic<bool> followFailed{false};
     // The open wave device; the decode thread's sink fills and clears it.
     WaveOutputSlot slot;
 };
 
 DecodeWorker::DecodeWorker(std::shared_ptr<platform::MessageTarget> target, uint32_t run,
                            const Options& options)
-    : job_(std::make_shared<Job>()), priority_(options.priority) {
+    : job_(std::make_shared<Job>()), priority_(options.priority), run_(run) {
     job_->target = std::move(target);
     DecoderControl& control = job_->control;
     control.window = job_->target.get();
@@ -34,6 +62,7 @@ DecodeWorker::DecodeWorker(std::shared_ptr<platform::MessageTarget> target, uint
     control.waveSinkFactory = options.sinkFactory;
     control.useScale = options.useScale;
     control.scaleFactor = options.scaleFactor;
+    job_->chain.push_back({run, std::make_shared<Media>()});
 }
 
 // The queued buffers come back at once, so a thread waiting for one sees the stop now;
@@ -44,37 +73,97 @@ DecodeWorker::~DecodeWorker() {
     job_->slot.reset();
     job_->slot.restart();
     thread_.waitFor(kStopWaitMs);
+    if (followStarted_) followThread_.waitFor(kStopWaitMs);
 }
 
 void DecodeWorker::open(const std::string& name) {
     std::shared_ptr<Job> job = job_;
-    thread_.start([job, name] {
-        bool opened = openMpegFile(name, job->opening, &job->control.stopAsked);
-        if (opened) {
-            job->headerCopy = *job->opening.header;
-            job->streamCopy = *job->opening.stream;
-        }
+    std::shared_ptr<Media> media = job->chain.front().media;
+    thread_.start([job, media, name] {
+        bool opened = media->open(name, &job->control.stopAsked);
         job->control.postFromRun(WM_PLAYER_OPENED, opened ? 1 : 0);
         return 0;
     });
 }
 
-uint32_t DecodeWorker::length() const { return job_->opening.length; }
+const DecodeWorker::Media& DecodeWorker::current() const { return *job_->chain.front().media; }
+
+uint32_t DecodeWorker::length() const { return current().opening.length; }
 
 std::string DecodeWorker::properties(uint32_t length) const {
-    return StreamPropertiesText(job_->headerCopy, job_->streamCopy, length) +
-           TrackTagsText(job_->opening.tags);
+    const Media& media = current();
+    return StreamPropertiesText(media.headerCopy, media.streamCopy, length) +
+           TrackTagsText(media.opening.tags);
 }
 
 uint64_t DecodeWorker::milliseconds(uint32_t position) const {
-    return static_cast<uint64_t>(position * double(job_->headerCopy.msPerFrame()));
+    return static_cast<uint64_t>(position * double(current().headerCopy.msPerFrame()));
+}
+
+TrackTags DecodeWorker::tags() const { return current().opening.tags; }
+
+bool DecodeWorker::canFollow(const std::string& name) const { return !IsMciMedia(name.c_str()); }
+
+// The open runs on a thread of its own while the media plays; its answer carries the
+// follow's run, and none comes once the follow has been withdrawn. A follow given
+// before that has not joined (withdrawn, or failed) leaves the chain.
+bool DecodeWorker::follow(const std::string& name, uint32_t run) {
+    DecoderControl& control = job_->control;
+    if (name.empty()) {  // nothing follows: a decode thread waiting for word goes on
+        int awaited = DecoderControl::kFollowAwaited;
+        control.followState.compare_exchange_strong(awaited, DecoderControl::kNoFollow);
+        return true;
+    }
+    if (followStarted_ && !followThread_.waitFor(0)) return false;  // the one before still opens
+    std::deque<Job::Link>& chain = job_->chain;
+    if (chain.size() > 1 && chain.back().run != control.joinedRun) chain.pop_back();
+    auto media = std::make_shared<Media>();
+    chain.push_back({run, media});
+    control.followRun = run;
+    control.followState = DecoderControl::kFollowOpening;
+    followRun_ = run;
+    job_->followFailed = false;
+    std::shared_ptr<Job> job = job_;
+    followStarted_ = followThread_.start([job, media, name, run] {
+        bool opened = media->open(name, &job->control.stopAsked);
+        if (opened) {
+            job->control.followStream = media->opening.stream.get();
+            job->control.followHeader = media->opening.header.get();
+        }
+        job->followFailed = !opened;
+        int expected = DecoderControl::kFollowOpening;
+        if (job->control.followState.compare_exchange_strong(
+                expected, opened ? DecoderControl::kFollowReady : DecoderControl::kNoFollow))
+            job->control.postFor(run, WM_PLAYER_OPENED, opened ? 1 : 0);
+        return 0;
+    });
+    return true;
+}
+
+// Too late once the decode thread has taken the follow given last.
+bool DecodeWorker::withdrawFollow() {
+    DecoderControl& control = job_->control;
+    for (int seen = control.followState;; seen = control.followState) {
+        if (seen == DecoderControl::kFollowAwaited && control.joinedRun == followRun_) return false;
+        if (control.followState.compare_exchange_strong(seen, DecoderControl::kNoFollow)) return true;
+    }
+}
+
+void DecodeWorker::moveOn(uint32_t run) {
+    std::deque<Job::Link>& chain = job_->chain;
+    auto heard = std::find_if(chain.begin(), chain.end(),
+                              [run](const Job::Link& link) { return link.run == run; });
+    if (heard == chain.end()) return;
+    chain.erase(chain.begin(), heard);
+    run_ = run;
 }
 
 bool DecodeWorker::play() {
     std::shared_ptr<Job> job = job_;
-    if (!job->opening.stream) return true;  // not open: nothing to play
-    job->control.stream = job->opening.stream.get();
-    job->control.header = job->opening.header.get();
+    const MpegOpening& opening = current().opening;
+    if (!opening.stream) return true;  // not open: nothing to play
+    job->control.stream = opening.stream.get();
+    job->control.header = opening.header.get();
     thread_.start([job] { return DecodeThreadProc(&job->control); });
     thread_.setPriority(priority_);
     return true;
@@ -93,12 +182,15 @@ bool DecodeWorker::resume() {
 }
 
 bool DecodeWorker::seek(int32_t target, uint32_t number) {
+    job_->control.seekRun = run_;
     job_->control.seekAsked = DecoderControl::seekRequestOf(number, target);
     return true;
 }
 
 void DecodeWorker::powerResumed() { job_->slot.powerResumed(); }
 
+// After a follow's failed open, its failure; otherwise the current media's.
 PlaybackWorker::Error DecodeWorker::error() const {
-    return {job_->opening.errorText, job_->opening.errorCaption};
+    const Job::Link& link = job_->followFailed ? job_->chain.back() : job_->chain.front();
+    return {link.media->opening.errorText, link.media->opening.errorCaption};
 }

@@ -31,6 +31,12 @@ public:
     uint32_t length() const override;
     std::string properties(uint32_t length) const override;
     uint64_t milliseconds(uint32_t position) const override;
+    TrackTags tags() const override;
+    // Only media the decoder plays: those of media control have workers of their own.
+    bool canFollow(const std::string& name) const override;
+    bool follow(const std::string& name, uint32_t run) override;
+    bool withdrawFollow() override;
+    void moveOn(uint32_t run) override;
     bool play() override;
     bool pause() override;
     bool resume() override;
@@ -40,8 +46,17 @@ public:
     Error error() const override;
 
 private:
+    struct Media;
     struct Job;
+    const Media& current() const;
+
     std::shared_ptr<Job> job_;
     int priority_;
+    // The run of the media the player shows, and of the last one given to follow.
+    uint32_t run_;
+    uint32_t followRun_ = 0;
     platform::Thread thread_;
+    // Opens the media that follows.
+    platform::Thread followThread_;
+    bool followStarted_ = false;
 };

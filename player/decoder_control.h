@@ -30,6 +30,21 @@ public:
     static uint64_t seekRequestOf(uint32_t number, int32_t target) {
         return uint64_t(number) << 32 | uint32_t(target);
     }
+    // The run whose stream the latest seek is meant for, written before seekAsked.
+    std::atomic<uint32_t> seekRun{0};
+
+    // Seamless play: the media that follows this one, opened while it plays. Once
+    // kFollowReady, followStream, followHeader and followRun (written before) are its.
+    // The thread that plays takes it at the end of its stream when the formats allow
+    // (joinedRun becomes its run) and then awaits word of what follows it in turn
+    // (kFollowAwaited) before it plays that one's end out; otherwise it plays out and
+    // finishes as it does without one. It waits while a follow opens, too.
+    enum FollowState { kNoFollow, kFollowOpening, kFollowReady, kFollowAwaited };
+    std::atomic<int> followState{kNoFollow};
+    MpegStream* followStream = nullptr;
+    FrameHeader* followHeader = nullptr;
+    uint32_t followRun = 0;
+    std::atomic<uint32_t> joinedRun{0};
 
     MpegStream* stream = nullptr;  // owned by the shell; first frame already read
     FrameHeader* header = nullptr;

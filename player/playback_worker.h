@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "decoder/track_tags.h"
 #include "platform/message_target.h"
 
 // One media on one worker: it opens the media, plays it, and reports back by message.
@@ -41,6 +42,8 @@ public:
     virtual std::string properties(uint32_t length) const = 0;
     // Milliseconds from the start at a position.
     virtual uint64_t milliseconds(uint32_t position) const = 0;
+    // What the media's tags say of the track; none for media without tags we read.
+    virtual TrackTags tags() const { return {}; }
 
     // The transport. Each returns false when the worker cannot take the command now
     // (busy with another): the player asks again a little later, never dropping it.
@@ -48,6 +51,24 @@ public:
     virtual bool pause() = 0;
     virtual bool resume() = 0;
     virtual bool seek(int32_t target, uint32_t number) = 0;
+
+    // Seamless play. follow opens name while the last media of the play is decoded, so
+    // that when its stream ends the new media plays on from its last sample, on the
+    // same device where the formats allow. Messages about it carry run:
+    // WM_PLAYER_OPENED for its open; once it has joined, WM_PLAYER_JOINED, after which
+    // the worker waits for the next follow (an empty name: none) before that media's
+    // end; then WM_PLAYER_HEARD (wParam: milliseconds until its first samples are
+    // heard), and its positions, seeks done and end. Without a join (another format,
+    // its open failed or withdrawn) the media before finishes as it would without one.
+    // follow returns false while it cannot take one yet (ask again); canFollow says
+    // whether this worker can follow with the named media at all.
+    virtual bool canFollow(const std::string&) const { return false; }
+    virtual bool follow(const std::string&, uint32_t) { return false; }
+    // False when it is too late: the follow given last has joined already.
+    virtual bool withdrawFollow() { return true; }
+    // The player now shows the media of run, which has joined: length, properties,
+    // tags and seeks are about it from here on.
+    virtual void moveOn(uint32_t) {}
 
     // The media control interface's notification (MM_MCINOTIFY: code, device), which
     // reaches the window: true when it ends this play as WM_PLAYER_FINISHED with

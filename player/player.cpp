@@ -7,6 +7,7 @@
 #include "player/player_messages.h"
 #include "player/shell_messages.h"
 #include "player/format_time.h"
+#include "player/track_title.h"
 #include "playlist/list_file_name.h"
 
 namespace {
@@ -15,8 +16,9 @@ namespace text = shell_messages;
 using Command = PlayerView::Command;
 using Part = PlayerView::StatusPart;
 
+// Either slash ends a folder: a list's entry may name "./a.mp3".
 std::string fileNameWithoutFolder(const std::string& name) {
-    size_t slash = name.rfind('\\');
+    size_t slash = name.find_last_of("\\/");
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
@@ -71,6 +73,9 @@ void Player::runLater(PlayerView::Later what) {
     case PlayerView::Later::kRetryCommands:
         retryScheduled_ = false;
         giveCommands();
+        break;
+    case PlayerView::Later::kNextHeard:
+        nextHeard();
         break;
     }
 }
@@ -152,6 +157,10 @@ void Player::startOpen(const std::string& name, AfterOpen after) {
 }
 
 void Player::opened(uintptr_t succeeded, intptr_t run) {
+    if (isFollowRun(run)) {
+        followOpened(succeeded != 0);
+        return;
+    }
     if (!isCurrentRun(run) || !opening_) return;
     opening_ = false;
     if (succeeded)
@@ -176,7 +185,7 @@ void Player::openSucceeded() {
     switch (afterOpen_) {
     case AfterOpen::kPlay:
         rememberFile(currentName_, true);
-        view_.setTitle(fileNameWithoutFolder(currentName_));
+        showTitle();
         playNewMedia();
         break;
     case AfterOpen::kReady:
@@ -252,6 +261,8 @@ void Player::stopPlayback() {
     playWanted_ = playGiven_ = pauseWanted_ = pauseGiven_ = false;
     seekWanted_.reset();
     seekOutstanding_ = playFromSeek_ = false;
+    follow_ = Follow();
+    joined_.clear();
     view_.setStatus(Part::kState, text::kStopped);
     view_.setStatus(Part::kTime, text::kZeroTime);
 }
@@ -289,6 +300,12 @@ void Player::giveCommands() {
         else
             pending = true;
     }
+    if (playGiven_ && follow_.run && !follow_.given) {
+        if (worker_->follow(follow_.name, follow_.run))
+            follow_.given = true;
+        else
+            pending = true;
+    }
     if (pending && !retryScheduled_) {
         retryScheduled_ = true;
         view_.runLater(PlayerView::Later::kRetryCommands, kRetryMs);
@@ -317,6 +334,7 @@ void Player::playCommand() {
     state_.paused = false;
     startPlay();
     view_.setStatus(Part::kState, text::kPlaying);
+    planFollow();
 }
 
 // A new name plays once open, paused when Pause came meanwhile.
@@ -346,6 +364,23 @@ void Player::stopCommand() {
     stopPlayback();
     state_.canStop = state_.exitAfterPlayArmed = state_.paused = false;
     reopenReady();
+}
+
+void Player::playPauseCommand() {
+    if (state_.canPause)
+        pauseCommand();
+    else
+        playCommand();
+}
+
+void Player::previousTrackCommand() {
+    if (listOrder_.active()) {
+        previousInList();
+        return;
+    }
+    if (opening_ || !state_.fileOpen) return;
+    requestSeek(0);
+    view_.setBarPosition(0);
 }
 
 void Player::stepForward() {
@@ -404,6 +439,7 @@ void Player::toggleRepeat() {
     bool repeat = state_.toggleRepeat();
     view_.checkCommand(Command::kRepeat, repeat);
     view_.setStatus(Part::kRepeat, repeat ? text::kRepeatMark : "");
+    planFollow();
 }
 
 void Player::showProperties() {
@@ -441,6 +477,7 @@ void Player::seekDone(uintptr_t number, intptr_t run) {
 // Only the run that plays now can have finished; a message that arrives after a stop
 // or a new open is stale.
 void Player::playFinished(uintptr_t reason, intptr_t run) {
+    showJoinedRun(run);
     if (!isCurrentRun(run) || opening_ || !playGiven_) return;
     switch (reason) {
     case kFinishedAtEnd:
@@ -481,7 +518,7 @@ void Player::powerResumed() {
 // A file played to its end: the next entry of a list, or the file again, ready to
 // repeat, or the exit, or a stop.
 void Player::fileEnded() {
-    if (listOrder_.active() && !state_.repeat) {
+    if (listOrder_.active()) {
         entryFinished();
         return;
     }
@@ -517,6 +554,19 @@ void Player::deviceFailed(const char* text) {
     state_.canStop = state_.exitAfterPlayArmed = false;
     queueBox(text, output_messages::kWaveOpenFailedCaption);
     reopenReady();
+}
+
+// The track's own title from its tags; in a list, the list's label for it first.
+void Player::showTitle() {
+    TrackTags tags = worker_ ? worker_->tags() : TrackTags();
+    int index = playQueue_.currentIndex();
+    if (!listOrder_.active() || index < 0 || index >= playQueue_.count()) {
+        view_.setTitle(TrackTitle(tags, fileNameWithoutFolder(currentName_)));
+        return;
+    }
+    const PlaylistEntry& entry = playQueue_.entryAt(index);
+    view_.setTitle(ListTrackTitle(index + 1, entry.displayName, tags,
+                                  fileNameWithoutFolder(entry.path)));
 }
 
 void Player::showTime(uint32_t position) {

@@ -51,6 +51,10 @@ public:
     void stopCommand();
     void stepBack();
     void stepForward();
+    // The media keys: Play/Pause plays unless it plays now, then it pauses; Previous
+    // goes to the list's entry before, or without a list to the start of the file.
+    void playPauseCommand();
+    void previousTrackCommand();
     // The position bar: a line or page step, the thumb dragged or let go.
     enum class BarRequest { kLineOrPage, kThumbTrack, kThumbPosition, kEndTrack, kOther };
     void positionBarRequest(BarRequest request);
@@ -66,6 +70,10 @@ public:
     void positionReport(uintptr_t position, intptr_t run);
     void seekDone(uintptr_t number, intptr_t run);
     void playFinished(uintptr_t reason, intptr_t run);
+    // Seamless play: the media that follows has joined the one before; its first
+    // samples are heard in delayMs.
+    void joined(intptr_t run);
+    void heard(uintptr_t delayMs, intptr_t run);
     // The media control interface's notification.
     void mediaNotify(uintptr_t code, intptr_t device);
     // The system has resumed from sleep.
@@ -107,6 +115,7 @@ private:
     void deviceFailed(const char* text);
     void requestSeek(int32_t target);
     void giveCommands();
+    void showTitle();
     void showTime(uint32_t position);
     void refuseName(const std::string& name);
     void rememberFile(const std::string& name, bool opened);
@@ -116,6 +125,22 @@ private:
     void showBoxes();
     bool isCurrentRun(intptr_t run) const { return worker_ && uint32_t(run) == runId_; }
 
+    // Seamless play (player_follow.cpp): a media given to the worker to follow the
+    // one before, and how far it has come.
+    struct Follow {
+        std::string name;
+        int index = -1;       // its entry of the list, -1 outside one
+        uint32_t run = 0;     // its run; 0: none given
+        bool given = false;   // the worker has taken it
+        bool failed = false;  // it did not open: not given again
+        bool heard = false;   // joined, and about to be heard
+    };
+    std::optional<Follow> follower() const;
+    void planFollow();
+    bool isFollowRun(intptr_t run) const;
+    void followOpened(bool succeeded);
+    void nextHeard();
+    void showJoinedRun(intptr_t run);
     // Lists (player_lists.cpp).
     void openListFile(const std::string& name);
     void leaveList();
@@ -187,4 +212,9 @@ private:
     int entryStep_ = 1;
     bool entryWrap_ = false;
     NoEntry noEntry_ = NoEntry::kEndList;
+
+    // The follow given and not joined yet, and those that have joined, in order, and
+    // are not shown yet.
+    Follow follow_;
+    std::deque<Follow> joined_;
 };

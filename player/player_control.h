@@ -29,7 +29,11 @@ public:
     }
     // Worker: posts a message of its run to the window.
     void postFromRun(uint32_t message, uintptr_t wParam = 0) const {
-        if (window) window->post(message, wParam, intptr_t(runId.load()));
+        postFor(runId.load(), message, wParam);
+    }
+    // Worker: posts a message of another run it serves (the media that follows).
+    void postFor(uint32_t run, uint32_t message, uintptr_t wParam = 0) const {
+        if (window) window->post(message, wParam, intptr_t(run));
     }
 
     platform::Mutex mutex;

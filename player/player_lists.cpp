@@ -72,7 +72,7 @@ void Player::openEntryFrom(int position, int step, bool wrap, AfterOpen after, N
 
 void Player::entryOpened() {
     entryOpening_ = false;
-    view_.setTitle(playQueue_.formatNumberedLabel(playQueue_.currentIndex(), false));
+    showTitle();
     enterReadyState();
     disableStop();
     if (afterOpen_ == AfterOpen::kPlay)
@@ -101,10 +101,11 @@ void Player::noEntryOpens() {
     endList();
 }
 
-// The natural end of an entry (repeat is off): the next entry that opens plays.
+// The natural end of an entry: the next entry that opens plays; with Repeat the first
+// follows the last.
 void Player::entryFinished() {
     stopPlayback();
-    openEntryFrom(playQueue_.currentIndex() + 1, kForward, false, AfterOpen::kPlay,
+    openEntryFrom(playQueue_.currentIndex() + 1, kForward, state_.repeat, AfterOpen::kPlay,
                   NoEntry::kAfterLast);
 }
 

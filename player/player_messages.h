@@ -9,6 +9,11 @@ constexpr uint32_t WM_PLAYER_POSITION = 24344;  // wParam: frame (MPEG) or milli
 constexpr uint32_t WM_PLAYER_SEEKDONE = 24347;
 constexpr uint32_t WM_PLAYER_OPENED = 24348;    // wParam: 1 opened, 0 failed
 constexpr uint32_t WM_PLAYER_FINISHED = 56797;  // wParam: why the MPEG play ended
+// Seamless play: the media that follows has joined the one before (its samples go to
+// the same device after that one's), then it is about to be heard (wParam: in how
+// many milliseconds).
+constexpr uint32_t WM_PLAYER_JOINED = 24349;
+constexpr uint32_t WM_PLAYER_HEARD = 24350;
 
 // wParam of WM_PLAYER_FINISHED.
 constexpr uintptr_t kFinishedAtEnd = 0;         // the stream played to its end

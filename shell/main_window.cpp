@@ -15,6 +15,7 @@
 #include "shell/center_window.h"
 #include "shell/image_button.h"
 #include "platform/message_box.h"
+#include "platform/win32/wide_text.h"
 #include "player/player.h"
 #include "player/shell_messages.h"
 #include "shell/recent_menu.h"
@@ -56,6 +57,10 @@ const MessageHandler kMessageHandlers[] = {
     {WM_PLAYER_SEEKDONE, &MainWindow::onSeekDone},
     {WM_PLAYER_FINISHED, &MainWindow::onFinished},
     {WM_PLAYER_OPENED, &MainWindow::onOpened},
+    {WM_PLAYER_JOINED, &MainWindow::onJoined},
+    {WM_PLAYER_HEARD, &MainWindow::onHeard},
+    {WM_APPCOMMAND, &MainWindow::onAppCommand},
+    {WM_HOTKEY, &MainWindow::onHotKey},
     {WM_COPYDATA, &MainWindow::onCopyData},
     {kRunLaterMessage, &MainWindow::onRunLater},
     {WM_TIMER, &MainWindow::onTimer},
@@ -244,10 +249,12 @@ LRESULT MainWindow::onCreate(WPARAM wParam, LPARAM lParam) {
     statusBar_ = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, shell_messages::kNoFile, window_, 0);
     SendMessageA(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(kStatusEdges));
     barBrush_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    mediaKeys_.registerFor(window_);
     return DefWindowProcA(window_, WM_CREATE, wParam, lParam);
 }
 
 LRESULT MainWindow::onDestroy(WPARAM, LPARAM) {
+    mediaKeys_.unregister();
     if (barBrush_) DeleteObject(barBrush_);
     barBrush_ = nullptr;
     PostQuitMessage(0);
@@ -352,6 +359,27 @@ LRESULT MainWindow::onOpened(WPARAM succeeded, LPARAM run) {
     return 0;
 }
 
+LRESULT MainWindow::onJoined(WPARAM, LPARAM run) {
+    player_->joined(run);
+    return 0;
+}
+
+LRESULT MainWindow::onHeard(WPARAM delayMs, LPARAM run) {
+    player_->heard(delayMs, run);
+    return 0;
+}
+
+// A media key is ours (TRUE); other commands go on to the default procedure.
+LRESULT MainWindow::onAppCommand(WPARAM wParam, LPARAM lParam) {
+    if (MediaKeys::appCommand(*player_, lParam)) return TRUE;
+    return DefWindowProcA(window_, WM_APPCOMMAND, wParam, lParam);
+}
+
+LRESULT MainWindow::onHotKey(WPARAM id, LPARAM) {
+    MediaKeys::hotKey(*player_, id);
+    return 0;
+}
+
 LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
     const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     std::string name;
@@ -383,7 +411,11 @@ LRESULT MainWindow::onPowerBroadcast(WPARAM event, LPARAM) {
 
 // ---- what the player shows ----
 
-void MainWindow::setTitle(const std::string& text) { SetWindowTextA(window_, text.c_str()); }
+// Titles from tags are in any script: the wide text goes straight to the default
+// procedure, which keeps it as it is, instead of through the window's ANSI procedure.
+void MainWindow::setTitle(const std::string& text) {
+    DefWindowProcW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(platform::toWide(text).c_str()));
+}
 
 void MainWindow::setStatus(StatusPart part, const char* text) {
     SendMessageA(statusBar_, SB_SETTEXTA, static_cast<WPARAM>(part),

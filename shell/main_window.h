@@ -8,6 +8,7 @@
 
 #include "platform/window_message_target.h"
 #include "player/player_view.h"
+#include "shell/media_keys.h"
 
 class Player;
 class Settings;
@@ -72,6 +73,10 @@ public:
     LRESULT onSeekDone(WPARAM, LPARAM);
     LRESULT onFinished(WPARAM, LPARAM);
     LRESULT onOpened(WPARAM, LPARAM);
+    LRESULT onJoined(WPARAM, LPARAM);
+    LRESULT onHeard(WPARAM, LPARAM);
+    LRESULT onAppCommand(WPARAM, LPARAM);
+    LRESULT onHotKey(WPARAM, LPARAM);
     LRESULT onCopyData(WPARAM, LPARAM);
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
@@ -96,4 +101,5 @@ private:
     Settings* settings_ = nullptr;
     SettingsStore* settingsStore_ = nullptr;
     std::shared_ptr<platform::WindowMessageTarget> messageTarget_;
+    MediaKeys mediaKeys_;
 };

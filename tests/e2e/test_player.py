@@ -295,16 +295,19 @@ def keys(h):
 
 
 def repeat(h):
-    """Repeat plays the file again from its start without any action; status part 3
-    shows R while it is on."""
+    """Repeat plays the file again from its start without any action, straight on from
+    its last sample through the same opening of the device; status part 3 shows R while
+    it is on."""
     path = media(h, "repeat.mp2")
+    reference = reference_sound(h, path)
     process, driver = start_player(h, [h.windows_path(path)], {"ExitAfterPlay": 1})
     driver.ask(f"post {IDM_REPEAT}")
     driver.wait_state(lambda s: status(s, 3) == "R", "the repeat mark")
-    # Each play-through opens the device anew and so fills a capture of its own.
-    wait_until(lambda: len(h.captures()) >= 2, 60, "a second play-through")
+    wait_until(lambda: len(h.captured()) >= 2 * len(reference), 60, "a second play-through")
     check(process.poll() is None, "the program ended although repeat is on")
-    check_sound(h.captures()[0], reference_sound(h, path))
+    check(len(h.captures()) == 1, f"{len(h.captures())} device openings, not 1")
+    check(h.captured()[:2 * len(reference)] == reference * 2,
+          "the second play-through does not follow the first sample for sample")
     driver.ask(f"post {IDM_REPEAT}")
     driver.wait_state(lambda s: status(s, 3) == "", "the repeat mark gone")
     # Toggling repeat disarmed exit-after-play: the end leaves the window open.

@@ -127,7 +127,8 @@ def next_previous(h):
 
 
 def repeat_entry(h):
-    """Repeat replays the entry that plays, as for a single file; the list stays on it."""
+    """Repeat while a list plays repeats the list: after its last entry the first
+    follows. The two entries differ in format, so each opens the device anew."""
     folder = list_folder(h)
     # The first entry lasts long enough (about 5 s) for repeat to be on before it ends.
     tracks = [media(h, "first.mp2", 4), vector_entries(h, folder)[1]]
@@ -135,11 +136,11 @@ def repeat_entry(h):
     process, driver = start_player(h, [h.windows_path(playlist)])
     driver.ask(f"post {IDM_REPEAT}")
     driver.wait_state(lambda s: status(s, 3) == "R", "the repeat mark")
-    wait_until(lambda: len(h.captures()) >= 3, 90, "a third play-through")
-    check(driver.state()["title"] == "1. first.mp2", f"moved on: {driver.state()}")
-    reference = reference_sound(h, tracks[0])
-    for sound in h.captures()[:2]:
-        check_sound(sound, reference)
+    wait_until(lambda: len(h.captures()) >= 3, 90, "the first entry once more")
+    check(status(driver.state()) == "Playing...", f"the list stopped: {driver.state()}")
+    sounds = h.captures()
+    check_sound(sounds[0], reference_sound(h, tracks[0]))
+    check_sound(sounds[1], reference_sound(h, tracks[1]))
     close_player(h, driver, process)
 
 

@@ -822,3 +822,77 @@ TEST(DecodeThreadJunk, BytesAroundTheAudioAreNeitherPlayedNorCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seamless play: a stream given to follow joins the one that plays when their samples
+// are alike, into the same sink; nothing follows it in turn.
+struct JoinRun {
+    static constexpr uint32_t kNextRun = 77;
+
+    JoinRun(const std::string& first, const std::string& next)
+        : playing(readWholeFile(fixturePath(first))), following(readWholeFile(fixturePath(next))) {
+        control.stream = &playing.stream;
+        control.header = &playing.header;
+        control.window = &queue;
+        control.waveSinkFactory = makeRecordingSink;
+        control.beginRun();
+        firstRun = control.runId;
+        control.followStream = &following.stream;
+        control.followHeader = &following.header;
+        control.followRun = kNextRun;
+        control.followState = DecoderControl::kFollowReady;
+        // The player's word once it has joined: nothing follows.
+        queue.hook = [this](uint32_t message, uintptr_t) {
+            int awaited = DecoderControl::kFollowAwaited;
+            if (message == WM_PLAYER_JOINED)
+                control.followState.compare_exchange_strong(awaited, DecoderControl::kNoFollow);
+        };
+        platform::Thread thread;
+        EXPECT_TRUE(thread.start(DecodeThreadProc, &control));
+        EXPECT_TRUE(thread.waitFor(platform::kWaitForever));
+        PostedMessage message{};
+        while (queue.take(message, 0)) {
+            if (message.message != WM_PLAYER_POSITION)
+                messages.push_back({message.message, uint32_t(message.lParam)});
+        }
+    }
+
+    OpenedStream playing, following;
+    HookedQueue queue;
+    TestControl control;
+    uint32_t firstRun = 0;
+    // The messages but the positions, with their runs.
+    std::vector<std::pair<uint32_t, uint32_t>> messages;
+};
+
+std::vector<int16_t> gaplessDecode(const std::string& name) {
+    ThreadRun run(readWholeFile(fixturePath(name)));
+    run.go();
+    return run.control.recording.samples();
+}
+
+TEST(DecodeThreadJoin, AStreamOfTheSameFormatPlaysOnSampleExactInWholeBlocks) {
+    for (const char* kind : {"gapless/vbr-", "gapless/cbr-"}) {
+        std::string first = std::string(kind) + "1.mp3", next = std::string(kind) + "2.mp3";
+        JoinRun join(first, next);
+        std::vector<int16_t> expected = gaplessDecode(first), second = gaplessDecode(next);
+        expected.insert(expected.end(), second.begin(), second.end());
+        EXPECT_TRUE(join.control.recording.samples() == expected) << kind;
+        const auto& blocks = join.control.recording.frames;
+        for (size_t i = 0; i + 1 < blocks.size(); ++i) ASSERT_EQ(blocks[i].size(), 2u * 1152) << kind << i;
+        using Message = std::pair<uint32_t, uint32_t>;
+        EXPECT_EQ(join.messages, (std::vector<Message>{{WM_PLAYER_JOINED, JoinRun::kNextRun},
+                                                        {WM_PLAYER_FINISHED, JoinRun::kNextRun}}));
+    }
+}
+
+TEST(DecodeThreadJoin, AStreamOfAnotherFormatIsLeftAndThePlayEndsAsAlone) {
+    JoinRun join("gapless/vbr-1.mp3", "tagged/lame-lsf-mono.mp3");
+    EXPECT_TRUE(join.control.recording.samples() == gaplessDecode("gapless/vbr-1.mp3"));
+    EXPECT_EQ(join.messages, (std::vector<std::pair<uint32_t, uint32_t>>{
+                                 {WM_PLAYER_FINISHED, join.firstRun}}));
+    EXPECT_EQ(join.control.followState, DecoderControl::kFollowReady);
+}
+
+}  // namespace

@@ -100,6 +100,15 @@ struct FakeWorkerLog {
     bool destroyed = false;
     uint32_t length = 1000;
     PlaybackWorker::Error error;
+    // Seamless play: whether it can follow, whether a withdrawal comes too late, the
+    // run of the last follow given, and the name it plays now.
+    bool follows = false;
+    bool joinedAlready = false;
+    uint32_t followRun = 0;
+    std::map<uint32_t, std::string> followed;
+    std::string playing;
+    // The tags of each name.
+    std::shared_ptr<std::map<std::string, TrackTags>> tags;
 };
 
 class FakeWorker : public PlaybackWorker {
@@ -110,6 +119,29 @@ public:
     uint32_t length() const override { return log_->length; }
     std::string properties(uint32_t) const override { return "properties"; }
     uint64_t milliseconds(uint32_t position) const override { return position * 26u; }
+    TrackTags tags() const override {
+        auto found = log_->tags->find(log_->playing);
+        return found == log_->tags->end() ? TrackTags() : found->second;
+    }
+    bool canFollow(const std::string& name) const override {
+        return log_->follows && name.find(".wav") == std::string::npos;
+    }
+    bool follow(const std::string& name, uint32_t run) override {
+        if (!command("follow " + name)) return false;
+        if (name.empty()) return true;
+        log_->followRun = run;
+        log_->followed[run] = name;
+        return true;
+    }
+    bool withdrawFollow() override {
+        log_->calls.push_back("withdraw");
+        return !log_->joinedAlready;
+    }
+    void moveOn(uint32_t run) override {
+        log_->calls.push_back("moveOn");
+        log_->playing = log_->followed[run];
+        log_->run = run;
+    }
     bool play() override { return command("play"); }
     bool pause() override { return command("pause"); }
     bool resume() override { return command("resume"); }
@@ -132,11 +164,17 @@ class FakeWorkerFactory : public PlaybackWorkerFactory {
 public:
     std::unique_ptr<PlaybackWorker> make(const std::string& name, uint32_t run) override {
         auto log = std::make_shared<FakeWorkerLog>();
-        log->name = name;
+        log->name = log->playing = name;
         log->run = run;
+        log->follows = follows;
+        log->tags = tags;
         made.push_back(log);
         return std::make_unique<FakeWorker>(log);
     }
     FakeWorkerLog& last() { return *made.back(); }
     std::vector<std::shared_ptr<FakeWorkerLog>> made;
+    // Whether the workers made from now on can follow.
+    bool follows = false;
+    std::shared_ptr<std::map<std::string, TrackTags>> tags =
+        std::make_shared<std::map<std::string, TrackTags>>();
 };

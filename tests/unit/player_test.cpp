@@ -450,3 +450,221 @@ TEST(Player, SeeksOfTheFileBeforeDoNotFollowANewOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Player, TheTitleComesFromTheTagsAndTheRecentFilesKeepTheName) {
+    struct Case {
+        TrackTags tags;
+        const char* title;
+    } const cases[] = {
+        {{"Song", "Band", "", "", ""}, "Band - Song"},
+        {{"Song", "", "Album", "", ""}, "Song"},
+        {{"", "Band", "", "", ""}, "a.mp3"},  // no title: the file name
+    };
+    for (const Case& c : cases) {
+        PlayerHarness h;
+        (*h.workers.tags)["C:\\music\\a.mp3"] = c.tags;
+        h.play("C:\\music\\a.mp3");
+        EXPECT_EQ(h.view.title, c.title);
+        EXPECT_EQ(h.recentFile(0), "C:\\music\\a.mp3");
+    }
+}
+
+// Seamless play through the workers' fakes: what follows is given to the worker that
+// plays, the one after it once it has joined, and the window moves on only once the
+// worker says it is heard.
+class PlayerFollows : public PlayerLists {
+protected:
+    PlayerFollows() { h.workers.follows = true; }
+    FakeWorkerLog& worker() { return h.workers.last(); }
+    // The worker's answers for the follow given last: opened; joined; heard in delayMs.
+    void followOpens(bool opens) {
+        uint32_t run = worker().followRun;
+        if (!opens) worker().error = {"cannot open " + worker().followed[run], "Could not open file"};
+        h.player.opened(opens ? 1 : 0, intptr_t(run));
+        h.loop();
+    }
+    uint32_t followJoins() {
+        uint32_t run = worker().followRun;
+        h.player.joined(intptr_t(run));
+        h.loop();
+        return run;
+    }
+    void heard(uint32_t run, uint32_t delayMs) {
+        h.player.heard(delayMs, intptr_t(run));
+        h.loop();
+        h.view.advance(delayMs);
+        h.loop();
+    }
+    std::vector<std::string> follows() {
+        std::vector<std::string> given;
+        for (const std::string& call : worker().calls)
+            if (call.rfind("follow", 0) == 0) given.push_back(call.substr(std::min<size_t>(7, call.size())));
+        return given;
+    }
+};
+
+TEST_F(PlayerFollows, EachEntryFollowsOnTheSameWorkerAndShowsOnceHeard) {
+    (*h.workers.tags)["b.mp3"] = {"Bee", "Band", "", "", ""};
+    openList("#EXTM3U\na.mp3\n#a First\nb.mp3\nc.mp3\n");
+    EXPECT_EQ(h.view.title, "1. First");
+    EXPECT_EQ(follows(), std::vector<std::string>{"b.mp3"});
+    followOpens(true);
+    uint32_t b = followJoins();
+    // What follows b is given at once, before b is heard.
+    EXPECT_EQ(follows(), (std::vector<std::string>{"b.mp3", "c.mp3"}));
+    h.player.positionReport(32, intptr_t(b));  // decoded, not heard yet
+    h.player.heard(300, intptr_t(b));
+    h.loop();
+    h.view.advance(299);
+    h.loop();
+    EXPECT_EQ(h.view.title, "1. First");
+    EXPECT_EQ(h.view.bar, 0);
+    h.view.advance(1);
+    h.loop();
+    EXPECT_EQ(h.view.title, "2. Band - Bee");
+    EXPECT_EQ(h.view.barLength, 1000u);
+    h.player.positionReport(64, intptr_t(b));
+    EXPECT_EQ(h.view.bar, 64);
+    followOpens(true);
+    uint32_t c = followJoins();
+    EXPECT_EQ(follows(), (std::vector<std::string>{"b.mp3", "c.mp3", ""}));  // none after c
+    heard(c, 0);
+    EXPECT_EQ(h.view.title, "3. c.mp3");
+    EXPECT_EQ(h.workers.made.size(), 1u);
+
+    // Without a join the list goes on as it always did: after the last, the first waits.
+    h.finish(worker(), kFinishedAtEnd);
+    settle();
+    EXPECT_EQ(playing(), "a.mp3");
+    EXPECT_EQ(h.view.state(), "Stopped");
+    EXPECT_TRUE(h.recentFile(0).empty());  // entries of a list are not recent files
+}
+
+// Entries shorter than what the device holds: several join before the first is heard,
+// and one that ends before it was shown is shown as it ends.
+TEST_F(PlayerFollows, ShortEntriesJoinOneAfterAnother) {
+    openList("a.mp3\nb.mp3\nc.mp3\n");
+    followOpens(true);
+    uint32_t b = followJoins();
+    followOpens(true);
+    uint32_t c = followJoins();
+    h.player.heard(300, intptr_t(b));
+    h.player.heard(200, intptr_t(c));
+    h.loop();
+    EXPECT_EQ(h.view.title, "2. b.mp3");  // at once: each entry shows in turn
+    h.view.advance(200);
+    h.loop();
+    EXPECT_EQ(h.view.title, "3. c.mp3");
+
+    // One that ends before it was shown is shown as it ends.
+    openList("a.mp3\nb.mp3\n");
+    b = followJoins();
+    h.player.playFinished(kFinishedAtEnd, intptr_t(b));
+    settle();
+    EXPECT_EQ(h.view.title, "1. a.mp3");  // b was shown, ended, and the first waits
+    EXPECT_EQ(h.view.state(), "Stopped");
+}
+
+TEST_F(PlayerFollows, RepeatGoesFromTheLastEntryToTheFirst) {
+    openList("a.mp3\nb.mp3\n");
+    followOpens(true);
+    heard(followJoins(), 10);
+    EXPECT_EQ(follows(), (std::vector<std::string>{"b.mp3", ""}));
+    h.player.toggleRepeat();
+    EXPECT_EQ(follows(), (std::vector<std::string>{"b.mp3", "", "a.mp3"}));
+    // Repeat off before it joined: withdrawn; on again: given again.
+    h.player.toggleRepeat();
+    EXPECT_EQ(worker().calls.back(), "withdraw");
+    h.player.toggleRepeat();
+    followOpens(true);
+    heard(followJoins(), 0);
+    EXPECT_EQ(h.view.title, "1. a.mp3");
+
+    // With Repeat, an entry of another format (no join) also goes round to the first.
+    h.player.nextInList();
+    settle();
+    EXPECT_EQ(playing(), "b.mp3");
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    settle();
+    EXPECT_EQ(playing(), "a.mp3");
+    EXPECT_EQ(h.view.state(), "Playing...");
+}
+
+TEST_F(PlayerFollows, AnEntryThatFailsAtTheJoinIsSkippedWithItsBox) {
+    openList("a.mp3\nb.mp3\nc.mp3\n");
+    followOpens(false);
+    ASSERT_EQ(h.view.boxes.size(), 1u);
+    EXPECT_EQ(h.view.boxes[0].text, "cannot open b.mp3");
+    EXPECT_EQ(h.view.state(), "Playing...");  // the sound goes on
+    EXPECT_EQ(follows(), (std::vector<std::string>{"b.mp3", "c.mp3"}));
+    followOpens(true);
+    heard(followJoins(), 0);
+    EXPECT_EQ(h.view.title, "3. c.mp3");
+}
+
+// A single file with Repeat follows itself; a withdrawal that comes too late leaves
+// the join to play on.
+TEST_F(PlayerFollows, RepeatOnAFileFollowsItself) {
+    h.player.toggleRepeat();
+    FakeWorkerLog& file = h.play("a.mp3");
+    EXPECT_EQ(file.calls, (std::vector<std::string>{"open a.mp3", "play", "follow a.mp3"}));
+    followOpens(true);
+    file.joinedAlready = true;
+    h.player.toggleRepeat();
+    heard(followJoins(), 0);
+    EXPECT_EQ(file.calls.back(), "moveOn");
+    EXPECT_EQ(h.view.title, "a.mp3");
+    EXPECT_EQ(h.workers.made.size(), 1u);
+}
+
+// A seek and Next at the join act as anywhere else: a seek of the entry that still
+// sounds plays that entry again from its target.
+TEST_F(PlayerFollows, CommandsAtTheJoinActOnWhatIsHeard) {
+    openList("a.mp3\nb.mp3\nc.mp3\n");
+    followOpens(true);
+    uint32_t aRun = worker().run;
+    uint32_t b = followJoins();
+    h.view.bar = 900;
+    h.player.stepBack();  // to 775 in a.mp3
+    heard(b, 500);
+    EXPECT_EQ(h.view.title, "1. a.mp3");
+    h.player.playFinished(kFinishedAtEnd, intptr_t(aRun));  // the worker could not seek back
+    h.loop();
+    FakeWorkerLog& again = h.workers.last();
+    EXPECT_EQ(again.name, "a.mp3");
+    h.answerOpen(again, true);
+    EXPECT_EQ(again.calls, (std::vector<std::string>{"open a.mp3", "seek 775 #2", "play",
+                                                     "follow b.mp3"}));
+    EXPECT_EQ(h.view.title, "1. a.mp3");
+
+    // Next at the join leaves the entry that joined.
+    h.player.opened(1, intptr_t(again.followRun));
+    h.player.joined(intptr_t(again.followRun));
+    h.player.heard(500, intptr_t(again.followRun));
+    h.player.nextInList();
+    settle();
+    EXPECT_EQ(playing(), "b.mp3");
+    h.view.advance(500);
+    h.loop();
+    EXPECT_EQ(h.view.title, "2. b.mp3");
+    EXPECT_EQ(h.workers.last().calls.size(), 3u);  // open, play, follow c
+}
+
+TEST(Player, MediaKeysPlayPauseAndGoBack) {
+    PlayerHarness h;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    h.player.playPauseCommand();
+    EXPECT_EQ(h.view.state(), "Paused");
+    h.player.playPauseCommand();
+    EXPECT_EQ(h.view.state(), "Playing...");
+    h.view.bar = 400;
+    h.player.previousTrackCommand();  // no list: back to the start
+    h.player.nextInList();            // no list: nothing
+    EXPECT_EQ(worker.calls.back(), "seek 0 #1");
+    EXPECT_EQ(h.view.bar, 0);
+    EXPECT_EQ(h.workers.made.size(), 1u);
+}
+
+}  // namespace

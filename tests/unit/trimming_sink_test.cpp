@@ -118,3 +118,26 @@ TEST(TrimmingSink, StoppingDropsWhatIsHeld) {
 }
 
 }  // namespace
+
+// The join of two trimmed streams: the first's held samples, but its padding, go on
+// ahead of the second's, and every block handed on is whole.
+TEST(TrimmingSink, HandedOverTheHeldSamplesGoOnBeforeTheNextStream) {
+    Blocks blocks;
+    std::vector<int16_t> held;
+    {
+        TrimmingSink first(std::make_unique<BlockSink>(blocks), 1, 4, 1, 2);
+        first.setPosition(0);
+        for (int16_t s = 0; s < 8; ++s) first.putSample(0, s);
+        first.flush(1);
+        auto inner = first.handOver(held);
+        EXPECT_EQ(held, (std::vector<int16_t>{5}));  // 1..4 went on, 6 and 7 are padding
+        TrimmingSink next(std::move(inner), 1, 4, 0, 0);
+        next.carry(held);
+        next.setPosition(0);
+        for (int16_t s = 10; s < 17; ++s) next.putSample(0, s);
+        next.flush(1);
+        next.playOut(0);
+    }
+    EXPECT_EQ(blocks.flushed, (std::vector<std::vector<int16_t>>{
+                                   {1, 2, 3, 4}, {5, 10, 11, 12}, {13, 14, 15, 16}}));
+}

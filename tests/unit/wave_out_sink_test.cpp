@@ -336,3 +336,30 @@ TEST(WaveOutputSlotTest, WhatTheWindowCannotDoNowTheSinkDoesLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// A join marked in the stream is told of, in order, once the buffer that holds it
+// starts to play, with the time until it is heard (to within the frame it ends).
+TEST_F(WaveOutSinkTest, AJoinIsToldOfWhenTheBufferHoldingItStartsToPlay) {
+    auto sink = makeSink();
+    std::vector<std::pair<uint32_t, size_t>> heard;  // delay, buffers played by then
+    auto note = [&](uint32_t delayMs) {
+        heard.push_back({delayMs, size_t(std::count_if(record.events.begin(), record.events.end(),
+                                                       [](const std::string& event) {
+                                                           return event.rfind("unprepare", 0) == 0;
+                                                       }))});
+    };
+    playFrames(*sink, 0, 40);
+    slot.markJoin(note);
+    playFrames(*sink, 40, 10);
+    slot.markJoin(note);
+    playFrames(*sink, 50, 70);
+    sink.reset();
+    // The joins end frames 40 and 50 (188928 and 235008 bytes in), both in the second
+    // buffer, which starts once the first (147456 bytes) has played.
+    using Heard = std::vector<std::pair<uint32_t, size_t>>;
+    EXPECT_EQ(heard, (Heard{{235, 1}, {496, 1}}));
+}
+
+}  // namespace

@@ -57,12 +57,15 @@ std::string boolean(bool value) { return value ? "true" : "false"; }
 
 HWND mainWindow() { return FindWindowA("TARVOLY", nullptr); }
 
+// In UTF-8: titles from tags may be in any script.
 std::string windowText(HWND window) {
-    char text[1024] = {};
+    wchar_t text[1024] = {};
     DWORD_PTR unused = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, LPARAM(text), SMTO_ABORTIFHUNG,
-                        kAnswerMs, &unused);
-    return text;
+    SendMessageTimeoutW(window, WM_GETTEXT, sizeof text / sizeof text[0], LPARAM(text),
+                        SMTO_ABORTIFHUNG, kAnswerMs, &unused);
+    char utf8[4096] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    return utf8;
 }
 
 // Messages whose parameters point into memory are not carried across processes: the
