@@ -8,6 +8,7 @@ void WaveOutputSlot::begin(WaveOutput* device) {
     device_ = device;
     devicePaused_ = false;
     pauseAsked_ = false;
+    restartAsked_ = false;
     resetAsked_ = false;
     dropped_ = false;
 }
@@ -34,6 +35,7 @@ void WaveOutputSlot::pause() {
 
 void WaveOutputSlot::restart() {
     pauseAsked_ = false;
+    restartAsked_ = true;
     askWithin(kLockWaitMs);
 }
 
@@ -54,12 +56,11 @@ void WaveOutputSlot::askWithin(uint32_t waitMs) {
 void WaveOutputSlot::bringDevice() {
     if (!device_) return;
     if (resetAsked_.exchange(false)) device_->reset();
-    bool pause = pauseAsked_;
-    if (pause == devicePaused_) return;
-    if (pause) {
-        device_->pause();
-    } else {
-        device_->restart();
+    if (pauseAsked_) {
+        if (!devicePaused_) device_->pause();
+        devicePaused_ = true;
+    } else if (restartAsked_.exchange(false)) {
+        device_->restart();  // harmless on a device that plays
+        devicePaused_ = false;
     }
-    devicePaused_ = pause;
 }

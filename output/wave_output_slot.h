@@ -63,6 +63,7 @@ private:
     WaveOutput* device_ = nullptr;
     bool devicePaused_ = false;  // what device_ was last told, under the lock
     std::atomic<bool> pauseAsked_{false};
+    std::atomic<bool> restartAsked_{false};
     std::atomic<bool> resetAsked_{false};
     std::atomic<bool> dropped_{false};
     std::atomic<bool> resumed_{false};
