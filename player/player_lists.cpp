@@ -24,10 +24,14 @@ void Player::openListFile(const std::string& name) {
         enterNoFileState();
         return;
     }
-    playQueue_.assignFrom(openList_);
     view_.setTitle(list_paths::fileNamePart(name));
     recentLists_.add(name.c_str());
     recentChanged(recentLists_);
+    playList(openList_);
+}
+
+void Player::playList(const Playlist& list) {
+    playQueue_.assignFrom(list);
     listOrder_.start(playQueue_.count());
     enableListCommands(true);
     openEntryFrom(0, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);

@@ -27,9 +27,12 @@ constexpr const char* kHandOverFailed = "The running Tarvoly did not take the fi
 constexpr const char* kSettingsNotSaved = "The settings could not be saved to:\n";
 constexpr const char* kSettingsNotSavedCaption = "Settings not saved";
 
-// A name in a box is shown only this far.
+// A name in a box is shown only this far, and cut between characters.
 constexpr size_t kShownNameBytes = 200;
 inline std::string shownName(const std::string& name) {
-    return name.size() <= kShownNameBytes ? name : name.substr(0, kShownNameBytes) + "...";
+    if (name.size() <= kShownNameBytes) return name;
+    size_t cut = kShownNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + "...";
 }
 }  // namespace shell_messages

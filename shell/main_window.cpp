@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/win32/wide_text.h"
 #include "player/open_request.h"
 #include "player/player_messages.h"
 #include "resources/resource.h"
@@ -57,6 +58,7 @@ const MessageHandler kMessageHandlers[] = {
     {WM_PLAYER_FINISHED, &MainWindow::onFinished},
     {WM_PLAYER_OPENED, &MainWindow::onOpened},
     {WM_COPYDATA, &MainWindow::onCopyData},
+    {WM_ENDSESSION, &MainWindow::onEndSession},
     {kRunLaterMessage, &MainWindow::onRunLater},
     {WM_TIMER, &MainWindow::onTimer},
 };
@@ -122,16 +124,21 @@ bool isRecentCommand(int id) {
            (id >= IDM_RECENT_LISTS && id < IDM_RECENT_LISTS + Player::kRecentEntries);
 }
 
+// What a process of lower integrity (a second copy or Explorer, when this one runs
+// elevated) may still send the window: the hand-over and drops (0x0049 is the message
+// a drop copies its data with).
+constexpr UINT kMessagesFromBelow[] = {WM_COPYDATA, WM_DROPFILES, 0x0049};
+
 void registerClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSA windowClass = {};
+    WNDCLASSW windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TARVOLY));
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_TARVOLY));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = MainWindow::kClassName;
-    RegisterClassA(&windowClass);
+    RegisterClassW(&windowClass);
 }
 
 }  // namespace
@@ -142,16 +149,18 @@ MainWindow::MainWindow() {
     // Version 6 of the common controls registers only the classes asked for.
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
-    menu_ = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINMENU));
+    menu_ = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAINMENU));
 }
 
 void MainWindow::create(Player& player, Settings& settings, SettingsStore& settingsStore) {
     player_ = &player;
     settings_ = &settings;
     settingsStore_ = &settingsStore;
-    CreateWindowExA(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, "",
+    CreateWindowExW(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, L"",
                     WS_CAPTION | WS_SYSMENU, 200, 5, 280, 124, nullptr, nullptr,
-                    GetModuleHandleA(nullptr), this);
+                    GetModuleHandleW(nullptr), this);
+    for (UINT message : kMessagesFromBelow)
+        ChangeWindowMessageFilterEx(window_, message, MSGFLT_ALLOW, nullptr);
     messageTarget_ = std::make_shared<platform::WindowMessageTarget>(window_);
     createButtons();
 }
@@ -170,7 +179,7 @@ MainWindow::~MainWindow() {
 void MainWindow::createButtons() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     for (int i = 0; i < kButtonCount; ++i) {
-        buttons_[i] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+        buttons_[i] = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                                       kButtonX[i], kButtonY, kButtonSize, kButtonSize, window_,
                                       reinterpret_cast<HMENU>(INT_PTR(kFirstButton + i)),
                                       instance, nullptr);
@@ -191,10 +200,10 @@ HMENU MainWindow::recentPopup(const RecentList& list) const {
 
 int MainWindow::runMessageLoop() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (routeKeyToWindow(message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }
@@ -207,7 +216,7 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
         return false;
     if (message.hwnd == positionBar_ && (message.wParam == VK_LEFT || message.wParam == VK_RIGHT))
         return false;
-    SendMessageA(window_, WM_KEYDOWN, message.wParam, message.lParam);
+    SendMessageW(window_, WM_KEYDOWN, message.wParam, message.lParam);
     return true;
 }
 
@@ -216,13 +225,13 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam,
                                         LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* creation = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* creation = reinterpret_cast<CREATESTRUCTW*>(lParam);
         auto* self = static_cast<MainWindow*>(creation->lpCreateParams);
         self->window_ = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
     return self->dispatch(message, wParam, lParam);
 }
 
@@ -231,19 +240,20 @@ LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         if (entry.message == message)
             return (this->*entry.handle)(wParam, lParam);
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 LRESULT MainWindow::onCreate(WPARAM wParam, LPARAM lParam) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    positionBar_ = CreateWindowExA(
-        0, TRACKBAR_CLASSA, "",
+    positionBar_ = CreateWindowExW(
+        0, TRACKBAR_CLASSW, L"",
         WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | TBS_ENABLESELRANGE | TBS_AUTOTICKS, 5,
         30, 263, 30, window_, reinterpret_cast<HMENU>(INT_PTR(IDC_POSITION)), instance, nullptr);
-    statusBar_ = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, shell_messages::kNoFile, window_, 0);
-    SendMessageA(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(kStatusEdges));
+    statusBar_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE,
+                                     platform::toWide(shell_messages::kNoFile).c_str(), window_, 0);
+    SendMessageW(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(kStatusEdges));
     barBrush_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    return DefWindowProcA(window_, WM_CREATE, wParam, lParam);
+    return DefWindowProcW(window_, WM_CREATE, wParam, lParam);
 }
 
 LRESULT MainWindow::onDestroy(WPARAM, LPARAM) {
@@ -266,7 +276,7 @@ LRESULT MainWindow::onDrawItem(WPARAM, LPARAM lParam) {
 
 LRESULT MainWindow::onKeyDown(WPARAM key, LPARAM) {
     if (const KeyCommand* entry = findKey(key))
-        SendMessageA(window_, WM_COMMAND, entry->command, 0);
+        SendMessageW(window_, WM_COMMAND, entry->command, 0);
     return 0;
 }
 
@@ -315,14 +325,20 @@ LRESULT MainWindow::onContextMenu(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-// The first file of a drop opens and plays as a hand-over does.
+// The files of a drop open and play as a hand-over does.
 LRESULT MainWindow::onDropFiles(WPARAM wParam, LPARAM) {
     auto drop = reinterpret_cast<HDROP>(wParam);
-    UINT length = DragQueryFileA(drop, 0, nullptr, 0);
-    std::vector<char> name(size_t(length) + 1, 0);
-    if (DragQueryFileA(drop, 0, name.data(), length + 1) == 0) name[0] = 0;
+    std::vector<std::string> names;
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(size_t(length) + 1, L'\0');
+        if (length == 0 || DragQueryFileW(drop, i, name.data(), length + 1) != length) continue;
+        name.resize(length);
+        names.push_back(platform::toUtf8(name));
+    }
     DragFinish(drop);
-    if (name[0]) player_->openAndPlay(std::string(name.data(), length));
+    player_->openAndPlay(std::move(names));
     return 0;
 }
 
@@ -351,15 +367,24 @@ LRESULT MainWindow::onOpened(WPARAM succeeded, LPARAM run) {
     return 0;
 }
 
+// A second copy's names; the window comes forward, as that copy lets it.
 LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
     const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    std::string name;
+    std::vector<std::string> names;
     if (!block ||
-        !open_request::nameFromCopyData(block->dwData, block->lpData, block->cbData, name))
+        !open_request::namesFromCopyData(block->dwData, block->lpData, block->cbData, names))
         return FALSE;
     // Opened from the message loop, after the sender is released.
-    player_->openAndPlay(name);
+    player_->openAndPlay(std::move(names));
+    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    SetForegroundWindow(window_);
     return TRUE;
+}
+
+// Stored once more before the session ends: the process may end without another message.
+LRESULT MainWindow::onEndSession(WPARAM ending, LPARAM) {
+    if (ending) player_->sessionEnding();
+    return 0;
 }
 
 LRESULT MainWindow::onRunLater(WPARAM what, LPARAM) {
@@ -376,11 +401,13 @@ LRESULT MainWindow::onTimer(WPARAM timer, LPARAM) {
 
 // ---- what the player shows ----
 
-void MainWindow::setTitle(const std::string& text) { SetWindowTextA(window_, text.c_str()); }
+void MainWindow::setTitle(const std::string& text) {
+    SetWindowTextW(window_, platform::toWide(text).c_str());
+}
 
 void MainWindow::setStatus(StatusPart part, const char* text) {
-    SendMessageA(statusBar_, SB_SETTEXTA, static_cast<WPARAM>(part),
-                 reinterpret_cast<LPARAM>(text));
+    SendMessageW(statusBar_, SB_SETTEXTW, static_cast<WPARAM>(part),
+                 reinterpret_cast<LPARAM>(platform::toWide(text).c_str()));
 }
 
 void MainWindow::enableCommand(Command command, bool enabled) {
@@ -407,7 +434,7 @@ void MainWindow::showBox(const std::string& text, const std::string& caption, Bo
 // Now: a message to itself; later: a one-shot timer (a timer set again only moves).
 void MainWindow::runLater(Later what, uint32_t delayMs) {
     if (delayMs == 0)
-        PostMessageA(window_, kRunLaterMessage, static_cast<WPARAM>(what), 0);
+        PostMessageW(window_, kRunLaterMessage, static_cast<WPARAM>(what), 0);
     else
         SetTimer(window_, kRunLaterTimer + static_cast<UINT_PTR>(what), delayMs, nullptr);
 }
@@ -415,29 +442,29 @@ void MainWindow::runLater(Later what, uint32_t delayMs) {
 void MainWindow::close() { DestroyWindow(window_); }
 
 int MainWindow::barPosition() const {
-    return static_cast<int>(SendMessageA(positionBar_, TBM_GETPOS, 0, 0));
+    return static_cast<int>(SendMessageW(positionBar_, TBM_GETPOS, 0, 0));
 }
 
 void MainWindow::setBarPosition(int position) {
-    SendMessageA(positionBar_, TBM_SETPOS, TRUE, position);
+    SendMessageW(positionBar_, TBM_SETPOS, TRUE, position);
 }
 
 void MainWindow::prepareBar(uint32_t length, uint32_t page) {
-    SendMessageA(positionBar_, TBM_SETRANGEMIN, FALSE, 0);
+    SendMessageW(positionBar_, TBM_SETRANGEMIN, FALSE, 0);
     setBarRange(length, page);
-    SendMessageA(positionBar_, TBM_SETPOS, TRUE, 0);
+    SendMessageW(positionBar_, TBM_SETPOS, TRUE, 0);
     EnableWindow(positionBar_, TRUE);
 }
 
 void MainWindow::setBarRange(uint32_t length, uint32_t page) {
-    SendMessageA(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
+    SendMessageW(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
     // A file shorter than 16 frames still gets a tick per frame, never a step of 0.
-    SendMessageA(positionBar_, TBM_SETTICFREQ, length / 16 ? length / 16 : 1, 0);
-    SendMessageA(positionBar_, TBM_SETLINESIZE, 0, static_cast<LPARAM>(page));
+    SendMessageW(positionBar_, TBM_SETTICFREQ, length / 16 ? length / 16 : 1, 0);
+    SendMessageW(positionBar_, TBM_SETLINESIZE, 0, static_cast<LPARAM>(page));
 }
 
 void MainWindow::disableBar() {
-    SendMessageA(positionBar_, TBM_CLEARTICS, FALSE, 0);
-    SendMessageA(positionBar_, TBM_SETPOS, TRUE, 0);
+    SendMessageW(positionBar_, TBM_CLEARTICS, FALSE, 0);
+    SendMessageW(positionBar_, TBM_SETPOS, TRUE, 0);
     EnableWindow(positionBar_, FALSE);
 }

@@ -19,7 +19,7 @@ class SettingsStore;
 // view.
 class MainWindow : public PlayerView {
 public:
-    static constexpr const char* kClassName = "TARVOLY";
+    static constexpr const wchar_t* kClassName = L"TARVOLY";
 
     // Registers the class and loads the menu; the window comes with create.
     MainWindow();
@@ -73,6 +73,7 @@ public:
     LRESULT onFinished(WPARAM, LPARAM);
     LRESULT onOpened(WPARAM, LPARAM);
     LRESULT onCopyData(WPARAM, LPARAM);
+    LRESULT onEndSession(WPARAM, LPARAM);
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
 
