@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <imm.h>
 #include <mmsystem.h>
 #include <shellapi.h>
 
@@ -20,15 +21,22 @@
 #include "player/shell_messages.h"
 #include "shell/recent_menu.h"
 #include "shell/setup_dialog.h"
+#include "shell/window_dpi.h"
 
 namespace {
 
+// The layout at 96 DPI, scaled to the window's DPI.
 constexpr int kFirstButton = IDC_PLAY;
 constexpr int kButtonCount = 7;
 constexpr int kButtonX[kButtonCount] = {5, 32, 59, 92, 119, 152, 179};
 constexpr int kButtonY = 2;
 constexpr int kButtonSize = 25;
-constexpr int kStatusEdges[] = {68, 213, 273, -1};
+constexpr RECT kPositionBar = {5, 30, 268, 60};
+constexpr int kStatusParts = 4;
+constexpr int kStatusEdges[kStatusParts] = {68, 213, 273, -1};
+constexpr SIZE kClientSize = {274, 99};
+constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT;
 constexpr int kRecentFilesPosition = 5;
 constexpr int kRecentListsPosition = 6;
 // Posted to itself for the player's work from the message loop; wParam: what.
@@ -59,6 +67,8 @@ const MessageHandler kMessageHandlers[] = {
     {WM_PLAYER_OPENED, &MainWindow::onOpened},
     {WM_COPYDATA, &MainWindow::onCopyData},
     {WM_ENDSESSION, &MainWindow::onEndSession},
+    {WM_SIZE, &MainWindow::onSize},
+    {WM_DPICHANGED, &MainWindow::onDpiChanged},
     {kRunLaterMessage, &MainWindow::onRunLater},
     {WM_TIMER, &MainWindow::onTimer},
 };
@@ -156,13 +166,45 @@ void MainWindow::create(Player& player, Settings& settings, SettingsStore& setti
     player_ = &player;
     settings_ = &settings;
     settingsStore_ = &settingsStore;
-    CreateWindowExW(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, L"",
-                    WS_CAPTION | WS_SYSMENU, 200, 5, 280, 124, nullptr, nullptr,
+    CreateWindowExW(kExStyle, kClassName, L"", kStyle, 200, 5, 280, 124, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
     for (UINT message : kMessagesFromBelow)
         ChangeWindowMessageFilterEx(window_, message, MSGFLT_ALLOW, nullptr);
     messageTarget_ = std::make_shared<platform::WindowMessageTarget>(window_);
     createButtons();
+    // The keys are the player's shortcuts, not text: no input method takes them.
+    ImmAssociateContextEx(window_, nullptr, IACE_CHILDREN);
+    ImmAssociateContextEx(window_, nullptr, 0);
+    layOut(window_dpi::of(window_));
+    SIZE outer = window_dpi::outerSize(
+        {window_dpi::scaled(kClientSize.cx, dpi_), window_dpi::scaled(kClientSize.cy, dpi_)},
+        kStyle, kExStyle, dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The controls and the status bar's font at dpi; the window's own size is the caller's.
+void MainWindow::layOut(UINT dpi) {
+    dpi_ = dpi;
+    auto scaled = [dpi](int length) { return window_dpi::scaled(length, dpi); };
+    for (int i = 0; i < kButtonCount; ++i) {
+        MoveWindow(buttons_[i], scaled(kButtonX[i]), scaled(kButtonY), scaled(kButtonSize),
+                   scaled(kButtonSize), TRUE);
+    }
+    MoveWindow(positionBar_, scaled(kPositionBar.left), scaled(kPositionBar.top),
+               scaled(kPositionBar.right - kPositionBar.left),
+               scaled(kPositionBar.bottom - kPositionBar.top), TRUE);
+    HFONT font = window_dpi::statusFont(dpi);
+    if (font) {
+        SendMessageW(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (statusFont_) DeleteObject(statusFont_);
+        statusFont_ = font;
+    }
+    int edges[kStatusParts];
+    for (int i = 0; i < kStatusParts; ++i)
+        edges[i] = kStatusEdges[i] < 0 ? -1 : scaled(kStatusEdges[i]);
+    SendMessageW(statusBar_, SB_SETPARTS, kStatusParts, reinterpret_cast<LPARAM>(edges));
+    SendMessageW(statusBar_, WM_SIZE, 0, 0);
 }
 
 void MainWindow::show(int showState) {
@@ -251,7 +293,6 @@ LRESULT MainWindow::onCreate(WPARAM wParam, LPARAM lParam) {
         30, 263, 30, window_, reinterpret_cast<HMENU>(INT_PTR(IDC_POSITION)), instance, nullptr);
     statusBar_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE,
                                      platform::toWide(shell_messages::kNoFile).c_str(), window_, 0);
-    SendMessageW(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(kStatusEdges));
     barBrush_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     return DefWindowProcW(window_, WM_CREATE, wParam, lParam);
 }
@@ -259,6 +300,8 @@ LRESULT MainWindow::onCreate(WPARAM wParam, LPARAM lParam) {
 LRESULT MainWindow::onDestroy(WPARAM, LPARAM) {
     if (barBrush_) DeleteObject(barBrush_);
     barBrush_ = nullptr;
+    if (statusFont_) DeleteObject(statusFont_);
+    statusFont_ = nullptr;
     PostQuitMessage(0);
     return 0;
 }
@@ -271,7 +314,7 @@ LRESULT MainWindow::onClose(WPARAM, LPARAM) {
 LRESULT MainWindow::onDrawItem(WPARAM, LPARAM lParam) {
     const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (item.CtlType != ODT_BUTTON) return 0;
-    return DrawImageButton(item, IDB_BUTTONS, kFirstButton);
+    return DrawImageButton(item, IDB_BUTTONS, kFirstButton, window_dpi::wholeMultiple(dpi_));
 }
 
 LRESULT MainWindow::onKeyDown(WPARAM key, LPARAM) {
@@ -379,6 +422,24 @@ LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
     if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
     SetForegroundWindow(window_);
     return TRUE;
+}
+
+// The status bar keeps to the bottom.
+LRESULT MainWindow::onSize(WPARAM, LPARAM) {
+    if (statusBar_) SendMessageW(statusBar_, WM_SIZE, 0, 0);
+    return 0;
+}
+
+// Moved to a monitor of another scaling, or its scaling changed: the controls follow,
+// and the window takes the size and place the system suggests.
+LRESULT MainWindow::onDpiChanged(WPARAM wParam, LPARAM lParam) {
+    layOut(LOWORD(wParam));
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window_, nullptr, TRUE);
+    return 0;
 }
 
 // Stored once more before the session ends: the process may end without another message.

@@ -74,6 +74,8 @@ public:
     LRESULT onOpened(WPARAM, LPARAM);
     LRESULT onCopyData(WPARAM, LPARAM);
     LRESULT onEndSession(WPARAM, LPARAM);
+    LRESULT onSize(WPARAM, LPARAM);
+    LRESULT onDpiChanged(WPARAM, LPARAM);
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
 
@@ -81,6 +83,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void createButtons();
+    void layOut(UINT dpi);
     HWND button(int id) const;
     HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
@@ -92,6 +95,8 @@ private:
     HWND buttons_[7] = {};
     HMENU menu_ = nullptr;
     HBRUSH barBrush_ = nullptr;
+    HFONT statusFont_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Player* player_ = nullptr;
     Settings* settings_ = nullptr;
     SettingsStore* settingsStore_ = nullptr;

@@ -190,7 +190,7 @@ def no_file_commands(h):
     check(not before["bar"]["enabled"], "the position bar is enabled without a file")
     check(before["topmost"], "the window is not topmost")
     left, top, right, bottom = before["rect"]
-    check((right - left, bottom - top) == (280, 124), f"window size {right - left}x{bottom - top}")
+    check(before["client"] == [274, 99], f"client area {before['client']}")
     h.screenshot(h.x_window(""), "no-file")
     for command in (IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK, IDC_FORWARD):
         driver.ask(f"send {command}")

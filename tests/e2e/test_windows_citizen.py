@@ -157,6 +157,37 @@ def visual_styles(h):
     check(h.wait_exit(process, 20) == 0, "the player did not end with 0 after WM_CLOSE")
 
 
+def set_dpi(h, dpi):
+    """Wine's LogPixels: the DPI its programs start with."""
+    result = h.run("reg", ["add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                           "/t", "REG_DWORD", "/d", str(dpi), "/f"])
+    check(result.returncode == 0, f"reg add LogPixels {dpi}: {result.stderr[-300:]!r}")
+
+
+def scaling(h):
+    """At 96, 144 and 192 DPI the client area is the 96-DPI layout scaled, its frame
+    and caption come on top, and the status bar sits below the position bar; the
+    screenshots are kept to look at (nothing cut off, the buttons' art whole)."""
+    path = media(h, "scaling.mp2", 40)
+    try:
+        for dpi in (96, 144, 192):
+            set_dpi(h, dpi)
+            process, driver = start_player(h, [h.windows_path(path)])
+            driver.ask(f"post {IDC_PAUSE}")
+            state = wait_status(driver, "Paused")
+            expected = [(274 * dpi + 48) // 96, (99 * dpi + 48) // 96]
+            check(state["client"] == expected, f"client area {state['client']} at {dpi} DPI")
+            left, top, right, bottom = state["rect"]
+            check(right - left > expected[0] and bottom - top > expected[1],
+                  f"window {state['rect']} no larger than its client area at {dpi} DPI")
+            bar_bottom, status_top = state["layout"]
+            check(status_top >= bar_bottom, f"status bar over the position bar at {dpi} DPI")
+            h.screenshot(h.x_window("scaling.mp2"), f"scaling-{dpi}")
+            close_player(h, driver, process)
+    finally:
+        set_dpi(h, 96)
+
+
 def settings_shown(h, driver):
     driver.ask(f"post {IDC_SETUP}")
     driver.ask("box 10000 Setup")
@@ -212,4 +243,4 @@ def in_utf8_locale(test):
 if __name__ == "__main__":
     main({f.__name__: in_utf8_locale(f)
           for f in (utf8_command_line, utf8_hand_over, visual_styles, settings_per_user,
-                    several_names, long_japanese_name)})
+                    several_names, long_japanese_name, scaling)})
