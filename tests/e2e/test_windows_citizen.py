@@ -183,6 +183,11 @@ def scaling(h):
             bar_bottom, status_top = state["layout"]
             check(status_top >= bar_bottom, f"status bar over the position bar at {dpi} DPI")
             h.screenshot(h.x_window("scaling.mp2"), f"scaling-{dpi}")
+            if dpi == 192:
+                driver.ask(f"post {IDC_SETUP}")
+                driver.ask("box 10000 Setup")
+                h.screenshot(h.x_window("Setup"), "scaling-192-setup")
+                driver.ask(f"answer {IDCANCEL} Setup")
             close_player(h, driver, process)
     finally:
         set_dpi(h, 96)
