@@ -76,8 +76,12 @@ TEST(Player, AnOpenShowsItselfThenPlaysAndTheNameBecomesRecent) {
     EXPECT_EQ(h.view.state(), "Playing...");
     EXPECT_EQ(h.view.title, "a.mp3");
     EXPECT_EQ(h.recentFile(0), "C:\\music\\a.mp3");
-    // Stored at once: a kill of the program loses nothing.
+    // Stored at once: a kill of the program loses nothing; and again as the session ends.
     EXPECT_EQ(h.filesStore.values[0], "C:\\music\\a.mp3");
+    h.filesStore.values.clear();
+    h.player.sessionEnding();
+    EXPECT_EQ(h.filesStore.values[0], "C:\\music\\a.mp3");
+    EXPECT_EQ(h.listsStore.values.size(), 4u);
     EXPECT_TRUE(h.view.barEnabled);
     EXPECT_EQ(h.view.barLength, 1000u);
 }
