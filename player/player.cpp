@@ -79,6 +79,7 @@ void Player::runLater(PlayerView::Later what) {
 }
 
 void Player::openNow(std::vector<std::string> names) {
+    if (names.empty()) return;
     if (names.size() > 1) {
         openNameList(names);
         return;

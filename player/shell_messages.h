@@ -24,6 +24,10 @@ constexpr const char* kCannotOpen = "The file could not be opened:\n";
 constexpr const char* kCannotOpenCaption = "Could not open file";
 constexpr const char* kNameTooLong = "The file name is too long to open:\n";
 constexpr const char* kHandOverFailed = "The running Tarvoly did not take the file:\n";
+// After the first of several names in a box.
+inline std::string moreNames(size_t count) {
+    return "\n(and " + std::to_string(count) + " more)";
+}
 constexpr const char* kSettingsNotSaved = "The settings could not be saved to:\n";
 constexpr const char* kSettingsNotSavedCaption = "Settings not saved";
 

@@ -46,7 +46,7 @@ bool sendNames(HWND running, const std::vector<std::string>& names) {
 // The box for names the running player did not take: the first, and how many more.
 void showHandOverFailed(const std::vector<std::string>& names) {
     std::string text = shell_messages::kHandOverFailed + shell_messages::shownName(names[0]);
-    if (names.size() > 1) text += "\n(and " + std::to_string(names.size() - 1) + " more)";
+    if (names.size() > 1) text += shell_messages::moreNames(names.size() - 1);
     platform::showMessageBox(nullptr, text.c_str(), shell_messages::kCannotOpenCaption,
                              platform::kBoxIconError);
 }
