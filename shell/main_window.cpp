@@ -69,6 +69,8 @@ const MessageHandler kMessageHandlers[] = {
     {WM_ENDSESSION, &MainWindow::onEndSession},
     {WM_SIZE, &MainWindow::onSize},
     {WM_DPICHANGED, &MainWindow::onDpiChanged},
+    {WM_SETTINGCHANGE, &MainWindow::onSettingChange},
+    {WM_SYSCOLORCHANGE, &MainWindow::onSysColorChange},
     {kRunLaterMessage, &MainWindow::onRunLater},
     {WM_TIMER, &MainWindow::onTimer},
 };
@@ -176,6 +178,12 @@ void MainWindow::create(Player& player, Settings& settings, SettingsStore& setti
     ImmAssociateContextEx(window_, nullptr, IACE_CHILDREN);
     ImmAssociateContextEx(window_, nullptr, 0);
     layOut(window_dpi::of(window_));
+    fitWindow();
+}
+
+// The window's outer size from its client size, with the frame and caption the system
+// draws now.
+void MainWindow::fitWindow() {
     SIZE outer = window_dpi::outerSize(
         {window_dpi::scaled(kClientSize.cx, dpi_), window_dpi::scaled(kClientSize.cy, dpi_)},
         kStyle, kExStyle, dpi_);
@@ -440,6 +448,27 @@ LRESULT MainWindow::onDpiChanged(WPARAM wParam, LPARAM lParam) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(window_, nullptr, TRUE);
     return 0;
+}
+
+// Other fonts or frame sizes (the text size of the accessibility settings): the status
+// bar's font follows, and the window keeps its client size.
+LRESULT MainWindow::onSettingChange(WPARAM what, LPARAM lParam) {
+    if (what == SPI_SETNONCLIENTMETRICS) {
+        layOut(dpi_);
+        fitWindow();
+    }
+    return DefWindowProcW(window_, WM_SETTINGCHANGE, what, lParam);
+}
+
+// Other system colours (high contrast on or off): the bar's brush is made again, and
+// the common controls hear of it, which they do only from their parent.
+LRESULT MainWindow::onSysColorChange(WPARAM wParam, LPARAM lParam) {
+    if (barBrush_) DeleteObject(barBrush_);
+    barBrush_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    SendMessageW(statusBar_, WM_SYSCOLORCHANGE, wParam, lParam);
+    SendMessageW(positionBar_, WM_SYSCOLORCHANGE, wParam, lParam);
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return DefWindowProcW(window_, WM_SYSCOLORCHANGE, wParam, lParam);
 }
 
 // Stored once more before the session ends: the process may end without another message.

@@ -76,6 +76,8 @@ public:
     LRESULT onEndSession(WPARAM, LPARAM);
     LRESULT onSize(WPARAM, LPARAM);
     LRESULT onDpiChanged(WPARAM, LPARAM);
+    LRESULT onSettingChange(WPARAM, LPARAM);
+    LRESULT onSysColorChange(WPARAM, LPARAM);
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
 
@@ -84,6 +86,7 @@ private:
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void createButtons();
     void layOut(UINT dpi);
+    void fitWindow();
     HWND button(int id) const;
     HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
