@@ -19,4 +19,5 @@ constexpr const char* kPause = "Could not pause";
 // Bodies of our own, where the interface has no text.
 constexpr const char* kNoThread = "The media-control thread could not start.";
 constexpr const char* kUnknownError = "Media control error ";  // and the code
+constexpr const char* kNameTooLong = "The file name is too long for media control:\n";
 }  // namespace mci_messages

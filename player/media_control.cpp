@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/semaphore.h"
+#include "platform/text_encoding.h"
 #include "platform/thread.h"
 #include "player/mci_control.h"
 #include "player/mci_media.h"
 #include "player/mci_messages.h"
 #include "player/player_messages.h"
+#include "player/shell_messages.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ namespace caption = mci_messages;
 // The interface's "Cannot find the specified file": the answer for a name that is
 // refused before it reaches a command string.
 constexpr uint32_t kFileNotFound = 275;
+// Media control takes no name of MAX_PATH UTF-16 units or more, whatever the file calls
+// take.
+constexpr size_t kMaxNameUnits = 259;
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = -1;
 constexpr uint32_t kPollMs = 100;
@@ -31,11 +36,17 @@ constexpr int32_t kTrackMarginMs = 100;
 constexpr int32_t kLastTrackMarginMs = 200;
 constexpr int32_t kCdFramesPerSecond = 75;
 
-// A failed command and the caption it is shown with (code 0: none).
+// A failed command and the caption it is shown with (code 0: none); the text, when
+// there is one, says more than the interface's own text for the code.
 struct MciFailure {
+    MciFailure() = default;
+    MciFailure(uint32_t failedCode, const char* shownCaption, std::string shownText = {})
+        : code(failedCode), caption(shownCaption), text(std::move(shownText)) {}
+    explicit operator bool() const { return code != 0; }
+
     uint32_t code = 0;
     const char* caption = nullptr;
-    explicit operator bool() const { return code != 0; }
+    std::string text;
 };
 
 // The leading decimal digits of a reply (at most maxDigits of them); 0 when it starts
@@ -159,6 +170,9 @@ MciFailure MciRun::openFile(const std::string& name) {
     // No Windows name holds a double quote; inside the quoted name it would end the
     // quotes and let the name add words to the command.
     if (name.find('"') != std::string::npos) return {kFileNotFound, caption::kOpenMedia};
+    if (platform::utf16Length(name) > kMaxNameUnits)
+        return {kFileNotFound, caption::kOpenMedia,
+                caption::kNameTooLong + shell_messages::shownName(name)};
     std::string type;
     if (const char* deviceType = MciDeviceType(name.c_str()))
         type = std::string(" type ") + deviceType;
@@ -239,7 +253,7 @@ MciRun::Next MciRun::poll() {
 
 // The failure's text is taken here, so the main thread needs no sender to show it.
 MciRun::Next MciRun::fail(MciFailure failure) {
-    std::string text = sender_.errorText(failure.code);
+    std::string text = failure.text.empty() ? sender_.errorText(failure.code) : failure.text;
     if (text.empty()) text = caption::kUnknownError + std::to_string(failure.code) + ".";
     control_.setError({text, failure.caption});
     return Next::kFailed;

@@ -4,25 +4,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// The rules for a file name that reaches the player from outside: the command line,
-// a second instance's hand-over, a dropped file.
+// The rules for the file names that reach the player from outside: the command line,
+// a second instance's hand-over, a drop.
 namespace open_request {
 
-// Bytes of the current file name, its NUL included.
-constexpr size_t kNameBytes = 16384;
+// UTF-16 units a name may take: Windows' longest path (32767 units and the NUL), less
+// the room the prefix that lifts the MAX_PATH limit needs.
+constexpr size_t kNameUnits = 32760;
+// Bytes of a hand-over block: a bound on what a running player takes from another.
+constexpr size_t kHandOverBytes = size_t(16) << 20;
 // The tag of a second instance's copy-data block.
 constexpr uintptr_t kHandOverTag = 56798;
 
-// A command-line text of one character or none names no file.
-bool namesAFile(const char* commandLine);
 // The name without one pair of enclosing double quotes: Windows quotes every path that
 // holds a blank, and no file name can contain a quote.
-std::string unquoted(const char* text);
-// Whether the name fits the current file name; longer ones are refused.
-inline bool fits(const std::string& name) { return name.size() < kNameBytes; }
-// The name in a copy-data block: only with the hand-over tag, 1 to kNameBytes bytes and
-// a NUL within them.
-bool nameFromCopyData(uintptr_t tag, const void* data, size_t bytes, std::string& name);
+std::string unquoted(const std::string& text);
+// Whether Windows can open a name this long; longer ones are refused with a box.
+bool fits(const std::string& name);
+// A hand-over block: every name followed by its NUL. One name with its NUL is the
+// block that earlier versions send.
+std::string handOverBlock(const std::vector<std::string>& names);
+// The names in a copy-data block: only with the hand-over tag, at most kHandOverBytes,
+// ending in a NUL and naming at least one file; empty names are left out.
+bool namesFromCopyData(uintptr_t tag, const void* data, size_t bytes,
+                       std::vector<std::string>& names);
 
 }  // namespace open_request

@@ -41,14 +41,17 @@ Player::~Player() = default;
 
 void Player::showNoFile() { enterNoFileState(); }
 
-void Player::openFromCommandLine(const char* commandLine) {
-    if (!open_request::namesAFile(commandLine)) return;
+void Player::openFromCommandLine(const std::vector<std::string>& names) {
+    if (names.empty()) return;
     state_.exitAfterPlayArmed = true;
-    openNow(open_request::unquoted(commandLine));  // under way before the first command
+    openNow(names);  // under way before the first command
 }
 
-void Player::openAndPlay(const std::string& name) {
-    queuedName_ = name;
+void Player::openAndPlay(const std::string& name) { openAndPlay(std::vector<std::string>{name}); }
+
+void Player::openAndPlay(std::vector<std::string> names) {
+    if (names.empty()) return;
+    queuedNames_ = std::move(names);
     view_.runLater(PlayerView::Later::kOpenQueued, 0);
 }
 
@@ -61,10 +64,10 @@ void Player::openRecent(bool lists, int index) {
 void Player::runLater(PlayerView::Later what) {
     switch (what) {
     case PlayerView::Later::kOpenQueued:
-        if (queuedName_ && !closed_ && !readingList_) {
-            std::string name = std::move(*queuedName_);
-            queuedName_.reset();
-            openNow(name);
+        if (queuedNames_ && !closed_ && !readingList_) {
+            std::vector<std::string> names = std::move(*queuedNames_);
+            queuedNames_.reset();
+            openNow(std::move(names));
         }
         break;
     case PlayerView::Later::kShowBoxes:
@@ -80,9 +83,16 @@ void Player::runLater(PlayerView::Later what) {
     }
 }
 
-void Player::openNow(const std::string& name) {
+void Player::openNow(std::vector<std::string> names) {
+    if (names.empty()) return;
+    if (names.size() > 1) {
+        openNameList(names);
+        return;
+    }
+    const std::string& name = names.front();
     if (!open_request::fits(name)) {
         refuseName(name);
+        enterNoFileState();
         return;
     }
     if (isListFileName(name.c_str())) {
@@ -229,7 +239,6 @@ void Player::cancelOpen() {
 
 void Player::refuseName(const std::string& name) {
     queueBox(text::kNameTooLong + text::shownName(name), decoder_messages::kOpenFailedCaption);
-    enterNoFileState();
 }
 
 // An opened name goes to the front of the recent files, a failed one leaves them.
@@ -245,6 +254,11 @@ void Player::rememberFile(const std::string& name, bool opened) {
 void Player::recentChanged(RecentList& list) {
     list.save(&list == &recentFiles_ ? recentFilesStore_ : recentListsStore_);
     view_.showRecent(list);
+}
+
+void Player::sessionEnding() {
+    recentFiles_.save(recentFilesStore_);
+    recentLists_.save(recentListsStore_);
 }
 
 // ---- the worker ----

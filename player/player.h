@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "player/playback_worker.h"
 #include "player/player_state.h"
@@ -37,12 +38,16 @@ public:
 
     // The window's state before the first file.
     void showNoFile();
-    // The first instance's command line: starts opening it to play, and arms
-    // exit-after-play.
-    void openFromCommandLine(const char* commandLine);
-    // A name from the command line, a hand-over, a drop, the recent menus: waits in the
-    // open queue, where a later name replaces it, and opens from the message loop.
+    // The names on the first instance's command line: starts opening them to play, and
+    // arms exit-after-play. None: nothing.
+    void openFromCommandLine(const std::vector<std::string>& names);
+    // Names from the command line, a hand-over, a drop, the recent menus: they wait in
+    // the open queue, where later names replace them, and open from the message loop.
+    // One name plays as itself, several as a list without a list file.
     void openAndPlay(const std::string& name);
+    void openAndPlay(std::vector<std::string> names);
+    // The session ends: what is to be kept is stored once more.
+    void sessionEnding();
     // Recent entry index of the files (lists false) or lists menu.
     void openRecent(bool lists, int index);
 
@@ -96,7 +101,7 @@ private:
     // What happens when no entry of the list opens.
     enum class NoEntry { kEndList, kAfterLast };
 
-    void openNow(const std::string& name);
+    void openNow(std::vector<std::string> names);
     void startOpen(const std::string& name, AfterOpen after);
     void openSucceeded();
     void openFailed();
@@ -143,6 +148,10 @@ private:
     void showJoinedRun(intptr_t run);
     // Lists (player_lists.cpp).
     void openListFile(const std::string& name);
+    // Plays the entries of list, from its first that opens.
+    void playList(const Playlist& list);
+    // Several names at once (player_names.cpp).
+    void openNameList(const std::vector<std::string>& names);
     void leaveList();
     void endList();
     void enableListCommands(bool enabled);
@@ -163,8 +172,8 @@ private:
     PlayerState state_;
     std::string currentName_;
 
-    // The open queue: the latest name asked for, opened from the message loop.
-    std::optional<std::string> queuedName_;
+    // The open queue: the latest names asked for, opened from the message loop.
+    std::optional<std::vector<std::string>> queuedNames_;
 
     // The worker of the open media (or of the open under way) and its run.
     std::unique_ptr<PlaybackWorker> worker_;

@@ -23,17 +23,21 @@ void Player::openListFile(const std::string& name) {
     int added = openList_.load(name.c_str(), false, false);
     readingList_ = false;
     if (closed_) return;
-    if (queuedName_) view_.runLater(PlayerView::Later::kOpenQueued, 0);
+    if (queuedNames_) view_.runLater(PlayerView::Later::kOpenQueued, 0);
     if (added == 0) {  // it has shown its box
         if (recentLists_.remove(name.c_str())) recentChanged(recentLists_);
         leaveList();
         enterNoFileState();
         return;
     }
-    playQueue_.assignFrom(openList_);
     view_.setTitle(list_paths::fileNamePart(name));
     recentLists_.add(name.c_str());
     recentChanged(recentLists_);
+    playList(openList_);
+}
+
+void Player::playList(const Playlist& list) {
+    playQueue_.assignFrom(list);
     listOrder_.start(playQueue_.count());
     enableListCommands(true);
     openEntryFrom(0, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);

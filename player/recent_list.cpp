@@ -1,42 +1,50 @@
 // SPDX-License-Identifier: MIT
 #include "player/recent_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text_compare.h"
+#include "platform/text_encoding.h"
+
+namespace {
+bool keeps(const std::string& name) {
+    return !name.empty() && platform::utf16Length(name) < size_t(RecentList::kEntryUnits);
+}
+}  // namespace
 
 RecentList::RecentList(int capacity, Kind kind)
-    : entries_(capacity, Entry{}), inMenu_(capacity, false), kind_(kind) {
+    : entries_(capacity), inMenu_(capacity, false), kind_(kind) {
     if (capacity > 0) inMenu_[0] = true;
 }
 
 void RecentList::load(RecentStore& store) {
     count_ = 0;
-    for (Entry& entry : entries_) entry.fill(0);
+    for (std::string& entry : entries_) entry.clear();
     if (store.created()) {
         save(store);
         return;
     }
+    std::vector<char> value(kReadBytes);
     for (int i = 0; i < capacity(); ++i) {
-        Entry& entry = entries_[i];
-        long got = store.read(i, entry.data(), kEntryBytes);
-        // A value that fills the whole entry without a terminator is no name we wrote.
-        if (got < 0 || std::memchr(entry.data(), 0, kEntryBytes) == nullptr) {
-            entry.fill(0);
-            break;
-        }
-        if (entry[0] == 0) break;
+        std::fill(value.begin(), value.end(), 0);
+        long got = store.read(i, value.data(), kReadBytes);
+        // A value that fills the whole buffer without a terminator is no name we wrote.
+        if (got < 0 || std::memchr(value.data(), 0, kReadBytes) == nullptr) break;
+        std::string name = value.data();
+        if (!keeps(name)) break;
+        entries_[i] = std::move(name);
         ++count_;
     }
 }
 
 void RecentList::save(RecentStore& store) const {
-    for (int i = 0; i < capacity(); ++i) store.write(i, entries_[i].data());
+    for (int i = 0; i < capacity(); ++i) store.write(i, entries_[i].c_str());
 }
 
 void RecentList::add(const char* name) {
-    size_t length = std::strlen(name);
-    if (length == 0 || length >= kEntryBytes || capacity() == 0) return;
+    std::string kept = name;
+    if (!keeps(kept) || capacity() == 0) return;
     int found = find(name);
     if (found >= 0) {
         moveTowardsEnd(0, found);
@@ -44,14 +52,14 @@ void RecentList::add(const char* name) {
         if (count_ < capacity()) ++count_;
         moveTowardsEnd(0, count_ - 1);
     }
-    std::memcpy(entries_[0].data(), name, length + 1);
+    entries_[0] = std::move(kept);
 }
 
 bool RecentList::remove(const char* name) {
     int found = find(name);
     if (found < 0) return false;
     for (int k = found; k + 1 < count_; ++k) entries_[k] = entries_[k + 1];
-    entries_[count_ - 1].fill(0);
+    entries_[count_ - 1].clear();
     --count_;
     return true;
 }
@@ -68,7 +76,7 @@ std::string RecentList::menuText(int index) const {
 
 int RecentList::find(const char* name) const {
     for (int i = 0; i < count_; ++i) {
-        if (platform::equalsIgnoringCase(entries_[i].data(), name)) return i;
+        if (platform::equalsIgnoringCase(entries_[i].c_str(), name)) return i;
     }
     return -1;
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -12,14 +11,17 @@
 class RecentList {
 public:
     enum Kind { kFiles = 0, kLists = 1 };
-    static constexpr int kEntryBytes = 260;
+    // A name is kept when Windows' own limit on a path (MAX_PATH UTF-16 units, the NUL
+    // included) lets it through; its value is read in up to kReadBytes of UTF-8.
+    static constexpr int kEntryUnits = 260;
+    static constexpr int kReadBytes = kEntryUnits * 3;
 
     RecentList(int capacity, Kind kind);
 
     void load(RecentStore& store);
     void save(RecentStore& store) const;
-    // Puts the name at the front. A name of kEntryBytes bytes or more is not kept: a
-    // name is kept whole or not at all, never cut inside a (UTF-8) character.
+    // Puts the name at the front. A name of kEntryUnits UTF-16 units or more is not
+    // kept: a name is kept whole or not at all, never cut inside a character.
     void add(const char* name);
     // Takes the name out; false when it is not in the list.
     bool remove(const char* name);
@@ -27,7 +29,7 @@ public:
     int capacity() const { return static_cast<int>(entries_.size()); }
     Kind kind() const { return kind_; }
     int count() const { return count_; }
-    const char* entry(int index) const { return entries_[index].data(); }
+    const char* entry(int index) const { return entries_[index].c_str(); }
 
     // Menu items: entry i has the command id baseId() + i and the text "&<i+1> name".
     int baseId() const { return kind_ == kLists ? 16100 : 16000; }
@@ -38,12 +40,10 @@ public:
     void setInMenu(int index, bool value) { inMenu_[index] = value; }
 
 private:
-    using Entry = std::array<char, kEntryBytes>;
-
     int find(const char* name) const;
     void moveTowardsEnd(int from, int to);
 
-    std::vector<Entry> entries_;
+    std::vector<std::string> entries_;
     std::vector<bool> inMenu_;
     Kind kind_;
     int count_ = 0;

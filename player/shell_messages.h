@@ -24,12 +24,19 @@ constexpr const char* kCannotOpen = "The file could not be opened:\n";
 constexpr const char* kCannotOpenCaption = "Could not open file";
 constexpr const char* kNameTooLong = "The file name is too long to open:\n";
 constexpr const char* kHandOverFailed = "The running Tarvoly did not take the file:\n";
+// After the first of several names in a box.
+inline std::string moreNames(size_t count) {
+    return "\n(and " + std::to_string(count) + " more)";
+}
 constexpr const char* kSettingsNotSaved = "The settings could not be saved to:\n";
 constexpr const char* kSettingsNotSavedCaption = "Settings not saved";
 
-// A name in a box is shown only this far.
+// A name in a box is shown only this far, and cut between characters.
 constexpr size_t kShownNameBytes = 200;
 inline std::string shownName(const std::string& name) {
-    return name.size() <= kShownNameBytes ? name : name.substr(0, kShownNameBytes) + "...";
+    if (name.size() <= kShownNameBytes) return name;
+    size_t cut = kShownNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + "...";
 }
 }  // namespace shell_messages

@@ -5,19 +5,28 @@
 
 namespace {
 
-constexpr COLORREF kFaceColour = RGB(192, 192, 192);
 constexpr COLORREF kSilhouetteColour = RGB(96, 96, 96);
 // Where the source is white take the selected brush, elsewhere keep the destination.
 constexpr DWORD kBrushWhereSourceWhite = 0xE20746;
 
-// Blits the cell of the strip for button id at (x, y) of dc, whose selected brush is the
-// silhouette colour.
-void drawCell(HDC dc, const DRAWITEMSTRUCT& item, int x, int y, int bitmapId, int firstId) {
+bool highContrast() {
+    HIGHCONTRASTW contrast = {};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+// Blits the cell of the strip for button id, m times its size, centred in the button
+// (moved by offset) of dc, whose selected brush is the silhouette colour.
+void drawCell(HDC dc, const DRAWITEMSTRUCT& item, int offset, int m, int bitmapId, int firstId) {
     GdiObject strip(LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId)));
     if (!strip) return;
     BITMAP info;
     if (!GetObjectA(strip.get(), sizeof info, &info)) return;
     int s = info.bmHeight / 2;
+    int d = s * m;
+    int x = (item.rcItem.left + item.rcItem.right - d) / 2 + offset;
+    int y = (item.rcItem.top + item.rcItem.bottom - d) / 2 + offset;
     HDC memory = CreateCompatibleDC(dc);
     if (!memory) return;
     HGDIOBJ previous = SelectObject(memory, strip.get());
@@ -25,12 +34,13 @@ void drawCell(HDC dc, const DRAWITEMSTRUCT& item, int x, int y, int bitmapId, in
         int x0 = (int(item.CtlID) - firstId) * s;
         int maskY = s + 1;
         // The mask whitens the picture's opaque pixels; transparent ones keep the face.
-        BitBlt(dc, x, y, s, s, memory, x0, maskY, MERGEPAINT);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, x, y, d, d, memory, x0, maskY, s, s, MERGEPAINT);
         if (item.itemState & ODS_DISABLED) {
             PatBlt(memory, x0, maskY, s, s, DSTINVERT);  // changes only the loaded copy
-            BitBlt(dc, x, y, s, s, memory, x0, maskY, kBrushWhereSourceWhite);
+            StretchBlt(dc, x, y, d, d, memory, x0, maskY, s, s, kBrushWhereSourceWhite);
         } else {
-            BitBlt(dc, x, y, s, s, memory, x0, 0, SRCAND);
+            StretchBlt(dc, x, y, d, d, memory, x0, 0, s, s, SRCAND);
         }
         SelectObject(memory, previous);
     }
@@ -39,20 +49,18 @@ void drawCell(HDC dc, const DRAWITEMSTRUCT& item, int x, int y, int bitmapId, in
 
 }  // namespace
 
-LRESULT DrawImageButton(const DRAWITEMSTRUCT& item, int bitmapId, int firstId) {
+LRESULT DrawImageButton(const DRAWITEMSTRUCT& item, int bitmapId, int firstId, int multiple) {
     HDC dc = item.hDC;
     RECT rect = item.rcItem;
-    {
-        GdiObject face(CreateSolidBrush(kFaceColour));
-        FillRect(dc, &rect, face.brush());
-    }
+    FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
     bool pressed = (item.itemState & ODS_SELECTED) != 0;
     DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     int offset = pressed ? 1 : 0;
 
-    GdiObject silhouette(CreateSolidBrush(kSilhouetteColour));
+    GdiObject silhouette(
+        CreateSolidBrush(highContrast() ? GetSysColor(COLOR_BTNTEXT) : kSilhouetteColour));
     HGDIOBJ previousBrush = SelectObject(dc, silhouette.get());
-    drawCell(dc, item, rect.left + offset + 1, rect.top + offset + 1, bitmapId, firstId);
+    drawCell(dc, item, offset, multiple, bitmapId, firstId);
     SelectObject(dc, previousBrush);
     return 1;
 }

@@ -3,12 +3,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/message_box.h"
 #include "player/open_request.h"
 #include "player/player.h"
 #include "player/settings.h"
 #include "player/shell_messages.h"
+#include "shell/command_line_names.h"
 #include "shell/ini_settings_store.h"
 #include "shell/main_window.h"
 #include "shell/registry_recent_store.h"
@@ -28,45 +30,38 @@ constexpr DWORD kWaitForWindowMs = 30000;
 constexpr DWORD kHandOverMs = 30000;
 constexpr DWORD kPollMs = 50;
 
-// The name as a full path: the running instance has another working folder.
-std::string fullName(const std::string& name) {
-    DWORD needed = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return name;
-    std::string full(needed, '\0');
-    DWORD written = GetFullPathNameA(name.c_str(), needed, full.data(), nullptr);
-    if (written == 0 || written >= needed) return name;
-    full.resize(written);
-    return full;
-}
-
-// Gives the running player the name; false when it did not take it (refused, or no
+// Gives the running player the names; false when it did not take them (refused, or no
 // answer in time).
-bool sendName(HWND running, std::string name) {
-    if (name.size() >= open_request::kNameBytes) return false;
-    auto bytes = static_cast<DWORD>(name.size() + 1);
-    COPYDATASTRUCT block = {open_request::kHandOverTag, bytes, name.data()};
+bool sendNames(HWND running, const std::vector<std::string>& names) {
+    std::string block = open_request::handOverBlock(names);
+    if (block.size() > open_request::kHandOverBytes) return false;
+    COPYDATASTRUCT data = {open_request::kHandOverTag, static_cast<DWORD>(block.size()),
+                           block.data()};
     DWORD_PTR taken = FALSE;
-    return SendMessageTimeoutA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
+    return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
                                SMTO_NORMAL, kHandOverMs, &taken) != 0 &&
            taken != FALSE;
 }
 
-// A running player gets the name (when there is one) and comes forward: this process,
-// started by the user, lets it take the foreground. A name it did not take is named in
-// a box, and the exit code says so.
-int handOver(HWND running, const char* commandLine) {
+// The box for names the running player did not take: the first, and how many more.
+void showHandOverFailed(const std::vector<std::string>& names) {
+    std::string text = shell_messages::kHandOverFailed + shell_messages::shownName(names[0]);
+    if (names.size() > 1) text += shell_messages::moreNames(names.size() - 1);
+    platform::showMessageBox(nullptr, text.c_str(), shell_messages::kCannotOpenCaption,
+                             platform::kBoxIconError);
+}
+
+// A running player gets the names (when there are any) and comes forward: this
+// process, started by the user, lets it take the foreground, which it does when it
+// takes the names. Names it did not take are named in a box, and the exit code says so.
+int handOver(HWND running, const std::vector<std::string>& names) {
     DWORD runningProcess = 0;
     GetWindowThreadProcessId(running, &runningProcess);
     AllowSetForegroundWindow(runningProcess);
     int exitCode = 0;
-    if (open_request::namesAFile(commandLine)) {
-        std::string name = fullName(open_request::unquoted(commandLine));
-        if (!sendName(running, name)) {
-            std::string text = shell_messages::kHandOverFailed + name;
-            platform::showMessageBox(nullptr, text.c_str(), shell_messages::kCannotOpenCaption,
-                                     platform::kBoxIconError);
-            exitCode = 1;
-        }
+    if (!names.empty() && !sendNames(running, names)) {
+        showHandOverFailed(names);
+        exitCode = 1;
     }
     ShowWindow(running, SW_SHOWNORMAL);
     SetForegroundWindow(running);
@@ -121,15 +116,15 @@ private:
 HWND waitForFirstWindow(std::unique_ptr<FirstInstance>& instance) {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < kWaitForWindowMs) {
-        if (HWND running = FindWindowA(MainWindow::kClassName, nullptr)) return running;
+        if (HWND running = FindWindowW(MainWindow::kClassName, nullptr)) return running;
         Sleep(kPollMs);
         instance = std::make_unique<FirstInstance>();
         if (instance->first()) return nullptr;
     }
-    return FindWindowA(MainWindow::kClassName, nullptr);
+    return FindWindowW(MainWindow::kClassName, nullptr);
 }
 
-int ProgramMain(const char* commandLine, int showState) {
+int ProgramMain(const std::vector<std::string>& names, int showState) {
     Settings settings;
     IniSettingsStore settingsStore(LocateSettingsFile());
     settings.load(settingsStore);
@@ -140,7 +135,7 @@ int ProgramMain(const char* commandLine, int showState) {
         {
             HandOverTurn turn;
             running = waitForFirstWindow(instance);
-            if (running) exitCode = handOver(running, commandLine);
+            if (running) exitCode = handOver(running, names);
         }
         // No window came, and the first instance is still there: it hangs.
         if (!instance->first()) return exitCode;
@@ -154,12 +149,12 @@ int ProgramMain(const char* commandLine, int showState) {
     window.create(player, settings, settingsStore);
     player.showNoFile();
     window.show(showState);
-    player.openFromCommandLine(commandLine);
+    player.openFromCommandLine(names);
     return window.runMessageLoop();
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showState) {
-    return ProgramMain(commandLine ? commandLine : "", showState);
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showState) {
+    return ProgramMain(CommandLineNames(), showState);
 }

@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <imm.h>
 #include <mmsystem.h>
 #include <shellapi.h>
 
 #include <vector>
 
+#include "platform/win32/wide_text.h"
 #include "player/open_request.h"
 #include "player/player_messages.h"
 #include "resources/resource.h"
@@ -20,15 +22,22 @@
 #include "player/shell_messages.h"
 #include "shell/recent_menu.h"
 #include "shell/setup_dialog.h"
+#include "shell/window_dpi.h"
 
 namespace {
 
+// The layout at 96 DPI, scaled to the window's DPI.
 constexpr int kFirstButton = IDC_PLAY;
 constexpr int kButtonCount = 7;
 constexpr int kButtonX[kButtonCount] = {5, 32, 59, 92, 119, 152, 179};
 constexpr int kButtonY = 2;
 constexpr int kButtonSize = 25;
-constexpr int kStatusEdges[] = {68, 213, 273, -1};
+constexpr RECT kPositionBar = {5, 30, 268, 60};
+constexpr int kStatusParts = 4;
+constexpr int kStatusEdges[kStatusParts] = {68, 213, 273, -1};
+constexpr SIZE kClientSize = {274, 99};
+constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT;
 constexpr int kRecentFilesPosition = 5;
 constexpr int kRecentListsPosition = 6;
 // Posted to itself for the player's work from the message loop; wParam: what.
@@ -62,6 +71,11 @@ const MessageHandler kMessageHandlers[] = {
     {WM_APPCOMMAND, &MainWindow::onAppCommand},
     {WM_HOTKEY, &MainWindow::onHotKey},
     {WM_COPYDATA, &MainWindow::onCopyData},
+    {WM_ENDSESSION, &MainWindow::onEndSession},
+    {WM_SIZE, &MainWindow::onSize},
+    {WM_DPICHANGED, &MainWindow::onDpiChanged},
+    {WM_SETTINGCHANGE, &MainWindow::onSettingChange},
+    {WM_SYSCOLORCHANGE, &MainWindow::onSysColorChange},
     {kRunLaterMessage, &MainWindow::onRunLater},
     {WM_TIMER, &MainWindow::onTimer},
     {WM_POWERBROADCAST, &MainWindow::onPowerBroadcast},
@@ -128,16 +142,21 @@ bool isRecentCommand(int id) {
            (id >= IDM_RECENT_LISTS && id < IDM_RECENT_LISTS + Player::kRecentEntries);
 }
 
+// What a process of lower integrity (a second copy or Explorer, when this one runs
+// elevated) may still send the window: the hand-over and drops (0x0049 is the message
+// a drop copies its data with).
+constexpr UINT kMessagesFromBelow[] = {WM_COPYDATA, WM_DROPFILES, 0x0049};
+
 void registerClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSA windowClass = {};
+    WNDCLASSW windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TARVOLY));
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_TARVOLY));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = MainWindow::kClassName;
-    RegisterClassA(&windowClass);
+    RegisterClassW(&windowClass);
 }
 
 }  // namespace
@@ -148,18 +167,58 @@ MainWindow::MainWindow() {
     // Version 6 of the common controls registers only the classes asked for.
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
-    menu_ = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINMENU));
+    menu_ = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAINMENU));
 }
 
 void MainWindow::create(Player& player, Settings& settings, SettingsStore& settingsStore) {
     player_ = &player;
     settings_ = &settings;
     settingsStore_ = &settingsStore;
-    CreateWindowExA(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, "",
-                    WS_CAPTION | WS_SYSMENU, 200, 5, 280, 124, nullptr, nullptr,
-                    GetModuleHandleA(nullptr), this);
+    CreateWindowExW(kExStyle, kClassName, L"", kStyle, 200, 5, 280, 124, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), this);
+    for (UINT message : kMessagesFromBelow)
+        ChangeWindowMessageFilterEx(window_, message, MSGFLT_ALLOW, nullptr);
     messageTarget_ = std::make_shared<platform::WindowMessageTarget>(window_);
     createButtons();
+    // The keys are the player's shortcuts, not text: no input method takes them.
+    ImmAssociateContextEx(window_, nullptr, IACE_CHILDREN);
+    ImmAssociateContextEx(window_, nullptr, 0);
+    layOut(window_dpi::of(window_));
+    fitWindow();
+}
+
+// The window's outer size from its client size, with the frame and caption the system
+// draws now.
+void MainWindow::fitWindow() {
+    SIZE outer = window_dpi::outerSize(
+        {window_dpi::scaled(kClientSize.cx, dpi_), window_dpi::scaled(kClientSize.cy, dpi_)},
+        kStyle, kExStyle, dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The controls and the status bar's font at dpi; the window's own size is the caller's.
+void MainWindow::layOut(UINT dpi) {
+    dpi_ = dpi;
+    auto scaled = [dpi](int length) { return window_dpi::scaled(length, dpi); };
+    for (int i = 0; i < kButtonCount; ++i) {
+        MoveWindow(buttons_[i], scaled(kButtonX[i]), scaled(kButtonY), scaled(kButtonSize),
+                   scaled(kButtonSize), TRUE);
+    }
+    MoveWindow(positionBar_, scaled(kPositionBar.left), scaled(kPositionBar.top),
+               scaled(kPositionBar.right - kPositionBar.left),
+               scaled(kPositionBar.bottom - kPositionBar.top), TRUE);
+    HFONT font = window_dpi::statusFont(dpi);
+    if (font) {
+        SendMessageW(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (statusFont_) DeleteObject(statusFont_);
+        statusFont_ = font;
+    }
+    int edges[kStatusParts];
+    for (int i = 0; i < kStatusParts; ++i)
+        edges[i] = kStatusEdges[i] < 0 ? -1 : scaled(kStatusEdges[i]);
+    SendMessageW(statusBar_, SB_SETPARTS, kStatusParts, reinterpret_cast<LPARAM>(edges));
+    SendMessageW(statusBar_, WM_SIZE, 0, 0);
 }
 
 void MainWindow::show(int showState) {
@@ -176,7 +235,7 @@ MainWindow::~MainWindow() {
 void MainWindow::createButtons() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     for (int i = 0; i < kButtonCount; ++i) {
-        buttons_[i] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+        buttons_[i] = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                                       kButtonX[i], kButtonY, kButtonSize, kButtonSize, window_,
                                       reinterpret_cast<HMENU>(INT_PTR(kFirstButton + i)),
                                       instance, nullptr);
@@ -197,10 +256,10 @@ HMENU MainWindow::recentPopup(const RecentList& list) const {
 
 int MainWindow::runMessageLoop() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (routeKeyToWindow(message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }
@@ -213,7 +272,7 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
         return false;
     if (message.hwnd == positionBar_ && (message.wParam == VK_LEFT || message.wParam == VK_RIGHT))
         return false;
-    SendMessageA(window_, WM_KEYDOWN, message.wParam, message.lParam);
+    SendMessageW(window_, WM_KEYDOWN, message.wParam, message.lParam);
     return true;
 }
 
@@ -222,13 +281,13 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam,
                                         LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* creation = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* creation = reinterpret_cast<CREATESTRUCTW*>(lParam);
         auto* self = static_cast<MainWindow*>(creation->lpCreateParams);
         self->window_ = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
     return self->dispatch(message, wParam, lParam);
 }
 
@@ -237,26 +296,28 @@ LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         if (entry.message == message)
             return (this->*entry.handle)(wParam, lParam);
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 LRESULT MainWindow::onCreate(WPARAM wParam, LPARAM lParam) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    positionBar_ = CreateWindowExA(
-        0, TRACKBAR_CLASSA, "",
+    positionBar_ = CreateWindowExW(
+        0, TRACKBAR_CLASSW, L"",
         WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | TBS_ENABLESELRANGE | TBS_AUTOTICKS, 5,
         30, 263, 30, window_, reinterpret_cast<HMENU>(INT_PTR(IDC_POSITION)), instance, nullptr);
-    statusBar_ = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, shell_messages::kNoFile, window_, 0);
-    SendMessageA(statusBar_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(kStatusEdges));
+    statusBar_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE,
+                                     platform::toWide(shell_messages::kNoFile).c_str(), window_, 0);
     barBrush_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     mediaKeys_.registerFor(window_);
-    return DefWindowProcA(window_, WM_CREATE, wParam, lParam);
+    return DefWindowProcW(window_, WM_CREATE, wParam, lParam);
 }
 
 LRESULT MainWindow::onDestroy(WPARAM, LPARAM) {
     mediaKeys_.unregister();
     if (barBrush_) DeleteObject(barBrush_);
     barBrush_ = nullptr;
+    if (statusFont_) DeleteObject(statusFont_);
+    statusFont_ = nullptr;
     PostQuitMessage(0);
     return 0;
 }
@@ -269,12 +330,12 @@ LRESULT MainWindow::onClose(WPARAM, LPARAM) {
 LRESULT MainWindow::onDrawItem(WPARAM, LPARAM lParam) {
     const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (item.CtlType != ODT_BUTTON) return 0;
-    return DrawImageButton(item, IDB_BUTTONS, kFirstButton);
+    return DrawImageButton(item, IDB_BUTTONS, kFirstButton, window_dpi::wholeMultiple(dpi_));
 }
 
 LRESULT MainWindow::onKeyDown(WPARAM key, LPARAM) {
     if (const KeyCommand* entry = findKey(key))
-        SendMessageA(window_, WM_COMMAND, entry->command, 0);
+        SendMessageW(window_, WM_COMMAND, entry->command, 0);
     return 0;
 }
 
@@ -323,14 +384,20 @@ LRESULT MainWindow::onContextMenu(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-// The first file of a drop opens and plays as a hand-over does.
+// The files of a drop open and play as a hand-over does.
 LRESULT MainWindow::onDropFiles(WPARAM wParam, LPARAM) {
     auto drop = reinterpret_cast<HDROP>(wParam);
-    UINT length = DragQueryFileA(drop, 0, nullptr, 0);
-    std::vector<char> name(size_t(length) + 1, 0);
-    if (DragQueryFileA(drop, 0, name.data(), length + 1) == 0) name[0] = 0;
+    std::vector<std::string> names;
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(size_t(length) + 1, L'\0');
+        if (length == 0 || DragQueryFileW(drop, i, name.data(), length + 1) != length) continue;
+        name.resize(length);
+        names.push_back(platform::toUtf8(name));
+    }
     DragFinish(drop);
-    if (name[0]) player_->openAndPlay(std::string(name.data(), length));
+    player_->openAndPlay(std::move(names));
     return 0;
 }
 
@@ -372,7 +439,7 @@ LRESULT MainWindow::onHeard(WPARAM delayMs, LPARAM run) {
 // A media key is ours (TRUE); other commands go on to the default procedure.
 LRESULT MainWindow::onAppCommand(WPARAM wParam, LPARAM lParam) {
     if (MediaKeys::appCommand(*player_, lParam)) return TRUE;
-    return DefWindowProcA(window_, WM_APPCOMMAND, wParam, lParam);
+    return DefWindowProcW(window_, WM_APPCOMMAND, wParam, lParam);
 }
 
 LRESULT MainWindow::onHotKey(WPARAM id, LPARAM) {
@@ -380,15 +447,63 @@ LRESULT MainWindow::onHotKey(WPARAM id, LPARAM) {
     return 0;
 }
 
+// A second copy's names; the window comes forward, as that copy lets it.
 LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
     const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    std::string name;
+    std::vector<std::string> names;
     if (!block ||
-        !open_request::nameFromCopyData(block->dwData, block->lpData, block->cbData, name))
+        !open_request::namesFromCopyData(block->dwData, block->lpData, block->cbData, names))
         return FALSE;
     // Opened from the message loop, after the sender is released.
-    player_->openAndPlay(name);
+    player_->openAndPlay(std::move(names));
+    if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+    SetForegroundWindow(window_);
     return TRUE;
+}
+
+// The status bar keeps to the bottom.
+LRESULT MainWindow::onSize(WPARAM, LPARAM) {
+    if (statusBar_) SendMessageW(statusBar_, WM_SIZE, 0, 0);
+    return 0;
+}
+
+// Moved to a monitor of another scaling, or its scaling changed: the controls follow,
+// and the window takes the size and place the system suggests.
+LRESULT MainWindow::onDpiChanged(WPARAM wParam, LPARAM lParam) {
+    layOut(LOWORD(wParam));
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window_, nullptr, TRUE);
+    return 0;
+}
+
+// Other fonts or frame sizes (the text size of the accessibility settings): the status
+// bar's font follows, and the window keeps its client size.
+LRESULT MainWindow::onSettingChange(WPARAM what, LPARAM lParam) {
+    if (what == SPI_SETNONCLIENTMETRICS) {
+        layOut(dpi_);
+        fitWindow();
+    }
+    return DefWindowProcW(window_, WM_SETTINGCHANGE, what, lParam);
+}
+
+// Other system colours (high contrast on or off): the bar's brush is made again, and
+// the common controls hear of it, which they do only from their parent.
+LRESULT MainWindow::onSysColorChange(WPARAM wParam, LPARAM lParam) {
+    if (barBrush_) DeleteObject(barBrush_);
+    barBrush_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    SendMessageW(statusBar_, WM_SYSCOLORCHANGE, wParam, lParam);
+    SendMessageW(positionBar_, WM_SYSCOLORCHANGE, wParam, lParam);
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return DefWindowProcW(window_, WM_SYSCOLORCHANGE, wParam, lParam);
+}
+
+// Stored once more before the session ends: the process may end without another message.
+LRESULT MainWindow::onEndSession(WPARAM ending, LPARAM) {
+    if (ending) player_->sessionEnding();
+    return 0;
 }
 
 LRESULT MainWindow::onRunLater(WPARAM what, LPARAM) {
@@ -411,15 +526,13 @@ LRESULT MainWindow::onPowerBroadcast(WPARAM event, LPARAM) {
 
 // ---- what the player shows ----
 
-// Titles from tags are in any script: the wide text goes straight to the default
-// procedure, which keeps it as it is, instead of through the window's ANSI procedure.
 void MainWindow::setTitle(const std::string& text) {
-    DefWindowProcW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(platform::toWide(text).c_str()));
+    SetWindowTextW(window_, platform::toWide(text).c_str());
 }
 
 void MainWindow::setStatus(StatusPart part, const char* text) {
-    SendMessageA(statusBar_, SB_SETTEXTA, static_cast<WPARAM>(part),
-                 reinterpret_cast<LPARAM>(text));
+    SendMessageW(statusBar_, SB_SETTEXTW, static_cast<WPARAM>(part),
+                 reinterpret_cast<LPARAM>(platform::toWide(text).c_str()));
 }
 
 void MainWindow::enableCommand(Command command, bool enabled) {
@@ -446,7 +559,7 @@ void MainWindow::showBox(const std::string& text, const std::string& caption, Bo
 // Now: a message to itself; later: a one-shot timer (a timer set again only moves).
 void MainWindow::runLater(Later what, uint32_t delayMs) {
     if (delayMs == 0)
-        PostMessageA(window_, kRunLaterMessage, static_cast<WPARAM>(what), 0);
+        PostMessageW(window_, kRunLaterMessage, static_cast<WPARAM>(what), 0);
     else
         SetTimer(window_, kRunLaterTimer + static_cast<UINT_PTR>(what), delayMs, nullptr);
 }
@@ -454,29 +567,29 @@ void MainWindow::runLater(Later what, uint32_t delayMs) {
 void MainWindow::close() { DestroyWindow(window_); }
 
 int MainWindow::barPosition() const {
-    return static_cast<int>(SendMessageA(positionBar_, TBM_GETPOS, 0, 0));
+    return static_cast<int>(SendMessageW(positionBar_, TBM_GETPOS, 0, 0));
 }
 
 void MainWindow::setBarPosition(int position) {
-    SendMessageA(positionBar_, TBM_SETPOS, TRUE, position);
+    SendMessageW(positionBar_, TBM_SETPOS, TRUE, position);
 }
 
 void MainWindow::prepareBar(uint32_t length, uint32_t page) {
-    SendMessageA(positionBar_, TBM_SETRANGEMIN, FALSE, 0);
+    SendMessageW(positionBar_, TBM_SETRANGEMIN, FALSE, 0);
     setBarRange(length, page);
-    SendMessageA(positionBar_, TBM_SETPOS, TRUE, 0);
+    SendMessageW(positionBar_, TBM_SETPOS, TRUE, 0);
     EnableWindow(positionBar_, TRUE);
 }
 
 void MainWindow::setBarRange(uint32_t length, uint32_t page) {
-    SendMessageA(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
+    SendMessageW(positionBar_, TBM_SETRANGEMAX, FALSE, static_cast<LPARAM>(length));
     // A file shorter than 16 frames still gets a tick per frame, never a step of 0.
-    SendMessageA(positionBar_, TBM_SETTICFREQ, length / 16 ? length / 16 : 1, 0);
-    SendMessageA(positionBar_, TBM_SETLINESIZE, 0, static_cast<LPARAM>(page));
+    SendMessageW(positionBar_, TBM_SETTICFREQ, length / 16 ? length / 16 : 1, 0);
+    SendMessageW(positionBar_, TBM_SETLINESIZE, 0, static_cast<LPARAM>(page));
 }
 
 void MainWindow::disableBar() {
-    SendMessageA(positionBar_, TBM_CLEARTICS, FALSE, 0);
-    SendMessageA(positionBar_, TBM_SETPOS, TRUE, 0);
+    SendMessageW(positionBar_, TBM_CLEARTICS, FALSE, 0);
+    SendMessageW(positionBar_, TBM_SETPOS, TRUE, 0);
     EnableWindow(positionBar_, FALSE);
 }

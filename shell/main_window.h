@@ -20,7 +20,7 @@ class SettingsStore;
 // view.
 class MainWindow : public PlayerView {
 public:
-    static constexpr const char* kClassName = "TARVOLY";
+    static constexpr const wchar_t* kClassName = L"TARVOLY";
 
     // Registers the class and loads the menu; the window comes with create.
     MainWindow();
@@ -78,6 +78,11 @@ public:
     LRESULT onAppCommand(WPARAM, LPARAM);
     LRESULT onHotKey(WPARAM, LPARAM);
     LRESULT onCopyData(WPARAM, LPARAM);
+    LRESULT onEndSession(WPARAM, LPARAM);
+    LRESULT onSize(WPARAM, LPARAM);
+    LRESULT onDpiChanged(WPARAM, LPARAM);
+    LRESULT onSettingChange(WPARAM, LPARAM);
+    LRESULT onSysColorChange(WPARAM, LPARAM);
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
     LRESULT onPowerBroadcast(WPARAM, LPARAM);
@@ -86,6 +91,8 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void createButtons();
+    void layOut(UINT dpi);
+    void fitWindow();
     HWND button(int id) const;
     HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
@@ -97,6 +104,8 @@ private:
     HWND buttons_[7] = {};
     HMENU menu_ = nullptr;
     HBRUSH barBrush_ = nullptr;
+    HFONT statusFont_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Player* player_ = nullptr;
     Settings* settings_ = nullptr;
     SettingsStore* settingsStore_ = nullptr;

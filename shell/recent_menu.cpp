@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/recent_menu.h"
 
+#include "platform/win32/wide_text.h"
 #include "player/shell_messages.h"
 
 void RebuildRecentMenu(RecentList& list, HMENU popup) {
@@ -9,13 +10,14 @@ void RebuildRecentMenu(RecentList& list, HMENU popup) {
         list.setInMenu(i, false);
     }
     for (int i = 0; i < list.count(); ++i) {
-        AppendMenuA(popup, MF_STRING, list.baseId() + i, list.menuText(i).c_str());
+        AppendMenuW(popup, MF_STRING, list.baseId() + i,
+                    platform::toWide(list.menuText(i)).c_str());
         list.setInMenu(i, true);
     }
     if (list.count() == 0) {
         // A placeholder with the first entry's id, so the next rebuild removes it.
-        AppendMenuA(popup, MF_STRING | MF_GRAYED, list.baseId(),
-                    shell_messages::kNoRecentItems);
+        AppendMenuW(popup, MF_STRING | MF_GRAYED, list.baseId(),
+                    platform::toWide(shell_messages::kNoRecentItems).c_str());
         list.setInMenu(0, true);
     }
 }

@@ -13,7 +13,7 @@ import xml.etree.ElementTree as ElementTree
 
 RT_VERSION, RT_MANIFEST = 16, 24
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll",
-               "shell32.dll", "winmm.dll", "advapi32.dll", "msvcrt.dll"}
+               "shell32.dll", "winmm.dll", "advapi32.dll", "msvcrt.dll", "imm32.dll"}
 SUPPORTED_OS = {  # Windows 7, 8, 8.1, 10 and 11
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}
@@ -142,6 +142,8 @@ def check_manifest(text, common_controls):
     namespaces = {"v1": "urn:schemas-microsoft-com:asm.v1",
                   "v3": "urn:schemas-microsoft-com:asm.v3",
                   "compat": "urn:schemas-microsoft-com:compatibility.v1",
+                  "ws2005": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+                  "ws2016": "http://schemas.microsoft.com/SMI/2016/WindowsSettings",
                   "ws2019": "http://schemas.microsoft.com/SMI/2019/WindowsSettings"}
     root = ElementTree.fromstring(text)
     code_page = root.findall(".//v3:windowsSettings/ws2019:activeCodePage", namespaces)
@@ -155,9 +157,12 @@ def check_manifest(text, common_controls):
                                           namespaces)]
     expected = [("Microsoft.Windows.Common-Controls", "6.0.0.0", "6595b64144ccf1df")]
     check(dependencies == (expected if common_controls else []), f"dependencies {dependencies}")
-    # DPI awareness stays undeclared: Windows scales the fixed-pixel window as a whole.
-    check(not any(e.tag.endswith(("dpiAware", "dpiAwareness")) for e in root.iter()),
-          "the manifest declares DPI awareness")
+    # The window scales itself per monitor; a console program has no window to scale.
+    aware = [(e.tag.split("}")[1], e.text) for e in
+             root.findall(".//v3:windowsSettings/ws2005:dpiAware", namespaces) +
+             root.findall(".//v3:windowsSettings/ws2016:dpiAwareness", namespaces)]
+    expected = [("dpiAware", "true/pm"), ("dpiAwareness", "PerMonitorV2, PerMonitor")]
+    check(aware == (expected if common_controls else []), f"DPI awareness {aware}")
 
 
 def check_program(path, name, machine, version):

@@ -7,6 +7,8 @@
 
 namespace platform {
 
-bool fileExists(const char* name) { return GetFileAttributesW(toWide(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool fileExists(const char* name) {
+    return GetFileAttributesW(toWidePath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace platform

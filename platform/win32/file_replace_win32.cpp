@@ -13,8 +13,8 @@ namespace platform {
 // a first save, or a replace that left the new file under its temporary name, is
 // finished by a move that overwrites.
 bool replaceFile(const char* temporary, const char* target) {
-    std::wstring from = toWide(temporary);
-    std::wstring to = toWide(target);
+    std::wstring from = toWidePath(temporary);
+    std::wstring to = toWidePath(target);
     if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr))
         return true;
@@ -26,6 +26,6 @@ bool replaceFile(const char* temporary, const char* target) {
     return false;
 }
 
-void removeFile(const char* name) { DeleteFileW(toWide(name).c_str()); }
+void removeFile(const char* name) { DeleteFileW(toWidePath(name).c_str()); }
 
 }  // namespace platform

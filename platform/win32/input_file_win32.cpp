@@ -46,7 +46,7 @@ std::unique_ptr<InputFile> openInputFile(const char* name) {
     // Shared for writing and deleting too: another program may re-tag, rename or delete
     // the file while it plays.
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE handle = CreateFileW(toWide(name).c_str(), GENERIC_READ, kShareAll, &attributes,
+    HANDLE handle = CreateFileW(toWidePath(name).c_str(), GENERIC_READ, kShareAll, &attributes,
                                 OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<BufferedFile>(std::make_unique<Win32File>(handle));

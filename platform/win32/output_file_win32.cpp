@@ -46,7 +46,7 @@ private:
 
 std::unique_ptr<OutputFile> createOutputFile(const char* name) {
     SECURITY_ATTRIBUTES notInherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
-    HANDLE handle = CreateFileW(toWide(name).c_str(), GENERIC_WRITE, 0, &notInherited,
+    HANDLE handle = CreateFileW(toWidePath(name).c_str(), GENERIC_WRITE, 0, &notInherited,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32OutputFile>(handle);

@@ -119,8 +119,9 @@ class Harness:
                                       f"{seconds} s twice")
                 print(f"{os.path.basename(exe)} ran over {seconds} s; trying again")
 
-    def start(self, exe, args):
-        process = subprocess.Popen([self.wine, exe] + list(args), env=self.env,
+    def start(self, exe, args, cwd=None):
+        """cwd: the Linux folder that becomes the program's current folder."""
+        process = subprocess.Popen([self.wine, exe] + list(args), env=self.env, cwd=cwd,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self.processes.append(process)

@@ -79,8 +79,9 @@ def census(driver):
 
 
 # Starting the player with a fresh settings file and registry key.
-def start_player(h, args=(), ini=None, keep_settings=False):
-    """ini: the settings file's keys (None: no settings file), unless keep_settings."""
+def start_player(h, args=(), ini=None, keep_settings=False, cwd=None):
+    """ini: the settings file's keys (None: no settings file), unless keep_settings;
+    cwd: the player's current folder."""
     driver = Driver(h)
     if not keep_settings:
         h.write_ini(ini)
@@ -88,7 +89,7 @@ def start_player(h, args=(), ini=None, keep_settings=False):
     # A start that wine gave up on (the process gone without a window) is tried again;
     # a player that is still there without its window is a failure.
     for attempt in range(1, Driver.START_TRIES + 1):
-        process = h.start(h.player_exe, list(args))
+        process = h.start(h.player_exe, list(args), cwd)
         found, answer = driver.try_ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
         if found:
             return process, driver
@@ -189,7 +190,7 @@ def no_file_commands(h):
     check(not before["bar"]["enabled"], "the position bar is enabled without a file")
     check(before["topmost"], "the window is not topmost")
     left, top, right, bottom = before["rect"]
-    check((right - left, bottom - top) == (280, 124), f"window size {right - left}x{bottom - top}")
+    check(before["client"] == [274, 99], f"client area {before['client']}")
     h.screenshot(h.x_window(""), "no-file")
     for command in (IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK, IDC_FORWARD):
         driver.ask(f"send {command}")

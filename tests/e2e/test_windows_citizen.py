@@ -9,7 +9,8 @@ import shutil
 
 from harness import check, main
 from test_player import (IDOK, START_SECONDS, check_sound, close_player, media,
-                         reference_sound, start_player, wait_status)
+                         reference_sound, start_player, status, wait_status)
+from test_playlist import list_folder, vector_entries, watch_titles
 
 # Cyrillic, Japanese, accented Latin and blanks: no single code page holds them all.
 NAME = "Жёлтый 日本 café.mp3"
@@ -84,6 +85,58 @@ def utf8_hand_over(h):
           f"recent files {recent_files(driver)}")
 
 
+def several_names(h):
+    """Names as Windows' own parsing gives them, "x" (bare, relative, without an
+    extension) and "a b.mp3", play in that order as a list without a list file, and
+    the program ends after the last (ExitAfterPlay=1). A second instance hands two
+    names over: they play in order, numbered, and the player waits on the first."""
+    folder = list_folder(h)
+    tracks = vector_entries(h, folder)
+    first, second = os.path.join(folder, "x"), os.path.join(folder, "a b.mp3")
+    shutil.copyfile(tracks[0], first)
+    shutil.copyfile(tracks[1], second)
+    process, driver = start_player(h, ["x", "a b.mp3"], {"ExitAfterPlay": 1}, cwd=folder)
+    check(h.wait_exit(process, 90) == 0, "exit code after the names")
+    sounds = h.captures()
+    check(len(sounds) == 2, f"{len(sounds)} device openings, not 2")
+    for sound, path in zip(sounds, (first, second)):
+        check_sound(sound, reference_sound(h, path))
+
+    h.use_capture()
+    process, driver = start_player(h)
+    handing = h.start(h.player_exe, [h.windows_path(tracks[2]), h.windows_path(first)])
+    check(h.wait_exit(handing, START_SECONDS) == 0, "second instance exit code")
+    final, titles = watch_titles(
+        driver, lambda s: status(s) == "Stopped" and len(h.captures()) >= 2, 90)
+    check([t for t in titles if t.startswith(("1.", "2."))][:2] == ["1. track3.mp3", "2. x"],
+          f"titles {titles}")
+    check(final["title"] == "1. track3.mp3", f"not waiting on the first name: {final}")
+    sounds = h.captures()
+    check(len(sounds) == 2, f"{len(sounds)} device openings, not 2")
+    for sound, path in zip(sounds, (tracks[2], first)):
+        check_sound(sound, reference_sound(h, path))
+    close_player(h, driver, process)
+
+
+def long_japanese_name(h):
+    """A name of 90 Japanese characters (270 bytes, more than a name could once take;
+    fewer units than Windows' MAX_PATH) plays and is recent file 0, stored as it opened:
+    the player killed while it plays has lost nothing."""
+    folder = os.path.join(h.work, "media", "日本語の音楽" * 8)
+    os.makedirs(folder, exist_ok=True)
+    name = "長い名前の曲" * 7 + ".mp2"
+    path = os.path.join(folder, name)
+    shutil.copyfile(media(h, "source.mp2", 120), path)
+    check(len(h.windows_path(path)) < 260 < len(h.windows_path(path).encode()) and
+          sum(ord(c) > 0x3000 for c in h.windows_path(path)) == 90, "the name's length")
+    process, driver = start_player(h, [h.windows_path(path)])
+    driver.wait_state(lambda s: title(s) == name and status(s) == "Playing...",
+                      f"{name!r} playing")
+    process.kill()
+    process.wait(timeout=20)
+    check(recent_files(driver)[0] == h.windows_path(path), f"recent files {recent_files(driver)}")
+
+
 def visual_styles(h):
     """The manifest brings version 6 of the common controls into the process; the
     window and the setup dialog are kept as screenshots to look at."""
@@ -102,6 +155,42 @@ def visual_styles(h):
     wait_status(driver, "Paused")
     driver.ask("close")
     check(h.wait_exit(process, 20) == 0, "the player did not end with 0 after WM_CLOSE")
+
+
+def set_dpi(h, dpi):
+    """Wine's LogPixels: the DPI its programs start with."""
+    result = h.run("reg", ["add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                           "/t", "REG_DWORD", "/d", str(dpi), "/f"])
+    check(result.returncode == 0, f"reg add LogPixels {dpi}: {result.stderr[-300:]!r}")
+
+
+def scaling(h):
+    """At 96, 144 and 192 DPI the client area is the 96-DPI layout scaled, its frame
+    and caption come on top, and the status bar sits below the position bar; the
+    screenshots are kept to look at (nothing cut off, the buttons' art whole)."""
+    path = media(h, "scaling.mp2", 40)
+    try:
+        for dpi in (96, 144, 192):
+            set_dpi(h, dpi)
+            process, driver = start_player(h, [h.windows_path(path)])
+            driver.ask(f"post {IDC_PAUSE}")
+            state = wait_status(driver, "Paused")
+            expected = [(274 * dpi + 48) // 96, (99 * dpi + 48) // 96]
+            check(state["client"] == expected, f"client area {state['client']} at {dpi} DPI")
+            left, top, right, bottom = state["rect"]
+            check(right - left > expected[0] and bottom - top > expected[1],
+                  f"window {state['rect']} no larger than its client area at {dpi} DPI")
+            bar_bottom, status_top = state["layout"]
+            check(status_top >= bar_bottom, f"status bar over the position bar at {dpi} DPI")
+            h.screenshot(h.x_window("scaling.mp2"), f"scaling-{dpi}")
+            if dpi == 192:
+                driver.ask(f"post {IDC_SETUP}")
+                driver.ask("box 10000 Setup")
+                h.screenshot(h.x_window("Setup"), "scaling-192-setup")
+                driver.ask(f"answer {IDCANCEL} Setup")
+            close_player(h, driver, process)
+    finally:
+        set_dpi(h, 96)
 
 
 def settings_shown(h, driver):
@@ -158,4 +247,5 @@ def in_utf8_locale(test):
 
 if __name__ == "__main__":
     main({f.__name__: in_utf8_locale(f)
-          for f in (utf8_command_line, utf8_hand_over, visual_styles, settings_per_user)})
+          for f in (utf8_command_line, utf8_hand_over, visual_styles, settings_per_user,
+                    several_names, long_japanese_name, scaling)})

@@ -398,6 +398,22 @@ TEST_F(MediaControlTest, RefusesNamesThatWouldChangeTheCommand) {
     EXPECT_TRUE(script.sent().empty());
 }
 
+// Media control has a limit of its own on names, which the file calls do not: its box
+// says so.
+TEST_F(MediaControlTest, ANameTooLongForMediaControlIsNamedAsSuch) {
+    std::string longest = "C:\\" + std::string(252, 'x') + ".wav";  // 259 units
+    std::string tooLong = "C:\\" + std::string(253, 'x') + ".wav";
+    auto fits = openPlayer(longest);
+    expectOpened(true);
+    letGo(fits);
+    ASSERT_TRUE(waitForWorkers(factory));
+    auto player = openPlayer(tooLong);
+    expectOpened(false);
+    EXPECT_EQ(player->error().text.rfind("The file name is too long for media control:\nC:\\x", 0),
+              0u);
+    EXPECT_EQ(player->error().caption, caption::kOpenMedia);
+}
+
 TEST_F(MediaControlTest, PlaysReportsSeeksAndStops) {
     script.answer("open \"a.wav\" type waveaudio alias sounder wait", {{0, "3"}});
     script.answer(kPosition, {{0, "1500"}, {0, "2500"}});

@@ -7,6 +7,8 @@
 
 #include "fake_player_view.h"
 #include "list_test_support.h"
+#include "platform/text_encoding.h"
+#include "player/open_request.h"
 #include "player/player_messages.h"
 
 namespace {
@@ -74,8 +76,12 @@ TEST(Player, AnOpenShowsItselfThenPlaysAndTheNameBecomesRecent) {
     EXPECT_EQ(h.view.state(), "Playing...");
     EXPECT_EQ(h.view.title, "a.mp3");
     EXPECT_EQ(h.recentFile(0), "C:\\music\\a.mp3");
-    // Stored at once: a kill of the program loses nothing.
+    // Stored at once: a kill of the program loses nothing; and again as the session ends.
     EXPECT_EQ(h.filesStore.values[0], "C:\\music\\a.mp3");
+    h.filesStore.values.clear();
+    h.player.sessionEnding();
+    EXPECT_EQ(h.filesStore.values[0], "C:\\music\\a.mp3");
+    EXPECT_EQ(h.listsStore.values.size(), 4u);
     EXPECT_TRUE(h.view.barEnabled);
     EXPECT_EQ(h.view.barLength, 1000u);
 }
@@ -174,7 +180,7 @@ TEST(Player, AWaveDeviceThatDoesNotOpenKeepsTheWindowOnTheFile) {
     for (const Case& c : cases) {
         PlayerHarness h;
         h.settings.ExitAfterPlay = 1;
-        h.player.openFromCommandLine("\"C:\\a.mp3\"");
+        h.player.openFromCommandLine({"C:\\a.mp3"});
         h.loop();
         FakeWorkerLog& worker = h.workers.last();
         h.answerOpen(worker, true);
@@ -303,7 +309,7 @@ TEST(Player, TheEndRepeatsOrStopsOrExits) {
     EXPECT_TRUE(h.view.enabled(Command::kPlay));
 
     h.settings.ExitAfterPlay = 1;
-    h.player.openFromCommandLine("b.mp3");
+    h.player.openFromCommandLine({"b.mp3"});
     h.loop();
     h.answerOpen(h.workers.last(), true);
     size_t made = h.workers.made.size();
@@ -411,6 +417,65 @@ TEST_F(PlayerLists, WhatComesDuringAReadersBoxWaitsForTheRead) {
             EXPECT_EQ(h.view.state(), "Playing...");
         }
     }
+}
+
+// Several names (Send To, a drop, a command line) play as a list that no file holds:
+// numbered, with Next and Previous, and the end of the last as for a list.
+TEST_F(PlayerLists, SeveralNamesPlayInOrderAsAListWithoutAFile) {
+    h.settings.ExitAfterPlay = 1;
+    failing = {"b.mp3"};
+    h.player.openFromCommandLine({"C:\\x\\a.mp3", "b.mp3", "c.mp3"});
+    settle();
+    EXPECT_EQ(playing(), "C:\\x\\a.mp3");
+    EXPECT_EQ(h.view.title, "1. a.mp3");
+    EXPECT_TRUE(h.view.enabled(Command::kNextInList));
+    EXPECT_EQ(h.player.recentLists().count(), 0);
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    settle();
+    EXPECT_EQ(playing(), "c.mp3");  // b failed, with its box
+    EXPECT_EQ(h.view.title, "3. c.mp3");
+    EXPECT_EQ(h.view.boxes.size(), 1u);
+    h.player.previousInList();
+    settle();
+    EXPECT_EQ(playing(), "C:\\x\\a.mp3");
+    // A step cancels exit-after-play: the end of the last waits on the first.
+    h.player.nextInList();
+    settle();
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    settle();
+    EXPECT_FALSE(h.view.closed);
+    EXPECT_EQ(h.view.state(), "Stopped");
+
+    // Names handed over replace the list; with exit-after-play armed the end of the
+    // last ends the program.
+    h.player.openFromCommandLine({"c.mp3", "a.mp3"});
+    settle();
+    EXPECT_EQ(playing(), "c.mp3");
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    settle();
+    EXPECT_EQ(playing(), "a.mp3");
+    EXPECT_EQ(h.view.title, "2. a.mp3");
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    settle();
+    EXPECT_TRUE(h.view.closed);
+}
+
+// A name longer than Windows takes has a box saying so, cut between characters; the
+// others play.
+TEST_F(PlayerLists, ANameTooLongForWindowsIsRefusedWithItsBox) {
+    std::string tooLong = "C:";
+    while (tooLong.size() < open_request::kNameUnits * 3) tooLong += "\xE9\x9F\xB3";
+    h.player.openAndPlay({tooLong, "a.mp3"});
+    settle();
+    EXPECT_EQ(playing(), "a.mp3");
+    ASSERT_EQ(h.view.boxes.size(), 1u);
+    EXPECT_EQ(h.view.boxes[0].text.rfind("The file name is too long to open:\nC:", 0), 0u);
+    EXPECT_TRUE(platform::isValidUtf8(h.view.boxes[0].text));
+    h.player.openAndPlay(tooLong);
+    settle();
+    EXPECT_EQ(h.view.state(), "No file");
+    EXPECT_EQ(h.view.boxes.size(), 2u);
+    EXPECT_EQ(h.workers.made.size(), 1u);
 }
 
 TEST_F(PlayerLists, AListOfFailuresEndsWithNoFile) {

@@ -88,12 +88,12 @@ TEST(RecentList, LoadingStopsAtTheFirstEmptyOrUnusableValue) {
         std::map<int, std::string> values;  // without their NUL
         std::vector<std::string> loaded;
     };
-    const std::string full(RecentList::kEntryBytes - 1, 'x');
+    const std::string full(RecentList::kEntryUnits - 1, 'x');
     const Case cases[] = {
         {"a gap", {{0, "a"}, {1, ""}, {2, "c"}}, {"a"}},
         {"a missing value", {{0, "a"}, {2, "c"}}, {"a"}},
         {"the longest name that fits", {{0, full}, {1, "b"}}, {full, "b"}},
-        {"a name longer than an entry", {{0, "a"}, {1, utf8Name(86)}, {2, "c"}}, {"a"}},
+        {"a name longer than Windows takes", {{0, "a"}, {1, utf8Name(257)}, {2, "c"}}, {"a"}},
     };
     for (const Case& c : cases) {
         FakeRecentStore store;
@@ -107,7 +107,7 @@ TEST(RecentList, LoadingStopsAtTheFirstEmptyOrUnusableValue) {
 TEST(RecentList, ABinaryValueFillingTheEntryWithoutANulIsDropped) {
     FakeRecentStore store;
     store.set(0, "a");
-    store.values[1] = std::string(RecentList::kEntryBytes, 'y');  // no terminator
+    store.values[1] = std::string(RecentList::kReadBytes, 'y');  // no terminator
     store.set(2, "c");
     RecentList list(4, RecentList::kFiles);
     list.load(store);
@@ -117,15 +117,17 @@ TEST(RecentList, ABinaryValueFillingTheEntryWithoutANulIsDropped) {
 }
 
 TEST(RecentList, NamesAreKeptWholeOrNotAtAll) {
-    // Entries hold 259 bytes and a NUL, however many characters those bytes are.
-    const std::string longest = utf8Name(85, "a");  // 259 bytes
-    ASSERT_EQ(longest.size(), size_t(RecentList::kEntryBytes - 1));
+    // Entries hold what Windows takes as a path: 259 UTF-16 units, however many bytes
+    // those are (a character beyond the first plane takes two units).
+    const std::string longest = utf8Name(255, "a");  // 259 units, 769 bytes
+    const std::string pairs = "C:\\" + std::string(254, 'x') + "\xF0\x9F\x8E\xB5";  // 259 units
     RecentList list(4, RecentList::kFiles);
+    list.add(pairs.c_str());
     list.add(longest.c_str());
-    for (const std::string& tooLong : {std::string(RecentList::kEntryBytes, 'n'),
-                                       utf8Name(85, "ab"), utf8Name(86), std::string()})
+    for (const std::string& tooLong : {std::string(RecentList::kEntryUnits, 'n'),
+                                       utf8Name(255, "ab"), pairs + "x", std::string()})
         list.add(tooLong.c_str());
-    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{longest}));
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{longest, pairs}));
     EXPECT_EQ(list.menuText(0), "&1 " + longest);
     FakeRecentStore store;
     list.save(store);

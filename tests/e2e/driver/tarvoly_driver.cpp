@@ -119,8 +119,17 @@ std::string state(HWND main) {
     }
     RECT frame = {};
     GetWindowRect(main, &frame);
+    RECT client = {};
+    GetClientRect(main, &client);
+    // The position bar's bottom and the status bar's top, in the client area.
+    RECT barRect = {}, statusRect = {};
+    GetWindowRect(bar, &barRect);
+    if (status) GetWindowRect(status, &statusRect);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&barRect), 2);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&statusRect), 2);
     out << "},\"rect\":[" << frame.left << "," << frame.top << "," << frame.right << ","
-        << frame.bottom << "],\"topmost\":"
+        << frame.bottom << "],\"client\":[" << client.right << "," << client.bottom
+        << "],\"layout\":[" << barRect.bottom << "," << statusRect.top << "],\"topmost\":"
         << boolean(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOPMOST) << "}";
     return out.str();
 }
