@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes the player's artwork: resources/buttons.bmp, the 154 x 44 16-colour strip of
+"""Writes the player's artwork: resources/buttons.bmp, the 154 x 44 16-colour strip (run-length coded) of
 the seven button pictures with their masks below them, and resources/tarvoly.ico
 (32 x 32 and 16 x 16). Usage: python3 tools/make_artwork.py [output folder]"""
 
@@ -117,11 +117,30 @@ def bmp_palette():
     return b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
 
 
+def rle4_rows(pixels):
+    """Run-length coded 16-colour rows, bottom-up: each run is a count and its colour
+    twice, each row ends with 0 0, and the picture with 0 1."""
+    rows = bytearray()
+    for row in reversed(pixels):
+        x = 0
+        while x < len(row):
+            run = 1
+            while x + run < len(row) and row[x + run] == row[x] and run < 255:
+                run += 1
+            rows += bytes((run, row[x] << 4 | row[x]))
+            x += run
+        rows += b"\0\0"
+    return bytes(rows[:-2] + b"\0\1")
+
+
 def bmp_4bit(pixels):
+    """The strip run-length coded: it is mostly runs of one colour, and half the size so."""
     height, width = len(pixels), len(pixels[0])
-    rows = bmp_rows(pixels)
+    rows = rle4_rows(pixels)
     palette = bmp_palette()
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(rows), 2835, 2835, 16, 16)
+    bi_rle4 = 2
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, bi_rle4, len(rows), 2835, 2835,
+                       16, 16)
     offset = 14 + len(info) + len(palette)
     header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
     return header + info + palette + rows
