@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes the player's artwork: resources/buttons.bmp, the 154 x 44 16-colour strip (run-length coded) of
-the seven button pictures with their masks below them, and resources/tarvoly.ico
-(32 x 32 and 16 x 16). Usage: python3 tools/make_artwork.py [output folder]"""
+"""Writes the player's artwork: resources/buttons.bmp, the 154 x 44 16-colour strip
+(run-length coded) of the seven button pictures with their masks below them, and
+resources/tarvoly.ico (32 x 32 and 16 x 16, 16 colours). Usage: python3 tools/make_artwork.py [output folder]"""
 
 import os
 import struct
