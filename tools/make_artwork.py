@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes the player's artwork: resources/buttons.bmp, the 154 x 44 16-colour strip of
-the seven button pictures with their masks below them, and resources/tarvoly.ico
-(32 x 32 and 16 x 16). Usage: python3 tools/make_artwork.py [output folder]"""
+"""Writes the player's artwork: resources/buttons.bmp, the 154 x 44 16-colour strip
+(run-length coded) of the seven button pictures with their masks below them, and
+resources/tarvoly.ico (32 x 32 and 16 x 16, 16 colours). Usage: python3 tools/make_artwork.py [output folder]"""
 
 import os
 import struct
@@ -101,45 +101,70 @@ def strip_pixels():
     return strip
 
 
-def bmp_4bit(pixels):
-    height, width = len(pixels), len(pixels[0])
-    stride = (width * 4 + 31) // 32 * 4
+def bmp_rows(pixels):
+    """16-colour rows, bottom-up, each padded to four bytes."""
+    stride = (len(pixels[0]) * 4 + 31) // 32 * 4
     rows = bytearray()
-    for row in reversed(pixels):            # bottom-up
+    for row in reversed(pixels):
         line = bytearray(stride)
         for x, colour in enumerate(row):
             line[x // 2] |= colour << (4 if x % 2 == 0 else 0)
         rows += line
-    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(rows), 2835, 2835, 16, 16)
+    return bytes(rows)
+
+
+def bmp_palette():
+    return b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
+
+
+def rle4_rows(pixels):
+    """Run-length coded 16-colour rows, bottom-up: each run is a count and its colour
+    twice, each row ends with 0 0, and the picture with 0 1."""
+    rows = bytearray()
+    for row in reversed(pixels):
+        x = 0
+        while x < len(row):
+            run = 1
+            while x + run < len(row) and row[x + run] == row[x] and run < 255:
+                run += 1
+            rows += bytes((run, row[x] << 4 | row[x]))
+            x += run
+        rows += b"\0\0"
+    return bytes(rows[:-2] + b"\0\1")
+
+
+def bmp_4bit(pixels):
+    """The strip run-length coded: it is mostly runs of one colour, and half the size so."""
+    height, width = len(pixels), len(pixels[0])
+    rows = rle4_rows(pixels)
+    palette = bmp_palette()
+    bi_rle4 = 2
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, bi_rle4, len(rows), 2835, 2835,
+                       16, 16)
     offset = 14 + len(info) + len(palette)
     header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
-    return header + info + palette + bytes(rows)
+    return header + info + palette + rows
 
 
 def icon_image(size):
-    """A navy disc with a green play triangle, 32-bit with alpha."""
+    """A navy disc with a green play triangle, 16 colours: its edges are hard, so
+    32-bit colour with alpha would only make it five times larger."""
     scale = size / 32
     disc = ellipse(15.5 * scale, 15.5 * scale, 15 * scale, 15 * scale)
     play = triangle(24 * scale, 11 * scale, 8 * scale, 23 * scale)
-    xor = bytearray()
-    for y in reversed(range(size)):
-        for x in range(size):
-            if play(x, y):
-                xor += bytes((0, 255, 0, 255))
-            elif disc(x, y):
-                xor += bytes((128, 0, 0, 255))
-            else:
-                xor += bytes(4)
+    navy = PALETTE.index((0, 0, 128))
+    pixels = [[LIME if play(x, y) else navy if disc(x, y) else BLACK for x in range(size)]
+              for y in range(size)]
+    xor = bmp_rows(pixels)
     and_stride = (size + 31) // 32 * 4
     and_mask = bytearray(and_stride * size)
     for row, y in enumerate(reversed(range(size))):
         for x in range(size):
             if not disc(x, y) and not play(x, y):
                 and_mask[row * and_stride + x // 8] |= 0x80 >> (x % 8)
-    info = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(xor) + len(and_mask),
-                       0, 0, 0, 0)
-    return info + bytes(xor) + bytes(and_mask)
+    info = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 4, 0, len(xor) + len(and_mask),
+                       0, 0, 16, 0)
+    return info + bmp_palette() + bytes(xor) + bytes(and_mask)
 
 
 def ico(sizes):
@@ -148,7 +173,7 @@ def ico(sizes):
     offset = 6 + 16 * len(images)
     entries = b""
     for size, image in zip(sizes, images):
-        entries += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), offset)
+        entries += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), offset)
         offset += len(image)
     return header + entries + b"".join(images)
 
