@@ -44,7 +44,7 @@ void Player::showNoFile() { enterNoFileState(); }
 void Player::openFromCommandLine(const std::vector<std::string>& names) {
     if (names.empty()) return;
     state_.exitAfterPlayArmed = true;
-    openNow(names);  // under way before the first command
+    openNowWaiting(names);  // under way before the first command
 }
 
 void Player::openAndPlay(const std::string& name) { openAndPlay(std::vector<std::string>{name}); }
@@ -64,10 +64,10 @@ void Player::openRecent(bool lists, int index) {
 void Player::runLater(PlayerView::Later what) {
     switch (what) {
     case PlayerView::Later::kOpenQueued:
-        if (queuedNames_ && !closed_ && !readingList_) {
+        if (queuedNames_ && !closed_ && !inOpen_) {
             std::vector<std::string> names = std::move(*queuedNames_);
             queuedNames_.reset();
-            openNow(std::move(names));
+            openNowWaiting(names);
         }
         break;
     case PlayerView::Later::kShowBoxes:
@@ -83,7 +83,16 @@ void Player::runLater(PlayerView::Later what) {
     }
 }
 
-void Player::openNow(std::vector<std::string> names) {
+// The list readers show their boxes at once, and a box's message loop may bring another
+// open or Exit: that open waits for this one to finish, then follows it.
+void Player::openNowWaiting(const std::vector<std::string>& names) {
+    inOpen_ = true;
+    openNow(names);
+    inOpen_ = false;
+    if (queuedNames_ && !closed_) view_.runLater(PlayerView::Later::kOpenQueued, 0);
+}
+
+void Player::openNow(const std::vector<std::string>& names) {
     if (names.empty()) return;
     if (names.size() > 1) {
         openNameList(names);
@@ -145,6 +154,7 @@ void Player::enableMediaCommands(bool enabled) {
 // A new name shows that it opens, and only Stop (which cancels the open) is live
 // meanwhile; the same media opening again after a stop or its end keeps what shows.
 void Player::startOpen(const std::string& name, AfterOpen after) {
+    if (closed_) return;  // Exit was chosen while a list reader's box was up
     stopPlayback();
     currentName_ = name;
     afterOpen_ = after;

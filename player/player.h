@@ -101,7 +101,8 @@ private:
     // What happens when no entry of the list opens.
     enum class NoEntry { kEndList, kAfterLast };
 
-    void openNow(std::vector<std::string> names);
+    void openNowWaiting(const std::vector<std::string>& names);
+    void openNow(const std::vector<std::string>& names);
     void startOpen(const std::string& name, AfterOpen after);
     void openSucceeded();
     void openFailed();
@@ -207,7 +208,7 @@ private:
     };
     std::deque<Box> boxes_;
     bool showingBoxes_ = false;
-    bool readingList_ = false;  // a list reader's box may be up
+    bool inOpen_ = false;  // a list reader's box may be up
 
     RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
     RecentList recentLists_{kRecentEntries, RecentList::kLists};

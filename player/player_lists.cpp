@@ -12,19 +12,13 @@ constexpr int kBackward = -1;
 
 // The list readers show their own boxes, owned by the window, and resolve relative
 // entry names against the list's own folder. A list that gives nothing leaves the
-// recent lists. An open asked for while a reader's box is up waits for the read, then
-// follows it; Exit chosen meanwhile ends it all.
+// recent lists.
 void Player::openListFile(const std::string& name) {
     leaveList();
     stopPlayback();
     openList_.setOwnerWindow(view_.ownerHandle());
     playQueue_.setOwnerWindow(view_.ownerHandle());
-    readingList_ = true;
-    int added = openList_.load(name.c_str(), false, false);
-    readingList_ = false;
-    if (closed_) return;
-    if (queuedNames_) view_.runLater(PlayerView::Later::kOpenQueued, 0);
-    if (added == 0) {  // it has shown its box
+    if (openList_.load(name.c_str(), false, false) == 0) {  // it has shown its box
         if (recentLists_.remove(name.c_str())) recentChanged(recentLists_);
         leaveList();
         enterNoFileState();
