@@ -509,6 +509,8 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
         // from there (once: a seek that cannot be done ends the play).
         if (seekOutstanding_ && !playFromSeek_ && !state_.thumbHeld) {
             startOpen(currentName_, AfterOpen::kPlayFromSeek);
+            // Not "Stopped": the play goes on from the seek once the file is open again.
+            view_.setStatus(Part::kState, text::kSeeking);
         } else {
             fileEnded();
         }

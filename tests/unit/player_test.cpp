@@ -281,6 +281,7 @@ TEST(Player, ASeekTooLateForTheEndPlaysOnFromItsTarget) {
     h.view.bar = 990;
     h.player.stepBack();
     h.finish(worker, kFinishedAtEnd);
+    EXPECT_EQ(h.view.state(), "Seeking...");  // while the file opens again
     FakeWorkerLog& again = h.workers.last();
     ASSERT_NE(&again, &worker);
     h.answerOpen(again, true);
