@@ -26,19 +26,24 @@ inline const float* groupValues(const float (*groups)[3], uint32_t groupCount, u
 // t at out[32 t]). An intensity-stereo band also writes its values, scaled for the
 // other channel, to otherOut.
 struct BandCodeRun {
-    enum Kind : uint8_t { kLayer1, kGrouped, kLayer2 };
+    // How a Layer II run reads the three samples of a granule: one codeword that the
+    // groups table ungroups; three codes of up to 10 bits at once, each requantised as
+    // (code + codeOffset) step; or one code after the other, through layer2Sample.
+    enum Kind : uint8_t { kGrouped, kPacked, kSingle };
 
-    Kind kind = kLayer1;
-    uint8_t bits = 0;          // of a code, or of a codeword of three samples
-    uint16_t groupCount = 0;   // codewords of the grouping table
-    const float (*groups)[3] = nullptr;
-    float factor = 0.0f;
-    float offset = 0.0f;       // Layer I: the offset; Layer II: D
-    float C = 0.0f;
-    const float* scalefactors = nullptr;  // Layer I: one; Layer II: three, by part
     float* out = nullptr;
-    const float* otherScalefactors = nullptr;
     float* otherOut = nullptr;
+    const float (*groups)[3] = nullptr;
+    uint16_t groupCount = 0;  // codewords of the grouping table
+    uint8_t bits = 0;         // of a code, or of a codeword of three samples
+    Kind kind = kSingle;
+    int32_t codeOffset = 0;
+    float step = 0.0f;
+    float factor = 0.0f;
+    float offset = 0.0f;  // Layer I: the offset; Layer II: D
+    float C = 0.0f;
+    float scalefactors[3] = {};  // Layer I: one; Layer II: three, by part
+    float otherScalefactors[3] = {};
 };
 
 // The runs of a frame's channels that carry bits, in the order of their codes.

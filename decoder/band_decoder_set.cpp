@@ -43,29 +43,49 @@ constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
 constexpr int kGranulesPerPart = 4;  // Layer II granules served by each scale factor
 
 // A Layer I run's value for its one time slot.
-inline void decodeLayer1(const BandCodeRun& run, BandCodeReader& reader, MpegStream& stream) {
-    float sample = layer1Sample(reader.getBits(stream, run.bits), run.factor, run.offset);
+inline void decodeLayer1(const BandCodeRun& run, BandCodeReader& reader) {
+    float sample = layer1Sample(reader.getBits(run.bits), run.factor, run.offset);
     run.out[0] = sample * run.scalefactors[0];
     if (run.otherOut) run.otherOut[0] = sample * run.otherScalefactors[0];
 }
 
-// A Layer II run's values for the three time slots of a granule, scaled by the scale
-// factor of its part.
-inline void decodeLayer2(const BandCodeRun& run, BandCodeReader& reader, MpegStream& stream, int part) {
-    float samples[kSlotsPerGranule];
-    if (run.kind == BandCodeRun::kGrouped) {
-        const float* values =
-            groupValues(run.groups, run.groupCount, reader.getBits(stream, run.bits));
-        for (int k = 0; k < kSlotsPerGranule; ++k) samples[k] = values[k];
-    } else {
-        for (float& sample : samples)
-            sample = layer2Sample(reader.getBits(stream, run.bits), run.factor, run.C, run.offset);
-    }
+// A Layer II run's values of a granule's three time slots, scaled by the scale factor
+// of its part.
+inline void putLayer2(const BandCodeRun& run, int part, float s0, float s1, float s2) {
     const float scalefactor = run.scalefactors[part];
-    for (int k = 0; k < kSlotsPerGranule; ++k) run.out[kSubbands * k] = samples[k] * scalefactor;
+    run.out[0] = s0 * scalefactor;
+    run.out[kSubbands] = s1 * scalefactor;
+    run.out[2 * kSubbands] = s2 * scalefactor;
     if (!run.otherOut) return;
     const float otherScalefactor = run.otherScalefactors[part];
-    for (int k = 0; k < kSlotsPerGranule; ++k) run.otherOut[kSubbands * k] = samples[k] * otherScalefactor;
+    run.otherOut[0] = s0 * otherScalefactor;
+    run.otherOut[kSubbands] = s1 * otherScalefactor;
+    run.otherOut[2 * kSubbands] = s2 * otherScalefactor;
+}
+
+inline void decodeLayer2(const BandCodeRun& run, BandCodeReader& reader, int part) {
+    const unsigned bits = run.bits;
+    switch (run.kind) {
+    case BandCodeRun::kGrouped: {
+        const float* values = groupValues(run.groups, run.groupCount, reader.getBits(bits));
+        putLayer2(run, part, values[0], values[1], values[2]);
+        break;
+    }
+    case BandCodeRun::kPacked: {
+        const uint32_t codes = reader.getBits(3 * bits);
+        const uint32_t mask = (1u << bits) - 1;
+        auto sample = [&run](uint32_t code) { return float(int32_t(code) + run.codeOffset) * run.step; };
+        putLayer2(run, part, sample(codes >> 2 * bits), sample(codes >> bits & mask), sample(codes & mask));
+        break;
+    }
+    default: {
+        const float s0 = layer2Sample(reader.getBits(bits), run.factor, run.C, run.offset);
+        const float s1 = layer2Sample(reader.getBits(bits), run.factor, run.C, run.offset);
+        const float s2 = layer2Sample(reader.getBits(bits), run.factor, run.C, run.offset);
+        putLayer2(run, part, s0, s1, s2);
+        break;
+    }
+    }
 }
 
 }  // namespace
@@ -89,19 +109,40 @@ void BandDecoderSet::build(const FrameHeader& header) {
     count_ = count;
 }
 
-void BandDecoderSet::planGranules(float* out0, float* out1) {
-    runs_.count = 0;
-    for (int subband = 0; subband < count_; ++subband) bands_[subband]->addCodeRuns(runs_, out0, out1);
-    reader_ = BandCodeReader();
+bool BandDecoderSet::readSideInfo(MpegStream& stream, FrameHeader& header,
+                                  FrameChecksum* checksum) {
+    layer_ = header.layer();
+    if (layer_ == 2) {
+        clear();
+        reader_ = BandCodeReader(stream);
+        layer2_.readSelection(reader_, header, checksum);
+        if (checksum && !header.checksumOk()) return false;
+        layer2_.readScalefactors(reader_);
+        return true;
+    }
+    build(header);
+    for (int subband = 0; subband < count_; ++subband)
+        bands_[subband]->readBitAllocation(stream, header, checksum);
+    if (checksum && !header.checksumOk()) return false;
+    for (int subband = 0; subband < count_; ++subband)
+        bands_[subband]->readScaleIndices(stream, header);
+    reader_ = BandCodeReader(stream);
+    return true;
 }
 
-void BandDecoderSet::decodeGranule(MpegStream& stream, int granule) {
+void BandDecoderSet::planGranules(float* out0, float* out1) {
+    runs_.count = 0;
+    if (layer_ == 2) layer2_.addCodeRuns(runs_, out0, out1);
+    for (int subband = 0; subband < count_; ++subband) bands_[subband]->addCodeRuns(runs_, out0, out1);
+}
+
+void BandDecoderSet::decodeGranule(int granule) {
     BandCodeReader reader = reader_;  // a local, so that it lives in registers
-    const int part = granule / kGranulesPerPart;
-    for (int i = 0; i < runs_.count; ++i) {
-        const BandCodeRun& run = runs_.runs[i];
-        if (run.kind == BandCodeRun::kLayer1) decodeLayer1(run, reader, stream);
-        else decodeLayer2(run, reader, stream, part);
+    if (layer_ == 2) {
+        const int part = granule / kGranulesPerPart;
+        for (int i = 0; i < runs_.count; ++i) decodeLayer2(runs_.runs[i], reader, part);
+    } else {
+        for (int i = 0; i < runs_.count; ++i) decodeLayer1(runs_.runs[i], reader);
     }
     reader_ = reader;
 }

@@ -7,6 +7,7 @@
 #include "decoder/band_code_runs.h"
 #include "decoder/band_decoder.h"
 #include "decoder/frame_header.h"
+#include "decoder/layer2_side_info.h"
 
 // The band decoders of one Layer I or II frame, built in storage that is reused from
 // frame to frame, so that decoding makes no heap allocation.
@@ -23,14 +24,17 @@ public:
     int count() const { return count_; }
     BandDecoder& operator[](int subband) { return *bands_[subband]; }
 
-    // The fast path, after readScaleIndices: the bands' code runs (see
-    // BandDecoder::addCodeRuns) are gathered once, then read granule by granule.
+    // The fast path. Reads the frame's side information (Layer I through the band
+    // decoders, Layer II in one pass); false when the frame's checksum fails and it is
+    // dropped. Then the code runs (see BandDecoder::addCodeRuns) are gathered once and
+    // read granule by granule.
+    bool readSideInfo(MpegStream& stream, FrameHeader& header, FrameChecksum* checksum);
     static constexpr int kGranules = 12;         // a frame's granules in either layer
     static constexpr int kSlotsPerGranule = 3;   // Layer II; Layer I has one
     static constexpr int kSubbands = 32;
     void planGranules(float* out0, float* out1);
     // Reads granule 0..11 of the frame and writes its values.
-    void decodeGranule(MpegStream& stream, int granule);
+    void decodeGranule(int granule);
 
 private:
     void clear();
@@ -40,6 +44,8 @@ private:
     std::unique_ptr<Storage> storage_;
     BandDecoder* bands_[kSubbands] = {};
     int count_ = 0;
+    int layer_ = 0;  // of the frame whose side information was read last
+    Layer2SideInfo layer2_;
     BandCodeRuns runs_;
     BandCodeReader reader_;
 };

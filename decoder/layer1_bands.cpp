@@ -32,11 +32,10 @@ void Layer1Band::Channel::readSample(MpegStream& stream) {
 
 BandCodeRun Layer1Band::Channel::codeRun(float* out) const {
     BandCodeRun run;
-    run.kind = BandCodeRun::kLayer1;
     run.bits = uint8_t(allocation + 1);
     run.factor = kLayer1Requantization[allocation].factor;
     run.offset = kLayer1Requantization[allocation].offset;
-    run.scalefactors = &scalefactor;
+    run.scalefactors[0] = scalefactor;
     run.out = out;
     return run;
 }
@@ -115,7 +114,7 @@ bool Layer1IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
 void Layer1IntensityBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
     if (!channel0_.allocation) return;
     BandCodeRun run = channel0_.codeRun(out0 + subband_);
-    run.otherScalefactors = &scalefactor1_;
+    run.otherScalefactors[0] = scalefactor1_;
     run.otherOut = out1 + subband_;
     runs.add(run);
 }

@@ -2,8 +2,10 @@
 #include <iterator>
 
 #include "decoder/band_routing.h"
+#include "decoder/layer2_class_reading.h"
 #include "decoder/layer2_band.h"
 #include "decoder/layer2_intensity_band.h"
+#include "decoder/layer2_scalefactors.h"
 #include "decoder/layer2_stereo_band.h"
 
 namespace {
@@ -34,21 +36,18 @@ const Ungrouping<3> kUngroup3;
 const Ungrouping<5> kUngroup5;
 const Ungrouping<9> kUngroup9;
 
-// What reading the codes of each class of quantisation takes, found once: its
-// ungrouping table (none for an ungrouped class) and the factor 2^(1 - bits).
-struct ClassReading {
-    const float (*groups)[3];
-    int groupCount;
-    float factor;
-};
-
+// Each class's reading, found at start-up.
 struct ClassReadings {
-    ClassReading of[std::size(kQuantizationClasses)];
+    Layer2ClassReading of[std::size(kQuantizationClasses)];
     [[gnu::cold]] ClassReadings() : of() {
         for (size_t i = 0; i < std::size(kQuantizationClasses); ++i) {
             const QuantizationClass& quantization = kQuantizationClasses[i];
-            ClassReading& reading = of[i];
+            Layer2ClassReading& reading = of[i];
+            reading.quantization = &quantization;
             reading.factor = 2.0f / float(1 << quantization.bits);
+            reading.stepExact = quantization.D == reading.factor;
+            reading.codeOffset = 1 - (1 << (quantization.bits - 1));
+            reading.step = reading.factor * quantization.C;
             switch (quantization.steps) {
             case 3: reading.groups = kUngroup3.samples, reading.groupCount = kUngroup3.kCodes; break;
             case 5: reading.groups = kUngroup5.samples, reading.groupCount = kUngroup5.kCodes; break;
@@ -65,14 +64,15 @@ constexpr AllocationRow kNoAllocation = {};
 
 }  // namespace
 
+const Layer2ClassReading* Layer2ClassReading::all() { return kClassReadings.of; }
+
 void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow& row,
                                          FrameChecksum* checksum) {
     allocation = int(stream.getBits(row.nbal));
     if (checksum) checksum->addBits(uint32_t(allocation), row.nbal);
     if (!allocation) return;
-    const int quantizationClass = row.quantizationClass[allocation - 1];
-    quantization = &kQuantizationClasses[quantizationClass];
-    const ClassReading& reading = kClassReadings.of[quantizationClass];
+    const Layer2ClassReading& reading = Layer2ClassReading::of(row.quantizationClass[allocation - 1]);
+    quantization = reading.quantization;
     groups = reading.groups;
     groupCount = reading.groupCount;
     factor = reading.factor;
@@ -85,26 +85,7 @@ void Layer2Band::Channel::readScfsi(MpegStream& stream, FrameChecksum* checksum)
 }
 
 void Layer2Band::Channel::readScalefactors(MpegStream& stream) {
-    if (!allocation) return;
-    float first = kScaleFactors[stream.getBits(6)];
-    switch (scfsi) {
-    case 0:
-        scalefactor[0] = first;
-        scalefactor[1] = kScaleFactors[stream.getBits(6)];
-        scalefactor[2] = kScaleFactors[stream.getBits(6)];
-        break;
-    case 1:
-        scalefactor[0] = scalefactor[1] = first;
-        scalefactor[2] = kScaleFactors[stream.getBits(6)];
-        break;
-    case 2:
-        scalefactor[0] = scalefactor[1] = scalefactor[2] = first;
-        break;
-    default:
-        scalefactor[0] = first;
-        scalefactor[1] = scalefactor[2] = kScaleFactors[stream.getBits(6)];
-        break;
-    }
+    if (allocation) readLayer2Scalefactors(scfsi, scalefactor, [&stream] { return stream.getBits(6); });
 }
 
 void Layer2Band::Channel::readSamples(MpegStream& stream) {
@@ -117,20 +98,6 @@ void Layer2Band::Channel::readSamples(MpegStream& stream) {
     }
     const float C = quantization->C, D = quantization->D;
     for (float& sample : samples) sample = layer2Sample(stream.getBits(bits), factor, C, D);
-}
-
-BandCodeRun Layer2Band::Channel::codeRun(float* out) const {
-    BandCodeRun run;
-    run.kind = groups ? BandCodeRun::kGrouped : BandCodeRun::kLayer2;
-    run.bits = quantization->bits;
-    run.groupCount = uint16_t(groupCount);
-    run.groups = groups;
-    run.factor = factor;
-    run.offset = quantization->D;
-    run.C = quantization->C;
-    run.scalefactors = scalefactor;
-    run.out = out;
-    return run;
 }
 
 const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const {
@@ -175,10 +142,6 @@ bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return nextPosition();
 }
 
-void Layer2Band::addCodeRuns(BandCodeRuns& runs, float* out0, float*) const {
-    if (channel0_.allocation) runs.add(channel0_.codeRun(out0 + subband_));
-}
-
 void Layer2StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                          FrameChecksum* checksum) {
     const AllocationRow& row = allocationRow(header);
@@ -209,11 +172,6 @@ bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return nextPosition();
 }
 
-void Layer2StereoBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
-    Layer2Band::addCodeRuns(runs, out0, out1);
-    if (channel1_.allocation) runs.add(channel1_.codeRun(out1 + subband_));
-}
-
 void Layer2IntensityBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                             FrameChecksum* checksum) {
     Layer2Band::readBitAllocation(stream, header, checksum);
@@ -230,12 +188,4 @@ bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor[part_],
                 sample * channel1_.scalefactor[part_]);
     return nextPosition();
-}
-
-void Layer2IntensityBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
-    if (!channel0_.allocation) return;
-    BandCodeRun run = channel0_.codeRun(out0 + subband_);
-    run.otherScalefactors = channel1_.scalefactor;
-    run.otherOut = out1 + subband_;
-    runs.add(run);
 }

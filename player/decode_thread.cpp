@@ -348,14 +348,7 @@ void DecodeRun::followLayer() {
 }
 
 void DecodeRun::decodeBands() {
-    bands_.build(header_);
-    const int count = bands_.count();
-    for (int i = 0; i < count; ++i) bands_[i].readBitAllocation(stream_, header_, checksum_);
-    if (header_.layer() == 2) {
-        for (int i = 0; i < count; ++i) bands_[i].readScaleSelection(stream_, checksum_);
-    }
-    if (checksum_ && !header_.checksumOk()) return;  // damaged: the frame is dropped
-    for (int i = 0; i < count; ++i) bands_[i].readScaleIndices(stream_, header_);
+    if (!bands_.readSideInfo(stream_, header_, checksum_)) return;  // damaged: dropped
 
     // Granule by granule: the bands write the values of its time slots, which the
     // filters turn into the frame's samples. Sub-bands without bits stay 0.
@@ -368,7 +361,7 @@ void DecodeRun::decodeBands() {
     int16_t* out = frameSamples_;
     bands_.planGranules(routing.channel0, routing.channel1);
     for (int granule = 0; granule < BandDecoderSet::kGranules; ++granule) {
-        bands_.decodeGranule(stream_, granule);
+        bands_.decodeGranule(granule);
         for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
             if (!both) {
                 filter0_.computeSlot(filterInput_[0] + kSubbands * slot, out);
