@@ -23,37 +23,48 @@ inline const float* groupValues(const float (*groups)[3], uint32_t groupCount, u
 
 // One channel of a sub-band as the fast path reads it, granule after granule: how its
 // codes are read and requantised, its scale factors and where its values go (time slot
-// t at out[32 t]). An intensity-stereo band also writes its values, scaled for the
-// other channel, to otherOut.
+// t of the frame at out[32 t]). An intensity-stereo band also writes its values, scaled
+// for the other channel, to otherOut. Every granule holds the codes of the same runs, so
+// a run's codes lie at the same place in each.
 struct BandCodeRun {
-    // How a Layer II run reads the three samples of a granule: one codeword that the
-    // groups table ungroups; three codes of up to 10 bits at once, each requantised as
-    // (code + codeOffset) step; or one code after the other, through layer2Sample.
-    enum Kind : uint8_t { kGrouped, kPacked, kSingle };
+    // Layer I: one code a granule. Layer II, the three samples of a granule: one
+    // codeword that the groups table ungroups; three codes of up to 10 bits read at
+    // once, each requantised as (code + codeOffset) step; or one code after the other,
+    // through layer2Sample.
+    enum Kind : uint8_t { kLayer1, kGrouped, kPacked, kSingle };
 
     float* out = nullptr;
     float* otherOut = nullptr;
     const float (*groups)[3] = nullptr;
     uint16_t groupCount = 0;  // codewords of the grouping table
     uint8_t bits = 0;         // of a code, or of a codeword of three samples
-    Kind kind = kSingle;
-    int32_t codeOffset = 0;
+    Kind kind = kLayer1;
+    uint16_t position = 0;    // of its codes in a granule, in bits
+    int16_t codeOffset = 0;
     float step = 0.0f;
     float factor = 0.0f;
     float offset = 0.0f;  // Layer I: the offset; Layer II: D
     float C = 0.0f;
     float scalefactors[3] = {};  // Layer I: one; Layer II: three, by part
     float otherScalefactors[3] = {};
+
+    // The bits of its codes in each granule.
+    unsigned granuleBits() const { return kind == kPacked || kind == kSingle ? 3u * bits : bits; }
 };
 
 // The runs of a frame's channels that carry bits, in the order of their codes.
 struct BandCodeRuns {
     static constexpr int kCapacity = 64;  // 32 sub-bands of two channels
 
-    void add(const BandCodeRun& run) {
-        if (count < kCapacity) runs[count++] = run;
+    void add(BandCodeRun run) {
+        if (count == kCapacity) return;
+        run.position = uint16_t(granuleBits);
+        granuleBits += run.granuleBits();
+        runs[count++] = run;
     }
+    void clear() { count = 0, granuleBits = 0; }
 
     BandCodeRun runs[kCapacity];
     int count = 0;
+    uint32_t granuleBits = 0;  // of all runs' codes
 };

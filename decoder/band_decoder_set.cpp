@@ -40,49 +40,83 @@ using Layer2Bands = LayerBands<Layer2Band, Layer2StereoBand, Layer2IntensityBand
 
 constexpr int kSubbands = BandDecoderSet::kSubbands;
 constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
+constexpr int kGranules = BandDecoderSet::kGranules;
 constexpr int kGranulesPerPart = 4;  // Layer II granules served by each scale factor
 
-// A Layer I run's value for its one time slot.
-inline void decodeLayer1(const BandCodeRun& run, BandCodeReader& reader) {
-    float sample = layer1Sample(reader.getBits(run.bits), run.factor, run.offset);
-    run.out[0] = sample * run.scalefactors[0];
-    if (run.otherOut) run.otherOut[0] = sample * run.otherScalefactors[0];
-}
+// Where a run's values go, and scaled by what, held in locals: the stores through out
+// could otherwise change the run for all the compiler knows.
+struct RunTarget {
+    explicit RunTarget(const BandCodeRun& run)
+        : out(run.out), otherOut(run.otherOut),
+          scalefactors{run.scalefactors[0], run.scalefactors[1], run.scalefactors[2]},
+          otherScalefactors{run.otherScalefactors[0], run.otherScalefactors[1],
+                            run.otherScalefactors[2]} {}
 
-// A Layer II run's values of a granule's three time slots, scaled by the scale factor
-// of its part.
-inline void putLayer2(const BandCodeRun& run, int part, float s0, float s1, float s2) {
-    const float scalefactor = run.scalefactors[part];
-    run.out[0] = s0 * scalefactor;
-    run.out[kSubbands] = s1 * scalefactor;
-    run.out[2 * kSubbands] = s2 * scalefactor;
-    if (!run.otherOut) return;
-    const float otherScalefactor = run.otherScalefactors[part];
-    run.otherOut[0] = s0 * otherScalefactor;
-    run.otherOut[kSubbands] = s1 * otherScalefactor;
-    run.otherOut[2 * kSubbands] = s2 * otherScalefactor;
-}
+    // Layer I: the value of granule g's one time slot.
+    void put(int g, float sample) {
+        out[kSubbands * g] = sample * scalefactors[0];
+        if (otherOut) otherOut[kSubbands * g] = sample * otherScalefactors[0];
+    }
+    // Layer II: the values of granule g's three time slots, scaled by the scale factor
+    // of its part.
+    void put(int g, float s0, float s1, float s2) {
+        const int part = g / kGranulesPerPart;
+        put3(out + kSlotsPerGranule * kSubbands * g, s0, s1, s2, scalefactors[part]);
+        if (otherOut)
+            put3(otherOut + kSlotsPerGranule * kSubbands * g, s0, s1, s2, otherScalefactors[part]);
+    }
+    static void put3(float* at, float s0, float s1, float s2, float scalefactor) {
+        at[0] = s0 * scalefactor;
+        at[kSubbands] = s1 * scalefactor;
+        at[2 * kSubbands] = s2 * scalefactor;
+    }
 
-inline void decodeLayer2(const BandCodeRun& run, BandCodeReader& reader, int part) {
+    float* out;
+    float* otherOut;
+    float scalefactors[3];
+    float otherScalefactors[3];
+};
+
+// A run's codes in every granule of the frame: those of granule g at first + g stride.
+void decodeRun(const BandCodeRun& run, const BandCodeReader& reader, uint32_t first,
+               uint32_t stride) {
+    RunTarget target(run);
     const unsigned bits = run.bits;
+    uint32_t at = first;
     switch (run.kind) {
+    case BandCodeRun::kLayer1: {
+        const float factor = run.factor, offset = run.offset;
+        for (int g = 0; g < kGranules; ++g, at += stride)
+            target.put(g, layer1Sample(reader.bitsAt(at, bits), factor, offset));
+        break;
+    }
     case BandCodeRun::kGrouped: {
-        const float* values = groupValues(run.groups, run.groupCount, reader.getBits(bits));
-        putLayer2(run, part, values[0], values[1], values[2]);
+        const float (*groups)[3] = run.groups;
+        const uint32_t groupCount = run.groupCount;
+        for (int g = 0; g < kGranules; ++g, at += stride) {
+            const float* values = groupValues(groups, groupCount, reader.bitsAt(at, bits));
+            target.put(g, values[0], values[1], values[2]);
+        }
         break;
     }
     case BandCodeRun::kPacked: {
-        const uint32_t codes = reader.getBits(3 * bits);
         const uint32_t mask = (1u << bits) - 1;
-        auto sample = [&run](uint32_t code) { return float(int32_t(code) + run.codeOffset) * run.step; };
-        putLayer2(run, part, sample(codes >> 2 * bits), sample(codes >> bits & mask), sample(codes & mask));
+        const int32_t codeOffset = run.codeOffset;
+        const float step = run.step;
+        auto sample = [=](uint32_t code) { return float(int32_t(code) + codeOffset) * step; };
+        for (int g = 0; g < kGranules; ++g, at += stride) {
+            const uint32_t codes = reader.bitsAt(at, 3 * bits);
+            target.put(g, sample(codes >> 2 * bits), sample(codes >> bits & mask), sample(codes & mask));
+        }
         break;
     }
-    default: {
-        const float s0 = layer2Sample(reader.getBits(bits), run.factor, run.C, run.offset);
-        const float s1 = layer2Sample(reader.getBits(bits), run.factor, run.C, run.offset);
-        const float s2 = layer2Sample(reader.getBits(bits), run.factor, run.C, run.offset);
-        putLayer2(run, part, s0, s1, s2);
+    case BandCodeRun::kSingle: {
+        const float factor = run.factor, C = run.C, D = run.offset;
+        auto sample = [&](uint32_t position) {
+            return layer2Sample(reader.bitsAt(position, bits), factor, C, D);
+        };
+        for (int g = 0; g < kGranules; ++g, at += stride)
+            target.put(g, sample(at), sample(at + bits), sample(at + 2 * bits));
         break;
     }
     }
@@ -99,13 +133,18 @@ BandDecoderSet::BandDecoderSet() : storage_(std::make_unique<Storage>()) {}
 BandDecoderSet::~BandDecoderSet() { clear(); }
 
 void BandDecoderSet::build(const FrameHeader& header) {
+    if (header.layer() == 1) makeBands<Layer1Bands>(header);
+    else makeBands<Layer2Bands>(header);
+}
+
+// Decoding builds only Layer I bands: the Layer II ones, which the tests compare the
+// fast path with, then stay out of the program.
+template <class Bands>
+void BandDecoderSet::makeBands(const FrameHeader& header) {
     clear();
     int count = std::clamp(header.subbandCount(), 0, kSubbands);
-    for (int subband = 0; subband < count; ++subband) {
-        void* slot = storage_->slots[subband];
-        bands_[subband] = header.layer() == 1 ? Layer1Bands::make(slot, subband, header)
-                                              : Layer2Bands::make(slot, subband, header);
-    }
+    for (int subband = 0; subband < count; ++subband)
+        bands_[subband] = Bands::make(storage_->slots[subband], subband, header);
     count_ = count;
 }
 
@@ -120,7 +159,7 @@ bool BandDecoderSet::readSideInfo(MpegStream& stream, FrameHeader& header,
         layer2_.readScalefactors(reader_);
         return true;
     }
-    build(header);
+    makeBands<Layer1Bands>(header);
     for (int subband = 0; subband < count_; ++subband)
         bands_[subband]->readBitAllocation(stream, header, checksum);
     if (checksum && !header.checksumOk()) return false;
@@ -130,21 +169,15 @@ bool BandDecoderSet::readSideInfo(MpegStream& stream, FrameHeader& header,
     return true;
 }
 
-void BandDecoderSet::planGranules(float* out0, float* out1) {
-    runs_.count = 0;
+void BandDecoderSet::decodeFrame(float* out0, float* out1) {
+    runs_.clear();
     if (layer_ == 2) layer2_.addCodeRuns(runs_, out0, out1);
     for (int subband = 0; subband < count_; ++subband) bands_[subband]->addCodeRuns(runs_, out0, out1);
-}
-
-void BandDecoderSet::decodeGranule(int granule) {
-    BandCodeReader reader = reader_;  // a local, so that it lives in registers
-    if (layer_ == 2) {
-        const int part = granule / kGranulesPerPart;
-        for (int i = 0; i < runs_.count; ++i) decodeLayer2(runs_.runs[i], reader, part);
-    } else {
-        for (int i = 0; i < runs_.count; ++i) decodeLayer1(runs_.runs[i], reader);
+    const uint32_t first = reader_.position();
+    for (int i = 0; i < runs_.count; ++i) {
+        const BandCodeRun& run = runs_.runs[i];
+        decodeRun(run, reader_, first + run.position, runs_.granuleBits);
     }
-    reader_ = reader;
 }
 
 void BandDecoderSet::clear() {

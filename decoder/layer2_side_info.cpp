@@ -93,7 +93,7 @@ void Layer2SideInfo::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) c
             run.groupCount = uint16_t(reading.groupCount);
             run.bits = reading.quantization->bits;
             run.kind = kindOf(reading);
-            run.codeOffset = reading.codeOffset;
+            run.codeOffset = int16_t(reading.codeOffset);
             run.step = reading.step;
             run.factor = reading.factor;
             run.offset = reading.quantization->D;
