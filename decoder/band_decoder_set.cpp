@@ -46,8 +46,9 @@ constexpr int kGranulesPerPart = 4;  // Layer II granules served by each scale f
 // Where a run's values go, and scaled by what, held in locals: the stores through out
 // could otherwise change the run for all the compiler knows.
 struct RunTarget {
-    explicit RunTarget(const BandCodeRun& run)
-        : out(run.out), otherOut(run.otherOut),
+    RunTarget(const BandCodeRun& run, float* out0, float* out1)
+        : out((run.channel ? out1 : out0) + run.subband),
+          otherOut(run.intensity ? out1 + run.subband : nullptr),
           scalefactors{run.scalefactors[0], run.scalefactors[1], run.scalefactors[2]},
           otherScalefactors{run.otherScalefactors[0], run.otherScalefactors[1],
                             run.otherScalefactors[2]} {}
@@ -78,21 +79,21 @@ struct RunTarget {
 };
 
 // A run's codes in every granule of the frame: those of granule g at first + g stride.
-void decodeRun(const BandCodeRun& run, const BandCodeReader& reader, uint32_t first,
-               uint32_t stride) {
-    RunTarget target(run);
-    const unsigned bits = run.bits;
+void decodeRun(const BandCodeRun& run, RunTarget target, const BandCodeReader& reader,
+               uint32_t first, uint32_t stride) {
+    const BandCodeRun::Coding& coding = run.coding;
+    const unsigned bits = coding.bits;
     uint32_t at = first;
-    switch (run.kind) {
+    switch (coding.kind) {
     case BandCodeRun::kLayer1: {
-        const float factor = run.factor, offset = run.offset;
+        const float factor = coding.factor, offset = coding.offset;
         for (int g = 0; g < kGranules; ++g, at += stride)
             target.put(g, layer1Sample(reader.bitsAt(at, bits), factor, offset));
         break;
     }
     case BandCodeRun::kGrouped: {
-        const float (*groups)[3] = run.groups;
-        const uint32_t groupCount = run.groupCount;
+        const float (*groups)[3] = coding.groups;
+        const uint32_t groupCount = coding.groupCount;
         for (int g = 0; g < kGranules; ++g, at += stride) {
             const float* values = groupValues(groups, groupCount, reader.bitsAt(at, bits));
             target.put(g, values[0], values[1], values[2]);
@@ -101,8 +102,8 @@ void decodeRun(const BandCodeRun& run, const BandCodeReader& reader, uint32_t fi
     }
     case BandCodeRun::kPacked: {
         const uint32_t mask = (1u << bits) - 1;
-        const int32_t codeOffset = run.codeOffset;
-        const float step = run.step;
+        const int32_t codeOffset = coding.codeOffset;
+        const float step = coding.step;
         auto sample = [=](uint32_t code) { return float(int32_t(code) + codeOffset) * step; };
         for (int g = 0; g < kGranules; ++g, at += stride) {
             const uint32_t codes = reader.bitsAt(at, 3 * bits);
@@ -111,7 +112,7 @@ void decodeRun(const BandCodeRun& run, const BandCodeReader& reader, uint32_t fi
         break;
     }
     case BandCodeRun::kSingle: {
-        const float factor = run.factor, C = run.C, D = run.offset;
+        const float factor = coding.factor, C = coding.C, D = coding.offset;
         auto sample = [&](uint32_t position) {
             return layer2Sample(reader.bitsAt(position, bits), factor, C, D);
         };
@@ -150,33 +151,32 @@ void BandDecoderSet::makeBands(const FrameHeader& header) {
 
 bool BandDecoderSet::readSideInfo(MpegStream& stream, FrameHeader& header,
                                   FrameChecksum* checksum) {
-    layer_ = header.layer();
-    if (layer_ == 2) {
+    if (header.layer() == 2) {
         clear();
         reader_ = BandCodeReader(stream);
-        layer2_.readSelection(reader_, header, checksum);
+        layer2_.readSelection(reader_, header, checksum, runs_);
         if (checksum && !header.checksumOk()) return false;
-        layer2_.readScalefactors(reader_);
+        layer2_.readScalefactors(reader_, runs_);
         return true;
     }
     makeBands<Layer1Bands>(header);
     for (int subband = 0; subband < count_; ++subband)
         bands_[subband]->readBitAllocation(stream, header, checksum);
     if (checksum && !header.checksumOk()) return false;
-    for (int subband = 0; subband < count_; ++subband)
+    runs_.clear();
+    for (int subband = 0; subband < count_; ++subband) {
         bands_[subband]->readScaleIndices(stream, header);
+        bands_[subband]->addCodeRuns(runs_);
+    }
     reader_ = BandCodeReader(stream);
     return true;
 }
 
 void BandDecoderSet::decodeFrame(float* out0, float* out1) {
-    runs_.clear();
-    if (layer_ == 2) layer2_.addCodeRuns(runs_, out0, out1);
-    for (int subband = 0; subband < count_; ++subband) bands_[subband]->addCodeRuns(runs_, out0, out1);
     const uint32_t first = reader_.position();
     for (int i = 0; i < runs_.count; ++i) {
         const BandCodeRun& run = runs_.runs[i];
-        decodeRun(run, reader_, first + run.position, runs_.granuleBits);
+        decodeRun(run, RunTarget(run, out0, out1), reader_, first + run.position, runs_.granuleBits);
     }
 }
 

@@ -48,7 +48,6 @@ private:
     std::unique_ptr<Storage> storage_;
     BandDecoder* bands_[kSubbands] = {};
     int count_ = 0;
-    int layer_ = 0;  // of the frame whose side information was read last
     Layer2SideInfo layer2_;
     BandCodeRuns runs_;
     BandCodeReader reader_;

@@ -36,24 +36,36 @@ const Ungrouping<3> kUngroup3;
 const Ungrouping<5> kUngroup5;
 const Ungrouping<9> kUngroup9;
 
+// Three codes read at once fit in the 32 bits of one read.
+constexpr unsigned kMaxPackedBits = 10;
+
+// How the fast path reads and requantises a class's codes.
+BandCodeRun::Coding codingOf(const QuantizationClass& quantization) {
+    BandCodeRun::Coding coding;
+    coding.bits = quantization.bits;
+    coding.factor = 2.0f / float(1 << quantization.bits);
+    coding.offset = quantization.D;
+    coding.C = quantization.C;
+    coding.codeOffset = 1 - (1 << (quantization.bits - 1));
+    coding.step = coding.factor * quantization.C;
+    const bool stepExact = quantization.D == coding.factor;
+    coding.kind = quantization.bits <= kMaxPackedBits && stepExact ? BandCodeRun::kPacked
+                                                                  : BandCodeRun::kSingle;
+    switch (quantization.steps) {
+    case 3: coding.groups = kUngroup3.samples, coding.groupCount = kUngroup3.kCodes; break;
+    case 5: coding.groups = kUngroup5.samples, coding.groupCount = kUngroup5.kCodes; break;
+    case 9: coding.groups = kUngroup9.samples, coding.groupCount = kUngroup9.kCodes; break;
+    }
+    if (coding.groups) coding.kind = BandCodeRun::kGrouped;
+    return coding;
+}
+
 // Each class's reading, found at start-up.
 struct ClassReadings {
     Layer2ClassReading of[std::size(kQuantizationClasses)];
     [[gnu::cold]] ClassReadings() : of() {
-        for (size_t i = 0; i < std::size(kQuantizationClasses); ++i) {
-            const QuantizationClass& quantization = kQuantizationClasses[i];
-            Layer2ClassReading& reading = of[i];
-            reading.quantization = &quantization;
-            reading.factor = 2.0f / float(1 << quantization.bits);
-            reading.stepExact = quantization.D == reading.factor;
-            reading.codeOffset = 1 - (1 << (quantization.bits - 1));
-            reading.step = reading.factor * quantization.C;
-            switch (quantization.steps) {
-            case 3: reading.groups = kUngroup3.samples, reading.groupCount = kUngroup3.kCodes; break;
-            case 5: reading.groups = kUngroup5.samples, reading.groupCount = kUngroup5.kCodes; break;
-            case 9: reading.groups = kUngroup9.samples, reading.groupCount = kUngroup9.kCodes; break;
-            }
-        }
+        for (size_t i = 0; i < std::size(kQuantizationClasses); ++i)
+            of[i] = {&kQuantizationClasses[i], codingOf(kQuantizationClasses[i])};
     }
 };
 
@@ -73,9 +85,9 @@ void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow
     if (!allocation) return;
     const Layer2ClassReading& reading = Layer2ClassReading::of(row.quantizationClass[allocation - 1]);
     quantization = reading.quantization;
-    groups = reading.groups;
-    groupCount = reading.groupCount;
-    factor = reading.factor;
+    groups = reading.coding.groups;
+    groupCount = reading.coding.groupCount;
+    factor = reading.coding.factor;
 }
 
 void Layer2Band::Channel::readScfsi(MpegStream& stream, FrameChecksum* checksum) {

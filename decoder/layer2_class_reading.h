@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "decoder/band_code_runs.h"
 #include "decoder/layer12_tables.h"
 
 // What reading the codes of a Layer II class of quantisation takes, found once: the
-// class, its ungrouping table (none for an ungrouped class) and the factor 2^(1 - bits).
-// Where D is that factor, as in every class of up to 14 bits, (code factor - 1 + D) C
-// is (code + codeOffset) factor C with every step exact but the last multiplication, so
-// (code + codeOffset) step gives the same sample with one multiplication.
+// class and how its runs read and requantise codes (the ungrouping table of a grouped
+// class, the factor 2^(1 - bits) of an ungrouped one). Where D is that factor, as in
+// every class of up to 14 bits, (code factor - 1 + D) C is (code + codeOffset) factor C
+// with every step exact but the last multiplication, and factor C is exact as the
+// factor is a power of two: (code + codeOffset) step gives the same sample.
 struct Layer2ClassReading {
     const QuantizationClass* quantization;
-    const float (*groups)[3];
-    int groupCount;
-    float factor;
-    bool stepExact;  // D is the factor: codeOffset and step hold
-    int codeOffset;  // 1 - 2^(bits - 1)
-    float step;      // factor C, exact as the factor is a power of two
+    BandCodeRun::Coding coding;
 
     // All classes, by index into kQuantizationClasses.
     static const Layer2ClassReading* all();
