@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "decoder/mpeg_stream.h"
 
@@ -28,7 +29,9 @@ public:
     // The n bits (0..32) at a position of the body, first bit on top.
     uint32_t bitsAt(uint32_t position, unsigned n) const {
         const uint32_t index = std::min(position / 32, lastWord_);
-        const uint64_t window = uint64_t(words_[index]) << 32 | words_[index + 1];
+        uint64_t pair;  // the two words in one load
+        std::memcpy(&pair, words_ + index, sizeof pair);
+        const uint64_t window = kLittleEndian ? pair << 32 | pair >> 32 : pair;
         const uint64_t bits = window << (position % 32);  // at least 33 valid bits
         return uint32_t(bits >> 1 >> (63 - n));  // two shifts: n may be 0
     }
@@ -36,6 +39,7 @@ public:
     uint32_t position() const { return position_; }
 
 private:
+    static constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
     static constexpr uint32_t kNoWords[2] = {};
 
     const uint32_t* words_ = kNoWords;

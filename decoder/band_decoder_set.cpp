@@ -53,51 +53,69 @@ struct RunTarget {
           otherScalefactors{run.otherScalefactors[0], run.otherScalefactors[1],
                             run.otherScalefactors[2]} {}
 
-    // Layer I: the value of granule g's one time slot.
-    void put(int g, float sample) {
-        out[kSubbands * g] = sample * scalefactors[0];
-        if (otherOut) otherOut[kSubbands * g] = sample * otherScalefactors[0];
-    }
-    // Layer II: the values of granule g's three time slots, scaled by the scale factor
-    // of its part.
-    void put(int g, float s0, float s1, float s2) {
-        const int part = g / kGranulesPerPart;
-        put3(out + kSlotsPerGranule * kSubbands * g, s0, s1, s2, scalefactors[part]);
-        if (otherOut)
-            put3(otherOut + kSlotsPerGranule * kSubbands * g, s0, s1, s2, otherScalefactors[part]);
-    }
-    static void put3(float* at, float s0, float s1, float s2, float scalefactor) {
-        at[0] = s0 * scalefactor;
-        at[kSubbands] = s1 * scalefactor;
-        at[2 * kSubbands] = s2 * scalefactor;
-    }
-
     float* out;
     float* otherOut;
     float scalefactors[3];
     float otherScalefactors[3];
 };
 
-// A run's codes in every granule of the frame: those of granule g at first + g stride.
-void decodeRun(const BandCodeRun& run, RunTarget target, const BandCodeReader& reader,
+// The three samples of a Layer II granule.
+struct Samples {
+    float s0, s1, s2;
+};
+
+void putScaled(float* at, Samples samples, float scalefactor) {
+    at[0] = samples.s0 * scalefactor;
+    at[kSubbands] = samples.s1 * scalefactor;
+    at[2 * kSubbands] = samples.s2 * scalefactor;
+}
+
+// A Layer I run's codes in every granule of the frame: granule g's at first + g stride,
+// its value in time slot g.
+void decodeLayer1Run(const BandCodeRun& run, const RunTarget& target,
+                     const BandCodeReader& reader, uint32_t at, uint32_t stride) {
+    const BandCodeRun::Coding& coding = run.coding;
+    const unsigned bits = coding.bits;
+    const float factor = coding.factor, offset = coding.offset;
+    for (int g = 0; g < kGranules; ++g, at += stride) {
+        const float sample = layer1Sample(reader.bitsAt(at, bits), factor, offset);
+        target.out[kSubbands * g] = sample * target.scalefactors[0];
+        if (target.otherOut) target.otherOut[kSubbands * g] = sample * target.otherScalefactors[0];
+    }
+}
+
+// The same for Layer II: read(position) gives the three samples of granule g from its
+// codes at first + g stride, for time slots 3 g to 3 g + 2, scaled by the scale factor of
+// the granule's part.
+template <class Read>
+void decodeLayer2Run(const RunTarget& target, uint32_t at, uint32_t stride, Read read) {
+    int slot = 0;
+    for (int part = 0; part < 3; ++part) {
+        const float scalefactor = target.scalefactors[part];
+        const float otherScalefactor = target.otherScalefactors[part];
+        for (int g = 0; g < kGranulesPerPart; ++g, at += stride, slot += kSlotsPerGranule) {
+            const Samples samples = read(at);
+            putScaled(target.out + kSubbands * slot, samples, scalefactor);
+            if (target.otherOut) putScaled(target.otherOut + kSubbands * slot, samples, otherScalefactor);
+        }
+    }
+}
+
+void decodeRun(const BandCodeRun& run, const RunTarget& target, const BandCodeReader& reader,
                uint32_t first, uint32_t stride) {
     const BandCodeRun::Coding& coding = run.coding;
     const unsigned bits = coding.bits;
-    uint32_t at = first;
     switch (coding.kind) {
-    case BandCodeRun::kLayer1: {
-        const float factor = coding.factor, offset = coding.offset;
-        for (int g = 0; g < kGranules; ++g, at += stride)
-            target.put(g, layer1Sample(reader.bitsAt(at, bits), factor, offset));
+    case BandCodeRun::kLayer1:
+        decodeLayer1Run(run, target, reader, first, stride);
         break;
-    }
     case BandCodeRun::kGrouped: {
+        // The table has a row for every code of its bits, those past the last group silent.
         const float (*groups)[3] = coding.groups;
-        const uint32_t groupCount = coding.groupCount;
-        for (int g = 0; g < kGranules; ++g, at += stride) {
-            const float* values = groupValues(groups, groupCount, reader.bitsAt(at, bits));
-            target.put(g, values[0], values[1], values[2]);
-        }
+        decodeLayer2Run(target, first, stride, [&](uint32_t at) {
+            const float* values = groups[reader.bitsAt(at, bits)];
+            return Samples{values[0], values[1], values[2]};
+        });
         break;
     }
     case BandCodeRun::kPacked: {
@@ -105,19 +123,18 @@ void decodeRun(const BandCodeRun& run, RunTarget target, const BandCodeReader& r
         const int32_t codeOffset = coding.codeOffset;
         const float step = coding.step;
         auto sample = [=](uint32_t code) { return float(int32_t(code) + codeOffset) * step; };
-        for (int g = 0; g < kGranules; ++g, at += stride) {
+        decodeLayer2Run(target, first, stride, [&](uint32_t at) {
             const uint32_t codes = reader.bitsAt(at, 3 * bits);
-            target.put(g, sample(codes >> 2 * bits), sample(codes >> bits & mask), sample(codes & mask));
-        }
+            return Samples{sample(codes >> 2 * bits), sample(codes >> bits & mask), sample(codes & mask)};
+        });
         break;
     }
     case BandCodeRun::kSingle: {
         const float factor = coding.factor, C = coding.C, D = coding.offset;
-        auto sample = [&](uint32_t position) {
-            return layer2Sample(reader.bitsAt(position, bits), factor, C, D);
-        };
-        for (int g = 0; g < kGranules; ++g, at += stride)
-            target.put(g, sample(at), sample(at + bits), sample(at + 2 * bits));
+        auto sample = [&](uint32_t at) { return layer2Sample(reader.bitsAt(at, bits), factor, C, D); };
+        decodeLayer2Run(target, first, stride, [&](uint32_t at) {
+            return Samples{sample(at), sample(at + bits), sample(at + 2 * bits)};
+        });
         break;
     }
     }

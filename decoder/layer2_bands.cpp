@@ -14,12 +14,15 @@ constexpr int kGranulesPerFrame = 12;
 constexpr int kSamplesPerGranule = 3;
 
 // The three samples of each codeword of a grouped class, first sample in the least
-// significant digit; digit d of Steps becomes (2d - (Steps - 1)) / Steps. Filled at
-// start-up rather than by the compiler: stored in the executable they took 10 KB.
-template <int Steps>
+// significant digit; digit d of Steps becomes (2d - (Steps - 1)) / Steps. A row for
+// every codeword of Bits, those past the last group silent, so that a codeword needs no
+// check. Filled at start-up rather than by the compiler: stored in the executable they
+// took 10 KB.
+template <int Steps, int Bits>
 struct Ungrouping {
     static constexpr int kCodes = Steps * Steps * Steps;
-    float samples[kCodes][3];
+    static_assert(kCodes <= 1 << Bits);
+    float samples[1 << Bits][3] = {};
 
     [[gnu::cold]] Ungrouping() {
         for (int code = 0; code < kCodes; ++code) {
@@ -32,12 +35,22 @@ struct Ungrouping {
     }
 };
 
-const Ungrouping<3> kUngroup3;
-const Ungrouping<5> kUngroup5;
-const Ungrouping<9> kUngroup9;
+const Ungrouping<3, 5> kUngroup3;
+const Ungrouping<5, 7> kUngroup5;
+const Ungrouping<9, 10> kUngroup9;
 
 // Three codes read at once fit in the 32 bits of one read.
 constexpr unsigned kMaxPackedBits = 10;
+
+// A grouped class reads its codewords through the table, which has a row for each. A
+// class of another width (there is none) would read past it: it would read nothing.
+template <int Steps, int Bits>
+void group(BandCodeRun::Coding& coding, const Ungrouping<Steps, Bits>& table) {
+    coding.kind = BandCodeRun::kGrouped;
+    coding.groups = table.samples;
+    coding.groupCount = coding.bits == Bits ? table.kCodes : 0;
+    if (coding.bits != Bits) coding.bits = 0;
+}
 
 // How the fast path reads and requantises a class's codes.
 BandCodeRun::Coding codingOf(const QuantizationClass& quantization) {
@@ -52,11 +65,10 @@ BandCodeRun::Coding codingOf(const QuantizationClass& quantization) {
     coding.kind = quantization.bits <= kMaxPackedBits && stepExact ? BandCodeRun::kPacked
                                                                   : BandCodeRun::kSingle;
     switch (quantization.steps) {
-    case 3: coding.groups = kUngroup3.samples, coding.groupCount = kUngroup3.kCodes; break;
-    case 5: coding.groups = kUngroup5.samples, coding.groupCount = kUngroup5.kCodes; break;
-    case 9: coding.groups = kUngroup9.samples, coding.groupCount = kUngroup9.kCodes; break;
+    case 3: group(coding, kUngroup3); break;
+    case 5: group(coding, kUngroup5); break;
+    case 9: group(coding, kUngroup9); break;
     }
-    if (coding.groups) coding.kind = BandCodeRun::kGrouped;
     return coding;
 }
 
