@@ -19,9 +19,16 @@ public:
         : words_(stream.bodyWords()), lastWord_(stream.bodyWordCount()),
           position_(stream.bitPosition()) {}
 
-    // The next n bits (0..32), first bit on top.
+    // The next n bits (0..32), first bit on top: from a cache of the next 32 bits, which
+    // most short fields of the side information find filled.
     uint32_t getBits(unsigned n) {
-        const uint32_t value = bitsAt(position_, n);
+        if (n > cached_) {
+            cache_ = uint64_t(bitsAt(position_, 32)) << 32;
+            cached_ = 32;
+        }
+        const uint32_t value = uint32_t(cache_ >> 1 >> (63 - n));  // two shifts: n may be 0
+        cache_ <<= n;
+        cached_ -= n;
         position_ += n;
         return value;
     }
@@ -45,4 +52,6 @@ private:
     const uint32_t* words_ = kNoWords;
     uint32_t lastWord_ = 0;
     uint32_t position_ = 0;  // in bits from the body's start
+    uint64_t cache_ = 0;     // the bits from position_ on, first on top
+    unsigned cached_ = 0;
 };
