@@ -16,7 +16,7 @@ inline float layer2Sample(uint32_t code, float factor, float C, float D) {
 
 // The three values of a grouped codeword. Codes beyond the last group are illegal:
 // that group is silent.
-inline const float* groupValues(const float (*groups)[3], uint32_t groupCount, uint32_t code) {
+inline const float* groupValues(const float (*groups)[4], uint32_t groupCount, uint32_t code) {
     static constexpr float kSilentGroup[3] = {};
     return code < groupCount ? groups[code] : kSilentGroup;
 }
@@ -35,7 +35,7 @@ struct BandCodeRun {
 
     // How the codes are read and requantised: the same for all runs of a class.
     struct Coding {
-        const float (*groups)[3] = nullptr;
+        const float (*groups)[4] = nullptr;  // the three samples of each codeword, and a 0
         uint16_t groupCount = 0;  // codewords of the grouping table
         uint8_t bits = 0;         // of a code, or of a codeword of three samples
         Kind kind = kLayer1;

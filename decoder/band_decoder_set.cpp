@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <new>
 
+#include "decoder/float4.h"
+
 #include "decoder/layer1_band.h"
 #include "decoder/layer1_intensity_band.h"
 #include "decoder/layer1_stereo_band.h"
@@ -59,15 +61,14 @@ struct RunTarget {
     float otherScalefactors[3];
 };
 
-// The three samples of a Layer II granule.
-struct Samples {
-    float s0, s1, s2;
-};
+// The three samples of a Layer II granule, in lanes 0 to 2.
+using Samples = Float4;
 
 void putScaled(float* at, Samples samples, float scalefactor) {
-    at[0] = samples.s0 * scalefactor;
-    at[kSubbands] = samples.s1 * scalefactor;
-    at[2 * kSubbands] = samples.s2 * scalefactor;
+    const Samples scaled = samples * scalefactor;
+    at[0] = scaled[0];
+    at[kSubbands] = scaled[1];
+    at[2 * kSubbands] = scaled[2];
 }
 
 // A Layer I run's codes in every granule of the frame: granule g's at first + g stride,
@@ -111,21 +112,22 @@ void decodeRun(const BandCodeRun& run, const RunTarget& target, const BandCodeRe
         break;
     case BandCodeRun::kGrouped: {
         // The table has a row for every code of its bits, those past the last group silent.
-        const float (*groups)[3] = coding.groups;
-        decodeLayer2Run(target, first, stride, [&](uint32_t at) {
-            const float* values = groups[reader.bitsAt(at, bits)];
-            return Samples{values[0], values[1], values[2]};
-        });
+        const float (*groups)[4] = coding.groups;
+        decodeLayer2Run(target, first, stride,
+                        [&](uint32_t at) { return load4(groups[reader.bitsAt(at, bits)]); });
         break;
     }
     case BandCodeRun::kPacked: {
+        // Each lane masks its own code in place and takes it down by its power of two:
+        // every step exact, as the codes are small integers.
         const uint32_t mask = (1u << bits) - 1;
-        const int32_t codeOffset = coding.codeOffset;
+        const Int4 masks = {int32_t(mask << 2 * bits), int32_t(mask << bits), int32_t(mask), 0};
+        const Float4 down = {1.0f / float(1u << 2 * bits), 1.0f / float(1u << bits), 1.0f, 0.0f};
+        const float codeOffset = float(coding.codeOffset);
         const float step = coding.step;
-        auto sample = [=](uint32_t code) { return float(int32_t(code) + codeOffset) * step; };
         decodeLayer2Run(target, first, stride, [&](uint32_t at) {
-            const uint32_t codes = reader.bitsAt(at, 3 * bits);
-            return Samples{sample(codes >> 2 * bits), sample(codes >> bits & mask), sample(codes & mask)};
+            const Int4 codes = (Int4{} + int32_t(reader.bitsAt(at, 3 * bits))) & masks;
+            return (__builtin_convertvector(codes, Float4) * down + codeOffset) * step;
         });
         break;
     }
@@ -133,7 +135,7 @@ void decodeRun(const BandCodeRun& run, const RunTarget& target, const BandCodeRe
         const float factor = coding.factor, C = coding.C, D = coding.offset;
         auto sample = [&](uint32_t at) { return layer2Sample(reader.bitsAt(at, bits), factor, C, D); };
         decodeLayer2Run(target, first, stride, [&](uint32_t at) {
-            return Samples{sample(at), sample(at + bits), sample(at + 2 * bits)};
+            return Samples{sample(at), sample(at + bits), sample(at + 2 * bits), 0.0f};
         });
         break;
     }

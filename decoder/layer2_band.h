@@ -26,7 +26,7 @@ protected:
         int scfsi = 0;
         float scalefactor[3] = {};
         const QuantizationClass* quantization = nullptr;
-        const float (*groups)[3] = nullptr;  // ungrouping table of a grouped class
+        const float (*groups)[4] = nullptr;  // ungrouping table of a grouped class
         int groupCount = 0;
         float factor = 0.0f;  // 2^(1 - bits): code to a fraction in [-1, 1)
         float samples[3] = {};

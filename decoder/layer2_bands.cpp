@@ -16,13 +16,13 @@ constexpr int kSamplesPerGranule = 3;
 // The three samples of each codeword of a grouped class, first sample in the least
 // significant digit; digit d of Steps becomes (2d - (Steps - 1)) / Steps. A row for
 // every codeword of Bits, those past the last group silent, so that a codeword needs no
-// check. Filled at start-up rather than by the compiler: stored in the executable they
+// check; four values a row, the last 0, for vector loads. Filled at start-up rather than by the compiler: stored in the executable they
 // took 10 KB.
 template <int Steps, int Bits>
 struct Ungrouping {
     static constexpr int kCodes = Steps * Steps * Steps;
     static_assert(kCodes <= 1 << Bits);
-    float samples[1 << Bits][3] = {};
+    float samples[1 << Bits][4] = {};
 
     [[gnu::cold]] Ungrouping() {
         for (int code = 0; code < kCodes; ++code) {
