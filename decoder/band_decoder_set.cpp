@@ -5,7 +5,6 @@
 #include <new>
 
 #include "decoder/float4.h"
-
 #include "decoder/layer1_band.h"
 #include "decoder/layer1_intensity_band.h"
 #include "decoder/layer1_stereo_band.h"

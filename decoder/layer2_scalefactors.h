@@ -9,7 +9,7 @@
 // selection (scfsi) gives them: all three, the first for two parts, one for all, or the
 // last for two. readIndex() gives the next 6-bit index from the frame.
 template <class ReadIndex>
-[[gnu::always_inline]] inline void readLayer2Scalefactors(int scfsi, float (&scalefactor)[3], ReadIndex readIndex) {
+void readLayer2Scalefactors(int scfsi, float (&scalefactor)[3], ReadIndex readIndex) {
     auto next = [&readIndex] { return kScaleFactors[readIndex() & 63]; };
     const float first = next();
     switch (scfsi) {
