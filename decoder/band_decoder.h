@@ -22,8 +22,8 @@ public:
                             PolyphaseFilter* filter1) = 0;
     // Layer II only (the Layer I classes do nothing).
     virtual void readScaleSelection(MpegStream& stream, FrameChecksum* checksum) = 0;
-    // The fast path of readSampleCodes and emitSample, after readScaleIndices: adds a
-    // run for each channel with bits, writing channel 0's values from out0 and channel
-    // 1's from out1 on (time slot t of the granule at [32 t + sub-band]).
-    virtual void addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const = 0;
+    // Layer I only (Layer II frames take Layer2SideInfo on the fast path): the fast path
+    // of readSampleCodes and emitSample, after readScaleIndices. Adds a run for each
+    // channel with bits.
+    virtual void addCodeRuns(BandCodeRuns&) const {}
 };

@@ -20,9 +20,9 @@ inline void routeStereo(int channelSelect, PolyphaseFilter* filter0, PolyphaseFi
     }
 }
 
-// The same choice for a whole granule of the fast path: given the input buffers of
-// the two filters and one that no filter reads, where channel 0 and channel 1 of
-// every band write.
+// The same choice for a whole frame of the fast path: given the input buffers of the
+// two filters and one that no filter reads, where channel 0 and channel 1 of every band
+// write.
 struct GranuleRouting {
     float* channel0;
     float* channel1;

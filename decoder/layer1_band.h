@@ -15,7 +15,7 @@ public:
     bool emitSample(int channelSelect, PolyphaseFilter* filter0,
                     PolyphaseFilter* filter1) override;
     void readScaleSelection(MpegStream&, FrameChecksum*) override {}
-    void addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const override;
+    void addCodeRuns(BandCodeRuns& runs) const override;
 
 protected:
     // One channel's allocation, scale factor and latest requantised (unscaled) sample;
@@ -29,7 +29,8 @@ protected:
         void readScalefactor(MpegStream& stream);
         void readSample(MpegStream& stream);
         float value() const { return sample * scalefactor; }
-        BandCodeRun codeRun(float* out) const;
+        // The run added, or null.
+        BandCodeRun* addCodeRun(BandCodeRuns& runs, int subband, int channel, bool intensity) const;
     };
 
     // Counts the samples of the frame; true after the twelfth.

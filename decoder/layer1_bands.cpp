@@ -30,14 +30,15 @@ void Layer1Band::Channel::readSample(MpegStream& stream) {
                           requantization.offset);
 }
 
-BandCodeRun Layer1Band::Channel::codeRun(float* out) const {
-    BandCodeRun run;
-    run.kind = BandCodeRun::kLayer1;
-    run.bits = uint8_t(allocation + 1);
-    run.factor = kLayer1Requantization[allocation].factor;
-    run.offset = kLayer1Requantization[allocation].offset;
-    run.scalefactors = &scalefactor;
-    run.out = out;
+BandCodeRun* Layer1Band::Channel::addCodeRun(BandCodeRuns& runs, int subband, int channel,
+                                             bool intensity) const {
+    if (!allocation) return nullptr;
+    BandCodeRun::Coding coding;
+    coding.bits = uint8_t(allocation + 1);
+    coding.factor = kLayer1Requantization[allocation].factor;
+    coding.offset = kLayer1Requantization[allocation].offset;
+    BandCodeRun* run = runs.add(coding, subband, channel, intensity);
+    if (run) run->scalefactors[0] = scalefactor;
     return run;
 }
 
@@ -67,8 +68,8 @@ bool Layer1Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return true;
 }
 
-void Layer1Band::addCodeRuns(BandCodeRuns& runs, float* out0, float*) const {
-    if (channel0_.allocation) runs.add(channel0_.codeRun(out0 + subband_));
+void Layer1Band::addCodeRuns(BandCodeRuns& runs) const {
+    channel0_.addCodeRun(runs, subband_, 0, false);
 }
 
 void Layer1StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
@@ -94,9 +95,9 @@ bool Layer1StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return true;
 }
 
-void Layer1StereoBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
-    Layer1Band::addCodeRuns(runs, out0, out1);
-    if (channel1_.allocation) runs.add(channel1_.codeRun(out1 + subband_));
+void Layer1StereoBand::addCodeRuns(BandCodeRuns& runs) const {
+    Layer1Band::addCodeRuns(runs);
+    channel1_.addCodeRun(runs, subband_, 1, false);
 }
 
 void Layer1IntensityBand::readScaleIndices(MpegStream& stream, const FrameHeader& header) {
@@ -112,10 +113,7 @@ bool Layer1IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     return true;
 }
 
-void Layer1IntensityBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
-    if (!channel0_.allocation) return;
-    BandCodeRun run = channel0_.codeRun(out0 + subband_);
-    run.otherScalefactors = &scalefactor1_;
-    run.otherOut = out1 + subband_;
-    runs.add(run);
+void Layer1IntensityBand::addCodeRuns(BandCodeRuns& runs) const {
+    if (BandCodeRun* run = channel0_.addCodeRun(runs, subband_, 0, true))
+        run->otherScalefactors[0] = scalefactor1_;
 }

@@ -11,7 +11,7 @@ public:
     void readScaleIndices(MpegStream& stream, const FrameHeader& header) override;
     bool emitSample(int channelSelect, PolyphaseFilter* filter0,
                     PolyphaseFilter* filter1) override;
-    void addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const override;
+    void addCodeRuns(BandCodeRuns& runs) const override;
 
 private:
     float scalefactor1_ = 0.0f;

@@ -16,7 +16,6 @@ public:
     bool emitSample(int channelSelect, PolyphaseFilter* filter0,
                     PolyphaseFilter* filter1) override;
     void readScaleSelection(MpegStream& stream, FrameChecksum* checksum) override;
-    void addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const override;
 
 protected:
     // One channel's allocation, scale factors, class of quantisation and the three
@@ -27,7 +26,7 @@ protected:
         int scfsi = 0;
         float scalefactor[3] = {};
         const QuantizationClass* quantization = nullptr;
-        const float (*groups)[3] = nullptr;  // ungrouping table of a grouped class
+        const float (*groups)[4] = nullptr;  // ungrouping table of a grouped class
         int groupCount = 0;
         float factor = 0.0f;  // 2^(1 - bits): code to a fraction in [-1, 1)
         float samples[3] = {};
@@ -40,7 +39,6 @@ protected:
         float value(int position, int part) const {
             return samples[position] * scalefactor[part];
         }
-        BandCodeRun codeRun(float* out) const;
     };
 
     // The allocation row of this sub-band in the frame's table.

@@ -2,8 +2,10 @@
 #include <iterator>
 
 #include "decoder/band_routing.h"
+#include "decoder/layer2_class_reading.h"
 #include "decoder/layer2_band.h"
 #include "decoder/layer2_intensity_band.h"
+#include "decoder/layer2_scalefactors.h"
 #include "decoder/layer2_stereo_band.h"
 
 namespace {
@@ -12,12 +14,15 @@ constexpr int kGranulesPerFrame = 12;
 constexpr int kSamplesPerGranule = 3;
 
 // The three samples of each codeword of a grouped class, first sample in the least
-// significant digit; digit d of Steps becomes (2d - (Steps - 1)) / Steps. Filled at
-// start-up rather than by the compiler: stored in the executable they took 10 KB.
-template <int Steps>
+// significant digit; digit d of Steps becomes (2d - (Steps - 1)) / Steps. A row for
+// every codeword of Bits, those past the last group silent, so that a codeword needs no
+// check; four values a row, the last 0, for vector loads. Filled at start-up rather than by the compiler: stored in the executable they
+// took 10 KB.
+template <int Steps, int Bits>
 struct Ungrouping {
     static constexpr int kCodes = Steps * Steps * Steps;
-    float samples[kCodes][3];
+    static_assert(kCodes <= 1 << Bits);
+    float samples[1 << Bits][4] = {};
 
     [[gnu::cold]] Ungrouping() {
         for (int code = 0; code < kCodes; ++code) {
@@ -30,31 +35,49 @@ struct Ungrouping {
     }
 };
 
-const Ungrouping<3> kUngroup3;
-const Ungrouping<5> kUngroup5;
-const Ungrouping<9> kUngroup9;
+const Ungrouping<3, 5> kUngroup3;
+const Ungrouping<5, 7> kUngroup5;
+const Ungrouping<9, 10> kUngroup9;
 
-// What reading the codes of each class of quantisation takes, found once: its
-// ungrouping table (none for an ungrouped class) and the factor 2^(1 - bits).
-struct ClassReading {
-    const float (*groups)[3];
-    int groupCount;
-    float factor;
-};
+// Three codes read at once fit in the 32 bits of one read.
+constexpr unsigned kMaxPackedBits = 10;
 
+// A grouped class reads its codewords through the table, which has a row for each. A
+// class of another width (there is none) would read past it: it would read nothing.
+template <int Steps, int Bits>
+void group(BandCodeRun::Coding& coding, const Ungrouping<Steps, Bits>& table) {
+    coding.kind = BandCodeRun::kGrouped;
+    coding.groups = table.samples;
+    coding.groupCount = coding.bits == Bits ? table.kCodes : 0;
+    if (coding.bits != Bits) coding.bits = 0;
+}
+
+// How the fast path reads and requantises a class's codes.
+BandCodeRun::Coding codingOf(const QuantizationClass& quantization) {
+    BandCodeRun::Coding coding;
+    coding.bits = quantization.bits;
+    coding.factor = 2.0f / float(1 << quantization.bits);
+    coding.offset = quantization.D;
+    coding.C = quantization.C;
+    coding.codeOffset = 1 - (1 << (quantization.bits - 1));
+    coding.step = coding.factor * quantization.C;
+    const bool stepExact = quantization.D == coding.factor;
+    coding.kind = quantization.bits <= kMaxPackedBits && stepExact ? BandCodeRun::kPacked
+                                                                  : BandCodeRun::kSingle;
+    switch (quantization.steps) {
+    case 3: group(coding, kUngroup3); break;
+    case 5: group(coding, kUngroup5); break;
+    case 9: group(coding, kUngroup9); break;
+    }
+    return coding;
+}
+
+// Each class's reading, found at start-up.
 struct ClassReadings {
-    ClassReading of[std::size(kQuantizationClasses)];
+    Layer2ClassReading of[std::size(kQuantizationClasses)];
     [[gnu::cold]] ClassReadings() : of() {
-        for (size_t i = 0; i < std::size(kQuantizationClasses); ++i) {
-            const QuantizationClass& quantization = kQuantizationClasses[i];
-            ClassReading& reading = of[i];
-            reading.factor = 2.0f / float(1 << quantization.bits);
-            switch (quantization.steps) {
-            case 3: reading.groups = kUngroup3.samples, reading.groupCount = kUngroup3.kCodes; break;
-            case 5: reading.groups = kUngroup5.samples, reading.groupCount = kUngroup5.kCodes; break;
-            case 9: reading.groups = kUngroup9.samples, reading.groupCount = kUngroup9.kCodes; break;
-            }
-        }
+        for (size_t i = 0; i < std::size(kQuantizationClasses); ++i)
+            of[i] = {&kQuantizationClasses[i], codingOf(kQuantizationClasses[i])};
     }
 };
 
@@ -65,17 +88,18 @@ constexpr AllocationRow kNoAllocation = {};
 
 }  // namespace
 
+const Layer2ClassReading* Layer2ClassReading::all() { return kClassReadings.of; }
+
 void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow& row,
                                          FrameChecksum* checksum) {
     allocation = int(stream.getBits(row.nbal));
     if (checksum) checksum->addBits(uint32_t(allocation), row.nbal);
     if (!allocation) return;
-    const int quantizationClass = row.quantizationClass[allocation - 1];
-    quantization = &kQuantizationClasses[quantizationClass];
-    const ClassReading& reading = kClassReadings.of[quantizationClass];
-    groups = reading.groups;
-    groupCount = reading.groupCount;
-    factor = reading.factor;
+    const Layer2ClassReading& reading = Layer2ClassReading::of(row.quantizationClass[allocation - 1]);
+    quantization = reading.quantization;
+    groups = reading.coding.groups;
+    groupCount = reading.coding.groupCount;
+    factor = reading.coding.factor;
 }
 
 void Layer2Band::Channel::readScfsi(MpegStream& stream, FrameChecksum* checksum) {
@@ -85,26 +109,7 @@ void Layer2Band::Channel::readScfsi(MpegStream& stream, FrameChecksum* checksum)
 }
 
 void Layer2Band::Channel::readScalefactors(MpegStream& stream) {
-    if (!allocation) return;
-    float first = kScaleFactors[stream.getBits(6)];
-    switch (scfsi) {
-    case 0:
-        scalefactor[0] = first;
-        scalefactor[1] = kScaleFactors[stream.getBits(6)];
-        scalefactor[2] = kScaleFactors[stream.getBits(6)];
-        break;
-    case 1:
-        scalefactor[0] = scalefactor[1] = first;
-        scalefactor[2] = kScaleFactors[stream.getBits(6)];
-        break;
-    case 2:
-        scalefactor[0] = scalefactor[1] = scalefactor[2] = first;
-        break;
-    default:
-        scalefactor[0] = first;
-        scalefactor[1] = scalefactor[2] = kScaleFactors[stream.getBits(6)];
-        break;
-    }
+    if (allocation) readLayer2Scalefactors(scfsi, scalefactor, [&stream] { return stream.getBits(6); });
 }
 
 void Layer2Band::Channel::readSamples(MpegStream& stream) {
@@ -117,20 +122,6 @@ void Layer2Band::Channel::readSamples(MpegStream& stream) {
     }
     const float C = quantization->C, D = quantization->D;
     for (float& sample : samples) sample = layer2Sample(stream.getBits(bits), factor, C, D);
-}
-
-BandCodeRun Layer2Band::Channel::codeRun(float* out) const {
-    BandCodeRun run;
-    run.kind = groups ? BandCodeRun::kGrouped : BandCodeRun::kLayer2;
-    run.bits = quantization->bits;
-    run.groupCount = uint16_t(groupCount);
-    run.groups = groups;
-    run.factor = factor;
-    run.offset = quantization->D;
-    run.C = quantization->C;
-    run.scalefactors = scalefactor;
-    run.out = out;
-    return run;
 }
 
 const AllocationRow& Layer2Band::allocationRow(const FrameHeader& header) const {
@@ -175,10 +166,6 @@ bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
     return nextPosition();
 }
 
-void Layer2Band::addCodeRuns(BandCodeRuns& runs, float* out0, float*) const {
-    if (channel0_.allocation) runs.add(channel0_.codeRun(out0 + subband_));
-}
-
 void Layer2StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                          FrameChecksum* checksum) {
     const AllocationRow& row = allocationRow(header);
@@ -209,11 +196,6 @@ bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
     return nextPosition();
 }
 
-void Layer2StereoBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
-    Layer2Band::addCodeRuns(runs, out0, out1);
-    if (channel1_.allocation) runs.add(channel1_.codeRun(out1 + subband_));
-}
-
 void Layer2IntensityBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
                                             FrameChecksum* checksum) {
     Layer2Band::readBitAllocation(stream, header, checksum);
@@ -230,12 +212,4 @@ bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0
     routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor[part_],
                 sample * channel1_.scalefactor[part_]);
     return nextPosition();
-}
-
-void Layer2IntensityBand::addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const {
-    if (!channel0_.allocation) return;
-    BandCodeRun run = channel0_.codeRun(out0 + subband_);
-    run.otherScalefactors = channel1_.scalefactor;
-    run.otherOut = out1 + subband_;
-    runs.add(run);
 }

@@ -14,5 +14,4 @@ public:
     bool readSampleCodes(MpegStream& stream) override;
     bool emitSample(int channelSelect, PolyphaseFilter* filter0,
                     PolyphaseFilter* filter1) override;
-    void addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const override;
 };

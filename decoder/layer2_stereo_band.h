@@ -15,7 +15,6 @@ public:
     bool readSampleCodes(MpegStream& stream) override;
     bool emitSample(int channelSelect, PolyphaseFilter* filter0,
                     PolyphaseFilter* filter1) override;
-    void addCodeRuns(BandCodeRuns& runs, float* out0, float* out1) const override;
 
 protected:
     Channel channel1_;

@@ -139,6 +139,7 @@ bool MpegStream::readBody(int byteCount) {
     // Bits past the body read as zeros, also in a short last word.
     bodyWords_ = (count + 3) / 4;
     std::memset(bytes + count, 0, bodyWords_ * 4 - count);
+    buffer_[bodyWords_] = buffer_[bodyWords_ + 1] = 0;
     for (uint32_t i = 0; i < bodyWords_; ++i) buffer_[i] = byteSwap(buffer_[i]);
     wordIndex_ = 0;
     bitIndex_ = 0;

@@ -93,6 +93,11 @@ public:
     // File offset of the header found last, and of the first frame's header.
     uint64_t headerOffset() const { return headerOffset_; }
     uint64_t firstFrameOffset() const { return firstFrameOffset_; }
+    // The body's words, first bit on top of word 0, for readers that keep their own
+    // position: bodyWordCount() words of the body (a short last one filled with zeros)
+    // and at least two zero words after them.
+    const uint32_t* bodyWords() const { return buffer_; }
+    uint32_t bodyWordCount() const { return bodyWords_; }
     // Bits of the body taken so far.
     uint32_t bitPosition() const { return wordIndex_ * 32 + bitIndex_; }
 
@@ -101,7 +106,8 @@ private:
     void skipTag();
 
     std::shared_ptr<platform::InputFile> file_;
-    uint32_t buffer_[kBufferWords] = {};
+    // Two words more than a body fills, always zero, for readers of 64-bit windows.
+    uint32_t buffer_[kBufferWords + 2] = {};
     uint32_t bodyBytes_ = 0;
     uint32_t bodyWords_ = 0;  // words holding body bytes; later ones read as zeros
     uint32_t wordIndex_ = 0;

@@ -28,7 +28,7 @@ constexpr int kExitFailure = 1;
 constexpr int kJoined = 2;
 constexpr int kRawTarget = 1;  // standard output
 constexpr int kSubbands = BandDecoderSet::kSubbands;
-constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
+constexpr int kMaxSlots = BandDecoderSet::kMaxSlots;
 constexpr int kMaxSamplesPerFrame = 1152;
 // How long the play-out waits for the device between two looks at the control block.
 constexpr uint32_t kPlayOutSliceMs = 50;
@@ -131,10 +131,10 @@ private:
     std::unique_ptr<SampleSink> sink_;
     TrimmingSink* trimming_ = nullptr;  // sink_ itself when it trims, else null
     BandDecoderSet bands_;
-    // The fast path's buffers: the values of a granule's time slots for each filter
-    // and for none, and the frame's interleaved samples.
-    alignas(16) float filterInput_[2][kSlotsPerGranule * kSubbands];
-    alignas(16) float unusedInput_[kSlotsPerGranule * kSubbands];
+    // The fast path's buffers: the values of a frame's time slots for each filter and
+    // for none, and the frame's interleaved samples.
+    alignas(16) float filterInput_[2][kMaxSlots * kSubbands];
+    alignas(16) float unusedInput_[kMaxSlots * kSubbands];
     int16_t frameSamples_[kMaxSamplesPerFrame * 2];
     int currentLayer_;
     // Made on the first Layer III frame, destroyed on the first frame of another layer.
@@ -348,37 +348,27 @@ void DecodeRun::followLayer() {
 }
 
 void DecodeRun::decodeBands() {
-    bands_.build(header_);
-    const int count = bands_.count();
-    for (int i = 0; i < count; ++i) bands_[i].readBitAllocation(stream_, header_, checksum_);
-    if (header_.layer() == 2) {
-        for (int i = 0; i < count; ++i) bands_[i].readScaleSelection(stream_, checksum_);
-    }
-    if (checksum_ && !header_.checksumOk()) return;  // damaged: the frame is dropped
-    for (int i = 0; i < count; ++i) bands_[i].readScaleIndices(stream_, header_);
+    if (!bands_.readSideInfo(stream_, header_, checksum_)) return;  // damaged: dropped
 
-    // Granule by granule: the bands write the values of its time slots, which the
-    // filters turn into the frame's samples. Sub-bands without bits stay 0.
+    // The bands write the values of the frame's time slots, which the filters turn into
+    // its samples. Sub-bands without bits stay 0.
+    const int slots = header_.layer() == 1 ? BandDecoderSet::kGranules : BandDecoderSet::kMaxSlots;
     std::memset(filterInput_, 0, sizeof filterInput_);
     const bool both = filter1_.has_value();
     GranuleRouting routing =
         routeGranule(channelSelect_, both, filterInput_[0], filterInput_[1], unusedInput_);
-    const int slots = header_.layer() == 1 ? 1 : 3;
     const int channels = both ? 2 : 1;
     int16_t* out = frameSamples_;
-    bands_.planGranules(routing.channel0, routing.channel1);
-    for (int granule = 0; granule < BandDecoderSet::kGranules; ++granule) {
-        bands_.decodeGranule(stream_, granule);
-        for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
-            if (!both) {
-                filter0_.computeSlot(filterInput_[0] + kSubbands * slot, out);
-                continue;
-            }
-            int16_t left[kSubbands], right[kSubbands];
-            filter0_.computeSlot(filterInput_[0] + kSubbands * slot, left);
-            filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
-            interleave(left, right, out, kSubbands);
+    bands_.decodeFrame(routing.channel0, routing.channel1);
+    for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
+        if (!both) {
+            filter0_.computeSlot(filterInput_[0] + kSubbands * slot, out);
+            continue;
         }
+        int16_t left[kSubbands], right[kSubbands];
+        filter0_.computeSlot(filterInput_[0] + kSubbands * slot, left);
+        filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
+        interleave(left, right, out, kSubbands);
     }
     sink_->putInterleaved(frameSamples_, channels, int(out - frameSamples_) / channels);
     sink_->flush(kRawTarget);

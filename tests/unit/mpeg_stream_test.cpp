@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "decoder/mpeg_stream.h"
 
+#include "decoder/band_code_reader.h"
+
 #include "platform/memory_file.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -47,6 +49,29 @@ TEST(MpegStreamBits, WordsAlignedOrNotAndPastTheBody) {
     EXPECT_EQ(stream.bitPosition(), 68u);
     EXPECT_EQ(stream.getWord(), 0x10000000u);
     for (int i = 0; i < 500; ++i) EXPECT_EQ(stream.getWord(), 0u) << i;
+}
+
+// The band decoders' reader takes bits at any position as well as in order. A damaged
+// frame may ask for many more bits than its body holds: past the body they are zeros,
+// also where a longer body before left its words in the buffer.
+TEST(BandCodeReader, ReadsAnyPositionAndZerosPastTheBody) {
+    std::vector<uint8_t> bytes(MpegStream::kBufferBytes, 0xFF);
+    bytes.insert(bytes.end(), {0x12, 0x34, 0x56, 0x78, 0x9A});
+    MpegStream stream = streamOf(bytes);
+    ASSERT_TRUE(stream.readBody(int(MpegStream::kBufferBytes)));
+    ASSERT_TRUE(stream.readBody(5));
+    BandCodeReader reader(stream);
+    EXPECT_EQ(reader.bitsAt(0, 32), 0x12345678u);
+    EXPECT_EQ(reader.bitsAt(4, 32), 0x23456789u);
+    EXPECT_EQ(reader.bitsAt(28, 16), 0x89A0u);
+    EXPECT_EQ(reader.bitsAt(36, 0), 0u);
+    for (uint32_t position : {40u, 63u, 64u, 95u, 13824u, 40000u, 1u << 31})
+        EXPECT_EQ(reader.bitsAt(position, 32), 0u) << position;
+    EXPECT_EQ(reader.getBits(4), 0x1u);
+    EXPECT_EQ(reader.getBits(16), 0x2345u);
+    EXPECT_EQ(reader.getBits(20), 0x6789Au);
+    EXPECT_EQ(reader.getBits(32), 0u);
+    EXPECT_EQ(reader.position(), 72u);
 }
 
 TEST(MpegStreamBody, RefusesSizesThatDoNotFit) {
