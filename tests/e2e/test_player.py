@@ -126,7 +126,14 @@ def wait_status(driver, text, seconds=15):
 
 def close_player(h, driver, process):
     driver.ask("close")
-    check(h.wait_exit(process, 20) == 0, "the player did not end with 0 after WM_CLOSE")
+    try:
+        code = h.wait_exit(process, 20)
+    except TestFailure as failure:
+        # Whether the window went tells a close that was not done from an exit that hung.
+        gone, _ = driver.try_ask("gone 0", 5)
+        raise TestFailure(f"{failure} after WM_CLOSE; its window "
+                          f"{'has gone' if gone else 'is still there'}")
+    check(code == 0, "the player did not end with 0 after WM_CLOSE")
 
 
 # The tests.
