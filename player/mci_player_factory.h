@@ -25,6 +25,8 @@ public:
     void setEarlierDeviceWaitMs(uint32_t milliseconds) { earlierDeviceWaitMs_ = milliseconds; }
     // Workers let go that have not ended yet.
     size_t workersStillRunning() { return parked_->reap(); }
+    // Waits up to limitMs for them; returns how many still run.
+    size_t awaitWorkers(uint32_t limitMs) { return parked_->awaitAll(limitMs); }
 
 private:
     MciSenderFactory senders_;

@@ -150,7 +150,9 @@ int ProgramMain(const std::vector<std::string>& names, int showState) {
     player.showNoFile();
     window.show(showState);
     player.openFromCommandLine(names);
-    return window.runMessageLoop();
+    int exitCode = window.runMessageLoop();
+    workers.awaitWorkersLetGo();
+    return exitCode;
 }
 
 }  // namespace

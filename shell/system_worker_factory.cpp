@@ -6,6 +6,13 @@
 #include "player/wave_sink_factory.h"
 #include "shell/main_window.h"
 
+namespace {
+
+// As long as a new media waits for the device of the one before it.
+constexpr uint32_t kExitWaitMs = 5000;
+
+}  // namespace
+
 SystemWorkerFactory::SystemWorkerFactory(const Settings& settings, MainWindow& window)
     : settings_(settings), window_(window) {}
 
@@ -22,4 +29,8 @@ std::unique_ptr<PlaybackWorker> SystemWorkerFactory::make(const std::string& nam
     options.scaleFactor = settings_.ScaleFactor;
     options.priority = settings_.threadPriority();
     return std::make_unique<DecodeWorker>(window_.messageTarget(), run, options);
+}
+
+void SystemWorkerFactory::awaitWorkersLetGo() {
+    if (mciPlayers_) mciPlayers_->awaitWorkers(kExitWaitMs);
 }
