@@ -25,8 +25,9 @@ public:
     void setEarlierDeviceWaitMs(uint32_t milliseconds) { earlierDeviceWaitMs_ = milliseconds; }
     // Workers let go that have not ended yet.
     size_t workersStillRunning() { return parked_->reap(); }
-    // Waits up to limitMs for them; returns how many still run.
-    size_t awaitWorkers(uint32_t limitMs) { return parked_->awaitAll(limitMs); }
+    // Waits for them as long as a new media would wait for an earlier device; returns
+    // how many still run.
+    size_t awaitWorkers() { return parked_->awaitAll(earlierDeviceWaitMs_); }
 
 private:
     MciSenderFactory senders_;

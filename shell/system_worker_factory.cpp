@@ -6,13 +6,6 @@
 #include "player/wave_sink_factory.h"
 #include "shell/main_window.h"
 
-namespace {
-
-// As long as a new media waits for the device of the one before it.
-constexpr uint32_t kExitWaitMs = 5000;
-
-}  // namespace
-
 SystemWorkerFactory::SystemWorkerFactory(const Settings& settings, MainWindow& window)
     : settings_(settings), window_(window) {}
 
@@ -32,5 +25,5 @@ std::unique_ptr<PlaybackWorker> SystemWorkerFactory::make(const std::string& nam
 }
 
 void SystemWorkerFactory::awaitWorkersLetGo() {
-    if (mciPlayers_) mciPlayers_->awaitWorkers(kExitWaitMs);
+    if (mciPlayers_) mciPlayers_->awaitWorkers();
 }

@@ -637,7 +637,8 @@ TEST_F(MediaControlTest, AWorkerThatNeverAnswersIsLetGo) {
     PostedMessage message = next(true);
     EXPECT_EQ(message.message, WM_PLAYER_POSITION);
     EXPECT_EQ(factory.workersStillRunning(), 1u);
-    EXPECT_EQ(factory.awaitWorkers(20), 1u);  // a stuck one is given up on
+    factory.setEarlierDeviceWaitMs(20);
+    EXPECT_EQ(factory.awaitWorkers(), 1u);  // a stuck one is given up on
 
     script.release();
     EXPECT_TRUE(waitForWorkers(factory));
