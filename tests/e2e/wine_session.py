@@ -85,6 +85,17 @@ def run_step(command, env, log, seconds=STEP_SECONDS):
 
 
 def start(work, arch="win64"):
+    """Sets the session up, once more if the first try fails: under emulation the
+    server has been seen to crash while it makes the prefix, leaving the step waiting
+    until its limit."""
+    try:
+        start_once(work, arch)
+    except (SystemExit, subprocess.TimeoutExpired) as failure:
+        print(f"wine set-up failed ({failure}); trying once more")
+        start_once(work, arch)
+
+
+def start_once(work, arch):
     stop(work)
     os.makedirs(work, exist_ok=True)
     shutil.rmtree(os.path.join(work, "prefix"), ignore_errors=True)
