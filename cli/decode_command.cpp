@@ -9,7 +9,7 @@
 #include "decoder/decoder_messages.h"
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
-#include "decoder/track_tags.h"
+#include "tags/track_tags.h"
 #include "output/output_messages.h"
 #include "platform/input_file.h"
 #include "platform/thread.h"

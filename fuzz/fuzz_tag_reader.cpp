@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "decoder/track_tags.h"
+#include "tags/track_tags.h"
 #include "platform/memory_file.h"
 #include "player/stream_properties.h"
-#include "player/track_title.h"
+#include "shell/track_title.h"
 
 namespace {
 

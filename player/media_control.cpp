@@ -14,7 +14,7 @@
 #include "player/mci_media.h"
 #include "player/mci_messages.h"
 #include "player/player_messages.h"
-#include "player/shell_messages.h"
+#include "player/open_messages.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ MciFailure MciRun::openFile(const std::string& name) {
     if (name.find('"') != std::string::npos) return {kFileNotFound, caption::kOpenMedia};
     if (platform::utf16Length(name) > kMaxNameUnits)
         return {kFileNotFound, caption::kOpenMedia,
-                caption::kNameTooLong + shell_messages::shownName(name)};
+                caption::kNameTooLong + open_messages::shownName(name)};
     std::string type;
     if (const char* deviceType = MciDeviceType(name.c_str()))
         type = std::string(" type ") + deviceType;

@@ -3,15 +3,15 @@
 
 #include "decoder/decoder_messages.h"
 #include "platform/input_file.h"
-#include "player/shell_messages.h"
+#include "player/open_messages.h"
 
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
     // Opened here, so that a name that opens nothing gives one box, ours.
     auto file = platform::openInputFile(name.c_str());
     if (!file) {
-        opening.errorText = shell_messages::kCannotOpen + shell_messages::shownName(name);
-        opening.errorCaption = shell_messages::kCannotOpenCaption;
+        opening.errorText = open_messages::kCannotOpen + open_messages::shownName(name);
+        opening.errorCaption = open_messages::kCannotOpenCaption;
         return false;
     }
     opening.stream = std::make_unique<MpegStream>(std::move(file));

@@ -8,7 +8,7 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
-#include "decoder/track_tags.h"
+#include "tags/track_tags.h"
 
 // What opening an MPEG audio file gives: the stream standing after its first header,
 // that header, the length in frames, or why it did not open.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "decoder/track_tags.h"
+#include "tags/track_tags.h"
 #include "platform/message_target.h"
 
 // One media on one worker: it opens the media, plays it, and reports back by message.

@@ -5,7 +5,7 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
-#include "decoder/track_tags.h"
+#include "tags/track_tags.h"
 
 // The text of the properties box: version, layer, mode, frequency, bit rate (the
 // average of a variable rate file), flags, all of the audio's first frame (not of a tag's),

@@ -16,7 +16,7 @@
 #include "player/decoder_control.h"
 #include "player/message_queue.h"
 #include "player/player_messages.h"
-#include "player/player_state.h"
+#include "shell/player_state.h"
 #include "repeating_file.h"
 #include "test_support.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "player/playback_worker.h"
-#include "player/player_view.h"
-#include "player/recent_list.h"
+#include "shell/player_view.h"
+#include "shell/recent_list.h"
 
 // The window as the player sees it, with a clock of its own: work asked for later runs
 // when the test lets the loop run, and work asked for after a delay only once the clock

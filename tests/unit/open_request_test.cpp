@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "player/open_request.h"
+#include "shell/open_request.h"
 
 #include "player/mci_media.h"
 #include "playlist/list_file_name.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "player/player_state.h"
+#include "shell/player_state.h"
 
 #include "test_support.h"
 

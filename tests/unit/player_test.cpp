@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "player/player.h"
+#include "shell/player.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "fake_player_view.h"
 #include "list_test_support.h"
 #include "platform/text_encoding.h"
-#include "player/open_request.h"
+#include "shell/open_request.h"
 #include "player/player_messages.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "player/recent_list.h"
+#include "shell/recent_list.h"
 
 #include <cstring>
 #include <map>

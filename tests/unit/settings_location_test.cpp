@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "player/settings_location.h"
+#include "shell/settings_location.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "player/settings.h"
+#include "shell/settings.h"
 
 #include <cstdlib>
 #include <map>

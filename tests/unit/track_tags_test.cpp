@@ -2,9 +2,9 @@
 // The tag reader over tags built byte by byte: each ID3v2 version and text encoding,
 // unsynchronisation, extended headers, footers, flags, APE, ID3v1, and the order in
 // which they fill the fields.
-#include "decoder/track_tags.h"
+#include "tags/track_tags.h"
 
-#include "decoder/tag_text.h"
+#include "tags/tag_text.h"
 #include "platform/memory_file.h"
 #include "test_support.h"
 #include "track_tag_builder.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "player/track_title.h"
+#include "shell/track_title.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,623 @@
+// SPDX-License-Identifier: MIT
+#include "shell/player.h"
+
+#include "decoder/decoder_messages.h"
+#include "output/output_messages.h"
+#include "shell/open_request.h"
+#include "player/player_messages.h"
+#include "shell/shell_messages.h"
+#include "player/format_time.h"
+#include "shell/track_title.h"
+#include "playlist/list_file_name.h"
+
+namespace {
+
+namespace text = shell_messages;
+using Command = PlayerView::Command;
+using Part = PlayerView::StatusPart;
+
+// Either slash ends a folder: a list's entry may name "./a.mp3".
+std::string fileNameWithoutFolder(const std::string& name) {
+    size_t slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+Player::Player(PlayerView& view, PlaybackWorkerFactory& workers, const Settings& settings,
+               RecentStore& recentFilesStore, RecentStore& recentListsStore)
+    : view_(view),
+      workers_(workers),
+      settings_(settings),
+      recentFilesStore_(recentFilesStore),
+      recentListsStore_(recentListsStore) {
+    recentFiles_.load(recentFilesStore_);
+    recentLists_.load(recentListsStore_);
+    view_.showRecent(recentFiles_);
+    view_.showRecent(recentLists_);
+}
+
+Player::~Player() = default;
+
+void Player::showNoFile() { enterNoFileState(); }
+
+void Player::openFromCommandLine(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    state_.exitAfterPlayArmed = true;
+    openNowWaiting(names);  // under way before the first command
+}
+
+void Player::openAndPlay(const std::string& name) { openAndPlay(std::vector<std::string>{name}); }
+
+void Player::openAndPlay(std::vector<std::string> names) {
+    if (names.empty()) return;
+    queuedNames_ = std::move(names);
+    view_.runLater(PlayerView::Later::kOpenQueued, 0);
+}
+
+void Player::openRecent(bool lists, int index) {
+    const RecentList& list = lists ? recentLists_ : recentFiles_;
+    if (index < 0 || index >= list.count()) return;
+    openAndPlay(list.entry(index));
+}
+
+void Player::runLater(PlayerView::Later what) {
+    switch (what) {
+    case PlayerView::Later::kOpenQueued:
+        if (queuedNames_ && !closed_ && !inOpen_) {
+            std::vector<std::string> names = std::move(*queuedNames_);
+            queuedNames_.reset();
+            openNowWaiting(names);
+        }
+        break;
+    case PlayerView::Later::kShowBoxes:
+        showBoxes();
+        break;
+    case PlayerView::Later::kRetryCommands:
+        retryScheduled_ = false;
+        giveCommands();
+        break;
+    case PlayerView::Later::kNextHeard:
+        nextHeard();
+        break;
+    }
+}
+
+// The list readers show their boxes at once, and a box's message loop may bring another
+// open or Exit: that open waits for this one to finish, then follows it.
+void Player::openNowWaiting(const std::vector<std::string>& names) {
+    inOpen_ = true;
+    openNow(names);
+    inOpen_ = false;
+    if (queuedNames_ && !closed_) view_.runLater(PlayerView::Later::kOpenQueued, 0);
+}
+
+void Player::openNow(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    if (names.size() > 1) {
+        openNameList(names);
+        return;
+    }
+    const std::string& name = names.front();
+    if (!open_request::fits(name)) {
+        refuseName(name);
+        enterNoFileState();
+        return;
+    }
+    if (isListFileName(name.c_str())) {
+        openListFile(name);
+        return;
+    }
+    leaveList();
+    startOpen(name, AfterOpen::kPlay);
+}
+
+// ---- control states ----
+
+void Player::enterNoFileState() {
+    stopPlayback();
+    state_.enterNoFile();
+    currentName_.clear();
+    view_.setTitle("");
+    for (Command command : {Command::kPlay, Command::kPause, Command::kStop, Command::kRepeat,
+                            Command::kBack, Command::kForward, Command::kProperties})
+        view_.enableCommand(command, false);
+    view_.disableBar();
+    view_.setStatus(Part::kState, text::kNoFile);
+}
+
+void Player::enterReadyState() {
+    state_.enterReady();
+    view_.enableCommand(Command::kPlay, true);
+    view_.enableCommand(Command::kPause, false);
+}
+
+void Player::enterPlayingState() {
+    state_.enterPlaying();
+    view_.enableCommand(Command::kPlay, false);
+    view_.enableCommand(Command::kPause, true);
+    view_.enableCommand(Command::kStop, true);
+}
+
+void Player::disableStop() {
+    state_.disableStop();
+    view_.enableCommand(Command::kStop, false);
+}
+
+void Player::enableMediaCommands(bool enabled) {
+    for (Command command : {Command::kRepeat, Command::kBack, Command::kForward})
+        view_.enableCommand(command, enabled);
+}
+
+// ---- opening ----
+
+// A new name shows that it opens, and only Stop (which cancels the open) is live
+// meanwhile; the same media opening again after a stop or its end keeps what shows.
+void Player::startOpen(const std::string& name, AfterOpen after) {
+    if (closed_) return;  // Exit was chosen while a list reader's box was up
+    stopPlayback();
+    currentName_ = name;
+    afterOpen_ = after;
+    opening_ = true;
+    playWhenOpen_ = pauseWhenOpen_ = false;
+    if (++lastRunId_ == 0) ++lastRunId_;  // 0 is no run
+    runId_ = lastRunId_;
+    if (after == AfterOpen::kPlay) {
+        state_.enterNoFile();
+        for (Command command : {Command::kPlay, Command::kPause, Command::kRepeat,
+                                Command::kBack, Command::kForward, Command::kProperties})
+            view_.enableCommand(command, false);
+        view_.disableBar();
+        state_.canStop = true;
+        view_.enableCommand(Command::kStop, true);
+        view_.setStatus(Part::kState, text::kOpening);
+    }
+    worker_ = workers_.make(name, runId_);
+    worker_->open(name);
+}
+
+void Player::opened(uintptr_t succeeded, intptr_t run) {
+    if (isFollowRun(run)) {
+        followOpened(succeeded != 0);
+        return;
+    }
+    if (!isCurrentRun(run) || !opening_) return;
+    opening_ = false;
+    if (succeeded)
+        openSucceeded();
+    else
+        openFailed();
+}
+
+void Player::openSucceeded() {
+    state_.opened(worker_->length());
+    enableMediaCommands(true);
+    view_.enableCommand(Command::kProperties, !worker_->properties(state_.length).empty());
+    view_.prepareBar(state_.length, state_.page);
+    view_.setStatus(Part::kState, text::kReady);
+    view_.setStatus(Part::kTime, text::kZeroTime);
+    if (entryOpening_) {
+        entryOpened();
+        return;
+    }
+    enterReadyState();
+    disableStop();
+    switch (afterOpen_) {
+    case AfterOpen::kPlay:
+        rememberFile(currentName_, true);
+        showTitle();
+        playNewMedia();
+        break;
+    case AfterOpen::kReady:
+        if (playWhenOpen_) playCommand();
+        break;
+    case AfterOpen::kEnded:
+        if (playWhenOpen_)
+            playCommand();
+        else
+            playOnOrStop();
+        break;
+    case AfterOpen::kPlayFromSeek: {
+        int32_t target = lastSeekTarget_;
+        requestSeek(target);
+        view_.setBarPosition(target);
+        playCommand();
+        playFromSeek_ = true;
+        break;
+    }
+    }
+}
+
+// An open that failed has its box, and its name leaves the recent files.
+void Player::openFailed() {
+    PlaybackWorker::Error error = worker_->error();
+    worker_.reset();
+    if (!error.text.empty()) queueBox(error.text, error.caption);
+    if (entryOpening_) {
+        entryFailed();
+        return;
+    }
+    std::string failed = currentName_;
+    enterNoFileState();
+    rememberFile(failed, false);
+}
+
+void Player::cancelOpen() {
+    if (entryOpening_) leaveList();
+    enterNoFileState();
+}
+
+void Player::refuseName(const std::string& name) {
+    queueBox(text::kNameTooLong + text::shownName(name), decoder_messages::kOpenFailedCaption);
+}
+
+// An opened name goes to the front of the recent files, a failed one leaves them.
+void Player::rememberFile(const std::string& name, bool opened) {
+    if (opened)
+        recentFiles_.add(name.c_str());
+    else
+        recentFiles_.remove(name.c_str());
+    recentChanged(recentFiles_);
+}
+
+// Stored at once, so that a shutdown, a crash or a kill loses nothing.
+void Player::recentChanged(RecentList& list) {
+    list.save(&list == &recentFiles_ ? recentFilesStore_ : recentListsStore_);
+    view_.showRecent(list);
+}
+
+void Player::sessionEnding() {
+    recentFiles_.save(recentFilesStore_);
+    recentLists_.save(recentListsStore_);
+}
+
+// ---- the worker ----
+
+// The worker goes (a thread of its that has not ended is left to end alone), and with
+// it every command it had not carried out.
+void Player::stopPlayback() {
+    state_.seekPending = false;
+    state_.playing = false;
+    state_.paused = false;
+    opening_ = false;
+    entryOpening_ = false;
+    worker_.reset();
+    playWanted_ = playGiven_ = pauseWanted_ = pauseGiven_ = false;
+    seekWanted_.reset();
+    seekOutstanding_ = playFromSeek_ = false;
+    follow_ = Follow();
+    joined_.clear();
+    view_.setStatus(Part::kState, text::kStopped);
+    view_.setStatus(Part::kTime, text::kZeroTime);
+}
+
+// The same media opens again, ready to play from its start; Play meanwhile plays it
+// once open. The window says so at once: that is what a press of Play finds.
+void Player::reopenReady() {
+    enterReadyState();
+    disableStop();
+    startOpen(currentName_, AfterOpen::kReady);
+    view_.setStatus(Part::kState, text::kReady);
+    view_.setBarPosition(0);
+}
+
+// Brings the worker to what the commands asked; what it cannot take now is given again
+// from the message loop a little later, never dropped.
+void Player::giveCommands() {
+    if (!worker_ || opening_) return;
+    bool pending = false;
+    if (seekWanted_) {
+        if (worker_->seek(*seekWanted_, seekNumber_))
+            seekWanted_.reset();
+        else
+            pending = true;
+    }
+    if (playWanted_ && !playGiven_) {
+        if (worker_->play())
+            playGiven_ = true;
+        else
+            pending = true;
+    }
+    if (playGiven_ && pauseWanted_ != pauseGiven_) {
+        if (pauseWanted_ ? worker_->pause() : worker_->resume())
+            pauseGiven_ = pauseWanted_;
+        else
+            pending = true;
+    }
+    if (playGiven_ && follow_.run && !follow_.given) {
+        if (worker_->follow(follow_.name, follow_.run))
+            follow_.given = true;
+        else
+            pending = true;
+    }
+    if (pending && !retryScheduled_) {
+        retryScheduled_ = true;
+        view_.runLater(PlayerView::Later::kRetryCommands, kRetryMs);
+    }
+}
+
+void Player::startPlay() {
+    state_.playing = true;
+    if (playWanted_) {
+        pauseWanted_ = false;  // a paused play goes on
+    } else {
+        playWanted_ = true;
+    }
+    giveCommands();
+}
+
+// ---- transport commands ----
+
+void Player::playCommand() {
+    if (opening_) {
+        if (afterOpen_ != AfterOpen::kPlay) playWhenOpen_ = true;
+        return;
+    }
+    if (!state_.canPlay || !worker_) return;
+    enterPlayingState();
+    state_.paused = false;
+    startPlay();
+    view_.setStatus(Part::kState, text::kPlaying);
+    planFollow();
+}
+
+// A new name plays once open, paused when Pause came meanwhile.
+void Player::playNewMedia() {
+    playCommand();
+    if (pauseWhenOpen_) pauseCommand();
+}
+
+void Player::pauseCommand() {
+    if (opening_ && afterOpen_ == AfterOpen::kPlay) pauseWhenOpen_ = true;
+    if (!state_.canPause) return;
+    if (playWanted_) {
+        pauseWanted_ = true;
+        giveCommands();
+    }
+    state_.pause();
+    enterReadyState();
+    view_.setStatus(Part::kState, text::kPaused);
+}
+
+void Player::stopCommand() {
+    if (opening_ && afterOpen_ == AfterOpen::kPlay) {
+        cancelOpen();
+        return;
+    }
+    if (!state_.canStop) return;
+    stopPlayback();
+    state_.canStop = state_.exitAfterPlayArmed = state_.paused = false;
+    reopenReady();
+}
+
+void Player::playPauseCommand() {
+    if (state_.canPause)
+        pauseCommand();
+    else
+        playCommand();
+}
+
+void Player::previousTrackCommand() {
+    if (listOrder_.active()) {
+        previousInList();
+        return;
+    }
+    if (opening_ || !state_.fileOpen) return;
+    requestSeek(0);
+    view_.setBarPosition(0);
+}
+
+void Player::stepForward() {
+    if (opening_) return;
+    int32_t position = view_.barPosition();
+    if (auto target = state_.stepForward(position)) {
+        requestSeek(*target);
+        view_.setBarPosition(*target);
+    }
+}
+
+void Player::stepBack() {
+    if (opening_) return;
+    int32_t position = view_.barPosition();
+    if (auto target = state_.stepBack(position)) {
+        requestSeek(*target);
+        view_.setBarPosition(*target);
+    }
+}
+
+void Player::positionBarRequest(BarRequest request) {
+    if (opening_) return;
+    int32_t position = view_.barPosition();
+    switch (request) {
+    case BarRequest::kLineOrPage:
+        if (auto target = state_.lineOrPage(position)) requestSeek(*target);
+        break;
+    case BarRequest::kThumbPosition:
+        state_.thumbReleased();
+        if (state_.fileOpen) requestSeek(position);
+        break;
+    case BarRequest::kThumbTrack:
+        state_.thumbTrack();
+        showTime(static_cast<uint32_t>(position));
+        break;
+    case BarRequest::kEndTrack:
+        state_.thumbReleased();  // the end of any drag, one whose release went unreported too
+        break;
+    case BarRequest::kOther:
+        break;
+    }
+}
+
+// Reports of where play was leave the bar alone until this seek is done.
+void Player::requestSeek(int32_t target) {
+    state_.seekPending = true;
+    seekWanted_ = target;
+    lastSeekTarget_ = target;
+    ++seekNumber_;
+    seekOutstanding_ = true;
+    if (state_.showsSeeking()) view_.setStatus(Part::kState, text::kSeeking);
+    giveCommands();
+}
+
+void Player::toggleRepeat() {
+    bool repeat = state_.toggleRepeat();
+    view_.checkCommand(Command::kRepeat, repeat);
+    view_.setStatus(Part::kRepeat, repeat ? text::kRepeatMark : "");
+    planFollow();
+}
+
+void Player::showProperties() {
+    if (!state_.fileOpen || !worker_ || opening_) return;
+    std::string properties = worker_->properties(state_.length);
+    if (!properties.empty())
+        queueBox(properties, text::kPropertiesCaption, PlayerView::BoxIcon::kInformation);
+}
+
+void Player::exitProgram() {
+    stopPlayback();
+    closed_ = true;
+    boxes_.clear();
+    view_.close();
+}
+
+// ---- messages of the workers ----
+
+void Player::positionReport(uintptr_t position, intptr_t run) {
+    if (!isCurrentRun(run) || opening_) return;
+    if (state_.growLength(position)) view_.setBarRange(state_.length, state_.page);
+    if (!state_.positionMovesBar(position)) return;
+    view_.setBarPosition(static_cast<int>(position));
+    showTime(static_cast<uint32_t>(position));
+}
+
+// Only the done of the latest seek ends the wait: an earlier one done while a later
+// waits does not.
+void Player::seekDone(uintptr_t number, intptr_t run) {
+    if (!isCurrentRun(run) || number != seekNumber_) return;
+    seekOutstanding_ = playFromSeek_ = false;
+    if (state_.seekDone()) view_.setStatus(Part::kState, text::kPlaying);
+}
+
+// Only the run that plays now can have finished; a message that arrives after a stop
+// or a new open is stale.
+void Player::playFinished(uintptr_t reason, intptr_t run) {
+    showJoinedRun(run);
+    if (!isCurrentRun(run) || opening_ || !playGiven_) return;
+    switch (reason) {
+    case kFinishedAtEnd:
+        // A seek asked for as the stream ended came too late for it: play goes on
+        // from there (once: a seek that cannot be done ends the play).
+        if (seekOutstanding_ && !playFromSeek_ && !state_.thumbHeld) {
+            startOpen(currentName_, AfterOpen::kPlayFromSeek);
+            // Not "Stopped": the play goes on from the seek once the file is open again.
+            view_.setStatus(Part::kState, text::kSeeking);
+        } else {
+            fileEnded();
+        }
+        break;
+    case kFinishedDeviceFailed:
+        deviceFailed(output_messages::kWaveDeviceFailed);
+        break;
+    case kFinishedDeviceOpenFailed:
+        deviceFailed(output_messages::kWaveOpenFailed);
+        break;
+    default: {
+        PlaybackWorker::Error error = worker_->error();
+        stopPlayback();
+        state_.canStop = state_.exitAfterPlayArmed = false;
+        if (!error.text.empty())
+            queueBox(error.text, error.caption, PlayerView::BoxIcon::kWarning);
+        reopenReady();
+        break;
+    }
+    }
+}
+
+void Player::mediaNotify(uintptr_t code, intptr_t device) {
+    if (worker_ && !opening_ && playGiven_ && worker_->endsPlay(code, device)) fileEnded();
+}
+
+void Player::powerResumed() {
+    if (worker_) worker_->powerResumed();
+}
+
+// A file played to its end: the next entry of a list, or the file again, ready to
+// repeat, or the exit, or a stop.
+void Player::fileEnded() {
+    if (listOrder_.active()) {
+        entryFinished();
+        return;
+    }
+    stopPlayback();
+    enterReadyState();
+    disableStop();
+    // Exiting needs no reopened file: one that has gone meanwhile must not keep the
+    // window open.
+    if (state_.endOfPlay(settings_.ExitAfterPlay != 0) == PlayerState::EndAction::kExit) {
+        exitProgram();
+        return;
+    }
+    startOpen(currentName_, AfterOpen::kEnded);
+}
+
+void Player::playOnOrStop() {
+    switch (state_.endOfPlay(settings_.ExitAfterPlay != 0)) {
+    case PlayerState::EndAction::kRepeat:
+        playCommand();
+        break;
+    case PlayerState::EndAction::kExit:
+        exitProgram();
+        break;
+    case PlayerState::EndAction::kStop:
+        view_.setStatus(Part::kState, text::kStopped);
+        break;
+    }
+}
+
+// The play could not go on: its box, and the media ready to play again.
+void Player::deviceFailed(const char* text) {
+    stopPlayback();
+    state_.canStop = state_.exitAfterPlayArmed = false;
+    queueBox(text, output_messages::kWaveOpenFailedCaption);
+    reopenReady();
+}
+
+// The track's own title from its tags; in a list, the list's label for it first.
+void Player::showTitle() {
+    TrackTags tags = worker_ ? worker_->tags() : TrackTags();
+    int index = playQueue_.currentIndex();
+    if (!listOrder_.active() || index < 0 || index >= playQueue_.count()) {
+        view_.setTitle(TrackTitle(tags, fileNameWithoutFolder(currentName_)));
+        return;
+    }
+    const PlaylistEntry& entry = playQueue_.entryAt(index);
+    view_.setTitle(ListTrackTitle(index + 1, entry.displayName, tags,
+                                  fileNameWithoutFolder(entry.path)));
+}
+
+void Player::showTime(uint32_t position) {
+    uint64_t milliseconds = worker_ ? worker_->milliseconds(position) : 0;
+    view_.setStatus(Part::kTime, FormatTime(milliseconds).c_str());
+}
+
+// ---- boxes ----
+
+// A box waits for the message loop: the change that raised it has finished by then, and
+// what arrives while it is up (a hand-over, a worker's message) is handled as usual.
+void Player::queueBox(const std::string& text, const std::string& caption,
+                      PlayerView::BoxIcon icon) {
+    boxes_.push_back({text, caption, icon});
+    view_.runLater(PlayerView::Later::kShowBoxes, 0);
+}
+
+// One box at a time: a box raised while another is up follows it.
+void Player::showBoxes() {
+    if (showingBoxes_) return;
+    showingBoxes_ = true;
+    while (!boxes_.empty() && !closed_) {
+        Box box = std::move(boxes_.front());
+        boxes_.pop_front();
+        view_.showBox(box.text, box.caption, box.icon);
+    }
+    showingBoxes_ = false;
+}

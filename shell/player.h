@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/playback_worker.h"
+#include "shell/player_state.h"
+#include "shell/player_view.h"
+#include "shell/recent_list.h"
+#include "shell/settings.h"
+#include "playlist/list_play_order.h"
+#include "playlist/play_queue.h"
+#include "playlist/playlist.h"
+
+// The player: what the window's commands and the workers' messages do. It keeps the
+// transport state, the one worker of the media that is open, the open queue, the boxes
+// still to show, the list that plays and the recent lists, and shows them through its
+// view. Nothing here waits: opening, playing and stopping run on the worker, which
+// reports back by message, and a box is shown only from the message loop, once the
+// change that raised it has finished.
+class Player {
+public:
+    // Entries of each recent list, and so menu items of its popup.
+    static constexpr int kRecentEntries = 4;
+    // A command the worker could not take at once is given again after this.
+    static constexpr uint32_t kRetryMs = 20;
+
+    Player(PlayerView& view, PlaybackWorkerFactory& workers, const Settings& settings,
+           RecentStore& recentFilesStore, RecentStore& recentListsStore);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // The window's state before the first file.
+    void showNoFile();
+    // The names on the first instance's command line: starts opening them to play, and
+    // arms exit-after-play. None: nothing.
+    void openFromCommandLine(const std::vector<std::string>& names);
+    // Names from the command line, a hand-over, a drop, the recent menus: they wait in
+    // the open queue, where later names replace them, and open from the message loop.
+    // One name plays as itself, several as a list without a list file.
+    void openAndPlay(const std::string& name);
+    void openAndPlay(std::vector<std::string> names);
+    // The session ends: what is to be kept is stored once more.
+    void sessionEnding();
+    // Recent entry index of the files (lists false) or lists menu.
+    void openRecent(bool lists, int index);
+
+    void playCommand();
+    void pauseCommand();
+    void stopCommand();
+    void stepBack();
+    void stepForward();
+    // The media keys: Play/Pause plays unless it plays now, then it pauses; Previous
+    // goes to the list's entry before, or without a list to the start of the file.
+    void playPauseCommand();
+    void previousTrackCommand();
+    // The position bar: a line or page step, the thumb dragged or let go.
+    enum class BarRequest { kLineOrPage, kThumbTrack, kThumbPosition, kEndTrack, kOther };
+    void positionBarRequest(BarRequest request);
+    void toggleRepeat();
+    void showProperties();
+    // The neighbour entries of the list that plays (wrapping); nothing without a list.
+    void nextInList();
+    void previousInList();
+    void exitProgram();
+
+    // The workers' messages; run is their lParam.
+    void opened(uintptr_t succeeded, intptr_t run);
+    void positionReport(uintptr_t position, intptr_t run);
+    void seekDone(uintptr_t number, intptr_t run);
+    void playFinished(uintptr_t reason, intptr_t run);
+    // Seamless play: the media that follows has joined the one before; its first
+    // samples are heard in delayMs.
+    void joined(intptr_t run);
+    void heard(uintptr_t delayMs, intptr_t run);
+    // The media control interface's notification.
+    void mediaNotify(uintptr_t code, intptr_t device);
+    // The system has resumed from sleep.
+    void powerResumed();
+    // What the player asked its view to run later.
+    void runLater(PlayerView::Later what);
+
+    const RecentList& recentFiles() const { return recentFiles_; }
+    const RecentList& recentLists() const { return recentLists_; }
+    const PlayerState& state() const { return state_; }
+
+private:
+    // What an open leads to once the media is open.
+    enum class AfterOpen {
+        kPlay,         // a new name: it becomes recent and plays
+        kReady,        // after Stop or a failed play: ready on the same media
+        kEnded,        // after the end of the media: repeat or stop
+        kPlayFromSeek  // a seek came too late for the play that ended: play from it
+    };
+    // What happens when no entry of the list opens.
+    enum class NoEntry { kEndList, kAfterLast };
+
+    void openNowWaiting(const std::vector<std::string>& names);
+    void openNow(const std::vector<std::string>& names);
+    void startOpen(const std::string& name, AfterOpen after);
+    void openSucceeded();
+    void openFailed();
+    void cancelOpen();
+    void enterNoFileState();
+    void enterReadyState();
+    void enterPlayingState();
+    void disableStop();
+    void enableMediaCommands(bool enabled);
+    void stopPlayback();
+    void reopenReady();
+    void startPlay();
+    void playNewMedia();
+    void fileEnded();
+    void playOnOrStop();
+    void deviceFailed(const char* text);
+    void requestSeek(int32_t target);
+    void giveCommands();
+    void showTitle();
+    void showTime(uint32_t position);
+    void refuseName(const std::string& name);
+    void rememberFile(const std::string& name, bool opened);
+    void recentChanged(RecentList& list);
+    void queueBox(const std::string& text, const std::string& caption,
+                  PlayerView::BoxIcon icon = PlayerView::BoxIcon::kError);
+    void showBoxes();
+    bool isCurrentRun(intptr_t run) const { return worker_ && uint32_t(run) == runId_; }
+
+    // Seamless play (player_follow.cpp): a media given to the worker to follow the
+    // one before, and how far it has come.
+    struct Follow {
+        std::string name;
+        int index = -1;       // its entry of the list, -1 outside one
+        uint32_t run = 0;     // its run; 0: none given
+        bool given = false;   // the worker has taken it
+        bool failed = false;  // it did not open: not given again
+        bool heard = false;   // joined, and about to be heard
+    };
+    std::optional<Follow> follower() const;
+    void planFollow();
+    bool isFollowRun(intptr_t run) const;
+    void followOpened(bool succeeded);
+    void nextHeard();
+    void showJoinedRun(intptr_t run);
+    // Lists (player_lists.cpp).
+    void openListFile(const std::string& name);
+    // Plays the entries of list, from its first that opens.
+    void playList(const Playlist& list);
+    // Several names at once (player_names.cpp).
+    void openNameList(const std::vector<std::string>& names);
+    void leaveList();
+    void endList();
+    void enableListCommands(bool enabled);
+    // Opens the first entry from position on (by step) that opens, skipping failed
+    // ones, then does after; noEntry when none opens.
+    void openEntryFrom(int position, int step, bool wrap, AfterOpen after, NoEntry noEntry);
+    void entryOpened();
+    void entryFailed();
+    void noEntryOpens();
+    void entryFinished();
+    void moveInList(int position, int step);
+
+    PlayerView& view_;
+    PlaybackWorkerFactory& workers_;
+    const Settings& settings_;
+    RecentStore& recentFilesStore_;
+    RecentStore& recentListsStore_;
+    PlayerState state_;
+    std::string currentName_;
+
+    // The open queue: the latest names asked for, opened from the message loop.
+    std::optional<std::vector<std::string>> queuedNames_;
+
+    // The worker of the open media (or of the open under way) and its run.
+    std::unique_ptr<PlaybackWorker> worker_;
+    uint32_t runId_ = 0;
+    uint32_t lastRunId_ = 0;
+    bool opening_ = false;
+    AfterOpen afterOpen_ = AfterOpen::kPlay;
+    // The commands the worker is to carry out; those it could not take yet are given
+    // again from the message loop.
+    bool playGiven_ = false;
+    bool pauseWanted_ = false;
+    bool pauseGiven_ = false;
+    std::optional<int32_t> seekWanted_;
+    uint32_t seekNumber_ = 0;
+    int32_t lastSeekTarget_ = 0;
+    bool retryScheduled_ = false;
+    bool playWanted_ = false;
+    // A Play pressed while the media opens again: it plays once open.
+    bool playWhenOpen_ = false;
+    // A Pause pressed while a new name opens: it plays paused once open.
+    bool pauseWhenOpen_ = false;
+    // A seek asked for and not done yet, and whether this play began at such a seek.
+    bool seekOutstanding_ = false;
+    bool playFromSeek_ = false;
+    bool closed_ = false;
+
+    struct Box {
+        std::string text;
+        std::string caption;
+        PlayerView::BoxIcon icon;
+    };
+    std::deque<Box> boxes_;
+    bool showingBoxes_ = false;
+    bool inOpen_ = false;  // a list reader's box may be up
+
+    RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
+    RecentList recentLists_{kRecentEntries, RecentList::kLists};
+
+    // The list file opened last, the queue of entries that plays from it, and where an
+    // entry's open under way goes on from.
+    Playlist openList_;
+    PlayQueue playQueue_;
+    ListPlayOrder listOrder_;
+    bool entryOpening_ = false;
+    int entryStep_ = 1;
+    bool entryWrap_ = false;
+    NoEntry noEntry_ = NoEntry::kEndList;
+
+    // The follow given and not joined yet, and those that have joined, in order, and
+    // are not shown yet.
+    Follow follow_;
+    std::deque<Follow> joined_;
+};

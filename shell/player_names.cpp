@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Several names at once (a multi-file Send To, a drop, a command line naming several
+// files): they play as a list that no file holds.
+#include "shell/open_request.h"
+#include "shell/player.h"
+
+// A name too long for Windows has its box and is left out; list files among the names
+// give their entries in their place.
+void Player::openNameList(const std::vector<std::string>& names) {
+    leaveList();
+    stopPlayback();
+    Playlist list;
+    for (const std::string& name : names) {
+        if (open_request::fits(name))
+            list.appendFile(name);
+        else
+            refuseName(name);
+    }
+    if (list.count() == 0) {
+        enterNoFileState();
+        return;
+    }
+    playQueue_.setOwnerWindow(view_.ownerHandle());
+    view_.setTitle("");
+    playList(list);
+}

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include "shell/settings.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+constexpr const char* kPlayAfterOpen = "PlayAfterOpen";
+constexpr const char* kExitAfterPlay = "ExitAfterPlay";
+constexpr const char* kOutputMode = "OutputMode";
+constexpr const char* kPriority = "Priority";
+constexpr const char* kUseScale = "UseScale";
+constexpr const char* kScaleFactor = "ScaleFactor";
+
+bool scaleFactorInRange(uint64_t value) {
+    return value >= Settings::kMinScaleFactor && value <= Settings::kMaxScaleFactor;
+}
+
+int32_t readSigned(SettingsStore& store, const char* key, int32_t defaultValue) {
+    return static_cast<int32_t>(store.readNumber(key, defaultValue));
+}
+}  // namespace
+
+void Settings::load(SettingsStore& store) {
+    PlayAfterOpen = readSigned(store, kPlayAfterOpen, 1);
+    ExitAfterPlay = readSigned(store, kExitAfterPlay, 0);
+    OutputMode = readSigned(store, kOutputMode, 0);
+    Priority = readSigned(store, kPriority, 1);
+    UseScale = readSigned(store, kUseScale, 0);
+    // A hand-edited value the dialog would refuse gives the default: 0 is silence, and
+    // a huge factor clips nearly every sample.
+    uint32_t scale = store.readNumber(kScaleFactor, int32_t(PolyphaseFilter::kDefaultScale));
+    ScaleFactor = scaleFactorInRange(scale) ? static_cast<float>(scale)
+                                            : PolyphaseFilter::kDefaultScale;
+}
+
+bool Settings::save(SettingsStore& store) const {
+    bool written = store.clear();
+    written &= store.write(kPlayAfterOpen, std::to_string(PlayAfterOpen));
+    written &= store.write(kExitAfterPlay, std::to_string(ExitAfterPlay));
+    written &= store.write(kOutputMode, std::to_string(OutputMode));
+    written &= store.write(kPriority, std::to_string(Priority));
+    written &= store.write(kUseScale, std::to_string(UseScale));
+    written &= store.write(kScaleFactor, std::to_string(static_cast<int64_t>(ScaleFactor)));
+    return written;
+}
+
+int Settings::threadPriority() const { return std::clamp(Priority, -2, 2); }
+
+std::optional<uint32_t> Settings::parseScaleFactor(const std::string& typed) {
+    if (typed.empty()) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : typed) {
+        if (c < '0' || c > '9') return std::nullopt;
+        // Held just past the range, so that no number of digits overflows it.
+        value = std::min<uint64_t>(value * 10 + uint64_t(c - '0'), kMaxScaleFactor + 1);
+    }
+    if (!scaleFactorInRange(value)) return std::nullopt;
+    return static_cast<uint32_t>(value);
+}

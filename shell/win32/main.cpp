@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "shell/open_request.h"
+#include "shell/player.h"
+#include "shell/settings.h"
+#include "shell/shell_messages.h"
+#include "shell/win32/command_line_names.h"
+#include "shell/win32/ini_settings_store.h"
+#include "shell/win32/main_window.h"
+#include "shell/win32/registry_recent_store.h"
+#include "shell/win32/settings_file_location.h"
+#include "shell/win32/system_worker_factory.h"
+
+namespace {
+
+// Exists while a first instance runs in this session, from before its window is made
+// to after it is gone, so that instances started together cannot both become first.
+constexpr const char* kInstanceMutexName = "Local\\Tarvoly.Instance";
+// Later instances hand their names over one at a time, in the order they started (the
+// waits for a mutex are served in turn), so that the last one started plays.
+constexpr const char* kHandOverMutexName = "Local\\Tarvoly.HandOver";
+// How long a later instance waits for the first one's window, and for it to take a name.
+constexpr DWORD kWaitForWindowMs = 30000;
+constexpr DWORD kHandOverMs = 30000;
+constexpr DWORD kPollMs = 50;
+
+// Gives the running player the names; false when it did not take them (refused, or no
+// answer in time).
+bool sendNames(HWND running, const std::vector<std::string>& names) {
+    std::string block = open_request::handOverBlock(names);
+    if (block.size() > open_request::kHandOverBytes) return false;
+    COPYDATASTRUCT data = {open_request::kHandOverTag, static_cast<DWORD>(block.size()),
+                           block.data()};
+    DWORD_PTR taken = FALSE;
+    return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                               SMTO_NORMAL, kHandOverMs, &taken) != 0 &&
+           taken != FALSE;
+}
+
+// The box for names the running player did not take: the first, and how many more.
+void showHandOverFailed(const std::vector<std::string>& names) {
+    std::string text = shell_messages::kHandOverFailed + shell_messages::shownName(names[0]);
+    if (names.size() > 1) text += shell_messages::moreNames(names.size() - 1);
+    platform::showMessageBox(nullptr, text.c_str(), shell_messages::kCannotOpenCaption,
+                             platform::kBoxIconError);
+}
+
+// A running player gets the names (when there are any) and comes forward: this
+// process, started by the user, lets it take the foreground, which it does when it
+// takes the names. Names it did not take are named in a box, and the exit code says so.
+int handOver(HWND running, const std::vector<std::string>& names) {
+    DWORD runningProcess = 0;
+    GetWindowThreadProcessId(running, &runningProcess);
+    AllowSetForegroundWindow(runningProcess);
+    int exitCode = 0;
+    if (!names.empty() && !sendNames(running, names)) {
+        showHandOverFailed(names);
+        exitCode = 1;
+    }
+    ShowWindow(running, SW_SHOWNORMAL);
+    SetForegroundWindow(running);
+    return exitCode;
+}
+
+// Owns the instance mutex when this is the first instance; empty otherwise.
+class FirstInstance {
+public:
+    FirstInstance() {
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, kInstanceMutexName);
+        if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+            CloseHandle(mutex);
+            mutex = nullptr;
+        }
+        mutex_ = mutex;
+    }
+    ~FirstInstance() {
+        if (mutex_) CloseHandle(mutex_);
+    }
+    FirstInstance(const FirstInstance&) = delete;
+    FirstInstance& operator=(const FirstInstance&) = delete;
+
+    bool first() const { return mutex_ != nullptr; }
+
+private:
+    HANDLE mutex_ = nullptr;
+};
+
+// A later instance's turn to hand over: comes (within a bound) when the instances
+// started before it have handed theirs over.
+class HandOverTurn {
+public:
+    HandOverTurn() : mutex_(CreateMutexA(nullptr, FALSE, kHandOverMutexName)) {
+        DWORD waited = mutex_ ? WaitForSingleObject(mutex_, kWaitForWindowMs) : WAIT_FAILED;
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~HandOverTurn() {
+        if (held_) ReleaseMutex(mutex_);
+        if (mutex_) CloseHandle(mutex_);
+    }
+    HandOverTurn(const HandOverTurn&) = delete;
+    HandOverTurn& operator=(const HandOverTurn&) = delete;
+
+private:
+    HANDLE mutex_;
+    bool held_ = false;
+};
+
+// A later instance waits for the first one's window; when the first one ends
+// meanwhile, this one may become the first. Null when it is to become the first.
+HWND waitForFirstWindow(std::unique_ptr<FirstInstance>& instance) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < kWaitForWindowMs) {
+        if (HWND running = FindWindowW(MainWindow::kClassName, nullptr)) return running;
+        Sleep(kPollMs);
+        instance = std::make_unique<FirstInstance>();
+        if (instance->first()) return nullptr;
+    }
+    return FindWindowW(MainWindow::kClassName, nullptr);
+}
+
+int ProgramMain(const std::vector<std::string>& names, int showState) {
+    Settings settings;
+    IniSettingsStore settingsStore(LocateSettingsFile());
+    settings.load(settingsStore);
+    auto instance = std::make_unique<FirstInstance>();
+    if (!instance->first()) {
+        HWND running = nullptr;
+        int exitCode = 1;
+        {
+            HandOverTurn turn;
+            running = waitForFirstWindow(instance);
+            if (running) exitCode = handOver(running, names);
+        }
+        // No window came, and the first instance is still there: it hangs.
+        if (!instance->first()) return exitCode;
+    }
+    MainWindow window;
+    RegistryRecentStore recentFilesStore(RecentList::kFiles);
+    RegistryRecentStore recentListsStore(RecentList::kLists);
+    SystemWorkerFactory workers(settings, window);
+    // The window is made once the player has filled its recent menus.
+    Player player(window, workers, settings, recentFilesStore, recentListsStore);
+    window.create(player, settings, settingsStore);
+    player.showNoFile();
+    window.show(showState);
+    player.openFromCommandLine(names);
+    int exitCode = window.runMessageLoop();
+    workers.awaitWorkersLetGo();
+    return exitCode;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showState) {
+    return ProgramMain(CommandLineNames(), showState);
+}

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "shell/win32/setup_dialog.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "platform/message_box.h"
+#include "resources/resource.h"
+#include "shell/win32/center_window.h"
+#include "shell/shell_messages.h"
+
+namespace {
+
+LRESULT sendToPriority(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendDlgItemMessageA(dialog, IDC_PRIORITY, message, wParam, lParam);
+}
+
+void initialise(HWND dialog, const Settings& settings) {
+    sendToPriority(dialog, TBM_SETRANGEMIN, FALSE, -2);
+    sendToPriority(dialog, TBM_SETRANGEMAX, FALSE, 2);
+    sendToPriority(dialog, TBM_SETPOS, TRUE, settings.Priority);
+    sendToPriority(dialog, TBM_SETTICFREQ, 1, 0);
+    sendToPriority(dialog, TBM_SETLINESIZE, 0, 1);
+    CheckDlgButton(dialog, IDC_USE_SCALE, settings.UseScale == 1 ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemInt(dialog, IDC_SCALE_FACTOR, static_cast<UINT>(settings.ScaleFactor), FALSE);
+    CheckDlgButton(dialog, settings.OutputMode == 1 ? IDC_DIRECTSOUND : IDC_WAVE_MAPPER,
+                   BST_CHECKED);
+    // The edit follows the box once the dialog runs.
+    PostMessageA(dialog, WM_COMMAND, IDC_USE_SCALE, 0);
+    SetFocus(GetDlgItem(dialog, IDOK));
+    CenterWindow(dialog);
+}
+
+void followScaleBox(HWND dialog) {
+    EnableWindow(GetDlgItem(dialog, IDC_SCALE_FACTOR),
+                 IsDlgButtonChecked(dialog, IDC_USE_SCALE) == BST_CHECKED);
+}
+
+std::string editText(HWND edit) {
+    std::string text(size_t(GetWindowTextLengthA(edit)) + 1, '\0');
+    text.resize(size_t(GetWindowTextA(edit, text.data(), int(text.size()))));
+    return text;
+}
+
+// A scale factor the decoder cannot use is refused: the box names the range, the old
+// value goes back into the edit, and the dialog stays open.
+bool refuseScaleFactor(HWND dialog, const Settings& settings) {
+    platform::showMessageBox(dialog, shell_messages::kScaleRange,
+                             shell_messages::kScaleRangeCaption, platform::kBoxIconWarning);
+    SetDlgItemInt(dialog, IDC_SCALE_FACTOR, static_cast<UINT>(settings.ScaleFactor), FALSE);
+    HWND edit = GetDlgItem(dialog, IDC_SCALE_FACTOR);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    if (IsWindowEnabled(edit)) SetFocus(edit);
+    return false;
+}
+
+// What the dialog works on: the settings and the file they are kept in.
+struct SetupTarget {
+    Settings& settings;
+    SettingsStore& store;
+};
+
+bool takeChoices(HWND dialog, Settings& settings) {
+    auto scale = Settings::parseScaleFactor(editText(GetDlgItem(dialog, IDC_SCALE_FACTOR)));
+    if (!scale) return refuseScaleFactor(dialog, settings);
+    settings.Priority = static_cast<int32_t>(sendToPriority(dialog, TBM_GETPOS, 0, 0));
+    settings.UseScale = IsDlgButtonChecked(dialog, IDC_USE_SCALE) == BST_CHECKED ? 1 : 0;
+    settings.ScaleFactor = static_cast<float>(*scale);
+    settings.OutputMode = IsDlgButtonChecked(dialog, IDC_DIRECTSOUND) == BST_CHECKED ? 1 : 0;
+    return true;
+}
+
+// Done keeps the choices only once they are in the file: a file that cannot be written
+// is named in a box and the dialog stays open, the settings in use unchanged.
+void saveChoices(HWND dialog, SetupTarget& target) {
+    Settings chosen = target.settings;
+    if (!takeChoices(dialog, chosen)) return;
+    if (!chosen.save(target.store)) {
+        std::string text = shell_messages::kSettingsNotSaved + target.store.fileName();
+        platform::showMessageBox(dialog, text.c_str(), shell_messages::kSettingsNotSavedCaption,
+                                 platform::kBoxIconError);
+        return;
+    }
+    target.settings = chosen;
+    EndDialog(dialog, 1);
+}
+
+INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* target = reinterpret_cast<SetupTarget*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        initialise(dialog, reinterpret_cast<SetupTarget*>(lParam)->settings);
+        return FALSE;  // the focus is set
+    }
+    if (message != WM_COMMAND || !target) return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDC_USE_SCALE:
+        followScaleBox(dialog);
+        return TRUE;
+    case IDOK:
+        saveChoices(dialog, *target);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void RunSetupDialog(HWND owner, Settings& settings, SettingsStore& store) {
+    SetupTarget target{settings, store};
+    DialogBoxParamA(GetModuleHandleA(nullptr), "SetupBox", owner, SetupDialogProc,
+                    reinterpret_cast<LPARAM>(&target));
+    UpdateWindow(owner);
+}
