@@ -151,7 +151,8 @@ private:
 };
 
 float scaleOf(const DecoderControl& control) {
-    return control.useScale ? control.scaleFactor : PolyphaseFilter::kDefaultScale;
+    float scale = control.useScale ? control.scaleFactor : PolyphaseFilter::kDefaultScale;
+    return scale * control.gain;
 }
 
 DecodeRun::DecodeRun(DecoderControl& control, Carried carried)

@@ -51,6 +51,10 @@ public:
     int channelSelect = 0;  // 0 both, 1 left, 2 right, 3 mixed (Layer III)
     bool useScale = false;
     float scaleFactor = PolyphaseFilter::kDefaultScale;
+    // A linear gain (ReplayGain, the command line's --gain) folded into the scale, so
+    // that the float stage multiplies once before the rounding: 1 leaves every sample
+    // as it is.
+    float gain = 1.0f;
     // The shell's slot for the open wave device: the sink fills it while it plays.
     WaveOutputSlot* waveOutSlot = nullptr;
     int outputKind = 0;  // 0, 1: wave device; 2: WAV file
