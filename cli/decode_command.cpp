@@ -37,7 +37,7 @@ bool openStream(MpegStream& stream, FrameHeader& header) {
     return false;
 }
 
-void configure(DecoderControl& control, const DecodeOptions& options) {
+void configure(DecoderControl& control, const DecodeOptions& options, const FrameHeader& header) {
     control.channelSelect = options.channelSelect;
     control.useScale = options.useScale;
     control.scaleFactor = options.scaleFactor;
@@ -49,6 +49,7 @@ void configure(DecoderControl& control, const DecodeOptions& options) {
                      DecoderControl::kOutputFileNameBytes - 1);
     }
     if (options.seek) control.seekAsked = DecoderControl::seekRequestOf(1, options.seekFrame);
+    if (options.start) control.startSample = options.startTime.sampleAt(header.frequency());
 }
 
 // Waits for the thread's end, reading the queue between waits as the player's window
@@ -87,7 +88,7 @@ int runDecode(const DecodeOptions& options) {
     control.stream = &stream;
     control.header = &header;
     control.window = &queue;
-    configure(control, options);
+    configure(control, options, header);
     platform::Thread thread;
     if (!thread.start(DecodeThreadProc, &control)) return kExitFailure;
     return waitForEnd(thread, queue);

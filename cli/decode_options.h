@@ -6,6 +6,19 @@
 
 #include "decoder/polyphase_filter.h"
 
+// A time from the start of the output, as --start gives it.
+struct StartTime {
+    uint64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+    // The first sample at or after the time, at the given rate.
+    uint64_t sampleAt(unsigned hz) const {
+        return seconds * hz + (uint64_t(nanoseconds) * hz + 999999999u) / 1000000000u;
+    }
+};
+
+// Reads "SECONDS[.FRACTION]" or "M:SS[.FRACTION]".
+bool parseStartTime(const char* text, StartTime& time);
+
 // What the command line asks of tarvoly-decode.
 struct DecodeOptions {
     const char* fileName = nullptr;
@@ -19,6 +32,8 @@ struct DecodeOptions {
     bool gapless = true;            // --no-gapless clears it
     bool seek = false;              // --seek
     int32_t seekFrame = 0;
+    bool start = false;             // --start
+    StartTime startTime;
 };
 
 // Reads the arguments after the program's name; false with the reason on bad usage.

@@ -137,14 +137,14 @@ Layer12Decoder::Layer12Decoder(MpegStream& stream, FrameHeader& header, Polyphas
       sink_(sink),
       channelSelect_(channelSelect) {}
 
-void Layer12Decoder::decodeFrame(FrameChecksum* checksum) {
+void Layer12Decoder::decodeFrame(FrameChecksum* checksum, bool emit) {
     if (!readSideInfo(checksum)) return;  // damaged: dropped
     // Sub-bands without bits stay 0.
     std::memset(filterInput_, 0, sizeof filterInput_);
     const Routing routing =
         routeChannels(channelSelect_, filter1_ != nullptr, filterInput_[0], filterInput_[1], unusedInput_);
     decodeRuns(routing.channel0, routing.channel1);
-    synthesize(header_.layer() == 1 ? kGranules : kMaxSlots);
+    synthesize(header_.layer() == 1 ? kGranules : kMaxSlots, emit);
 }
 
 bool Layer12Decoder::readSideInfo(FrameChecksum* checksum) {
@@ -169,7 +169,7 @@ void Layer12Decoder::decodeRuns(float* out0, float* out1) const {
     }
 }
 
-void Layer12Decoder::synthesize(int slots) {
+void Layer12Decoder::synthesize(int slots, bool emit) {
     const int channels = filter1_ ? 2 : 1;
     int16_t* out = frameSamples_;
     for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
@@ -183,6 +183,7 @@ void Layer12Decoder::synthesize(int slots) {
         filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
         interleave(left, right, out, kSubbands);
     }
+    if (!emit) return;
     sink_.putInterleaved(frameSamples_, channels, slots * kSubbands);
     sink_.flush(kFlushTarget);
 }

@@ -31,9 +31,11 @@ public:
     // Decodes the frame in the stream's buffer, hands its samples to the sink at once
     // and flushes it. checksum is the frame's, as the header's reading gave it (null:
     // not compared); a frame whose checksum fails yields nothing and is not flushed.
-    void decodeFrame(FrameChecksum* checksum);
-    // The stream has been repositioned: no frame leans on the one before, so nothing
-    // is forgotten.
+    // With emit false the frame only fills the synthesis filters' history (a seek's
+    // pre-roll): the sink gets nothing.
+    void decodeFrame(FrameChecksum* checksum, bool emit = true);
+    // The stream has been repositioned: no frame leans on the one before but through
+    // the filters, which the caller resets, so nothing is forgotten.
     void seekNotify() {}
 
 private:
@@ -41,7 +43,7 @@ private:
     bool readSideInfo(FrameChecksum* checksum);
     // Time slot t of channel 0 goes to out0[32 t + sub-band] and of channel 1 to out1.
     void decodeRuns(float* out0, float* out1) const;
-    void synthesize(int slots);
+    void synthesize(int slots, bool emit);
 
     MpegStream& stream_;
     FrameHeader& header_;

@@ -46,11 +46,13 @@ void Layer3Decoder::seekNotify() {
     reservoir_ = BitReservoir();
 }
 
-void Layer3Decoder::decodeFrame() {
-    if (!loadMainData()) return;
+bool Layer3Decoder::decodeFrame(bool emit) {
+    if (!loadMainData()) return false;
     for (int gr = 0; gr < granules_; ++gr) decodeGranule(gr);
+    if (!emit) return true;
     sink_.putInterleaved(frameSamples_, outputChannels(), granules_ * kLines);
     sink_.flush(kFlushTarget);
+    return true;
 }
 
 void Layer3Decoder::decodeGranule(int gr) {

@@ -65,5 +65,7 @@ public:
     bool rawOutput = false;
     // Only the source signal of a file whose tag gives the encoder's delay and padding.
     bool gapless = true;
+    // The first sample of the output (as trimmed) the first stream plays: a start time.
+    uint64_t startSample = 0;
     WaveSinkFactory waveSinkFactory = nullptr;
 };
