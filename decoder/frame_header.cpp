@@ -21,8 +21,8 @@ constexpr uint64_t kRateSampleBytes = 8192;
 
 const char* const kLayerNames[] = {nullptr, "I", "II", "III"};
 const char* const kModeNames[] = {"Stereo", "Joint stereo", "Dual channel", "Single channel"};
-const char* const kFrequencyNames[2][3] = {{"22.05 kHz", "24 kHz", "16 kHz"},
-                                           {"44.1 kHz", "48 kHz", "32 kHz"}};
+const char* const kFrequencyNames[] = {"22.05 kHz",  "24 kHz", "16 kHz", "44.1 kHz", "48 kHz",
+                                       "32 kHz",     "11.025 kHz", "12 kHz", "8 kHz"};
 
 unsigned framesOfSize(uint64_t bytes, int frameSize) {
     if (frameSize <= 0) return 0;
@@ -43,6 +43,7 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
     if (this == &other) return *this;
     word_ = other.word_;
     version_ = other.version_;
+    mpeg25_ = other.mpeg25_;
     sampleFrequency_ = other.sampleFrequency_;
     initialSyncDone_ = other.initialSyncDone_;
     checksum_ = other.checksum_;
@@ -60,6 +61,7 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
 FrameHeader FrameHeader::ofWord(uint32_t word) {
     FrameHeader header;
     header.version_ = HeaderWord(word).version();
+    header.mpeg25_ = HeaderWord(word).mpeg25();
     header.sampleFrequency_ = HeaderWord(word).sampleFrequency();
     header.decodeFields(word);
     return header;
@@ -76,6 +78,7 @@ bool FrameHeader::readFirstFrame(MpegStream& stream, FrameChecksum*& checksum) {
     for (;;) {
         if (!readFirstHeaderWord(stream, word)) return false;
         version_ = HeaderWord(word).version();
+        mpeg25_ = HeaderWord(word).mpeg25();
         sampleFrequency_ = HeaderWord(word).sampleFrequency();
         stream.setSyncPattern(word & kFirstHeaderMask);
         if (readFrame(stream, word, checksum)) break;
@@ -320,11 +323,8 @@ unsigned FrameHeader::positionRange(const MpegStream& stream) const {
 }
 
 float FrameHeader::msPerFrame() const {
-    if (layer() == 0) return 0.0f;
-    // MPEG-1's durations serve LSF Layer III too: 576 samples at half the rate.
-    int version = layer() == 3 ? 1 : version_;
-    return float(::samplesPerFrame(version, layer()) * 1000.0 /
-                 kSamplingFrequencyHz[version][sampleFrequency_]);
+    if (layer() == 0 || frequency() == 0) return 0.0f;
+    return float(samplesPerFrame() * 1000.0 / frequency());
 }
 
 int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, layer()); }
@@ -338,7 +338,7 @@ double FrameHeader::lengthMs(const MpegStream& stream) const {
 }
 
 unsigned FrameHeader::frequency() const {
-    return sampleFrequency_ < 3 ? kSamplingFrequencyHz[version_][sampleFrequency_] : 0;
+    return sampleFrequency_ < 3 ? kSamplingFrequencyHz[frequencyIndex()] : 0;
 }
 
 unsigned FrameHeader::bitrate() const {
@@ -348,11 +348,13 @@ unsigned FrameHeader::bitrate() const {
 
 bool FrameHeader::checksumOk() { return !checksum_ || storedChecksum_ == checksum_->take(); }
 
-const char* FrameHeader::versionName() const { return version_ ? "MPEG-1" : "MPEG-2 LSF"; }
+const char* FrameHeader::versionName() const {
+    return version_ ? "MPEG-1" : mpeg25_ ? "MPEG-2.5" : "MPEG-2 LSF";
+}
 const char* FrameHeader::layerName() const { return kLayerNames[layer()]; }
 const char* FrameHeader::modeName() const { return kModeNames[mode()]; }
 const char* FrameHeader::frequencyName() const {
-    return sampleFrequency_ < 3 ? kFrequencyNames[version_][sampleFrequency_] : nullptr;
+    return sampleFrequency_ < 3 ? kFrequencyNames[frequencyIndex()] : nullptr;
 }
 
 const char* FrameHeader::bitrateName() const {

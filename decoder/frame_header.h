@@ -92,7 +92,9 @@ public:
     // The stream's version and frequency, from its first frame; the rest from the
     // current frame's word (which matches them).
     int version() const { return version_; }
+    bool mpeg25() const { return mpeg25_; }
     int sampleFrequency() const { return sampleFrequency_; }
+    int frequencyIndex() const { return sampleFrequency_ + (version_ ? 3 : mpeg25_ ? 6 : 0); }
     int layer() const { return word_.layer(); }
     int protectionBit() const { return word_.protectionBit(); }
     int bitrateIndex() const { return word_.bitrateIndex(); }
@@ -134,6 +136,7 @@ private:
 
     HeaderWord word_{0};  // the current frame's
     int version_ = 0;
+    bool mpeg25_ = false;
     int sampleFrequency_ = 0;
     bool initialSyncDone_ = false;
     std::shared_ptr<FrameChecksum> checksum_;

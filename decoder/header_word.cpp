@@ -6,11 +6,11 @@
 #include "decoder/frame_tables.h"
 
 int HeaderWord::frameSize() const {
-    const int layer = this->layer(), version = this->version(), frequency = sampleFrequency();
-    if (layer == 0 || frequency == 3) return 0;
+    const int layer = this->layer(), version = this->version();
+    if (layer == 0 || sampleFrequency() == 3 || (mpeg25() && (version == 1 || layer != 3))) return 0;
     const int rate = kBitrateKbps[version][layer - 1][bitrateIndex()] * 1000;
     if (rate == 0) return 0;  // free format or forbidden
-    const int hz = int(kSamplingFrequencyHz[version][frequency]);
+    const int hz = int(kSamplingFrequencyHz[frequencyIndex()]);
     if (layer == 1) return (12 * rate / hz + padding()) * 4;
     int size = 144 * rate / hz;
     if (layer == 3 && version == 0) size >>= 1;  // an LSF Layer III frame holds 576 samples

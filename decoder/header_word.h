@@ -18,7 +18,9 @@ public:
     }
 
     uint32_t word() const { return word_; }
-    int version() const { return field(19, 1); }  // 0 LSF, 1 MPEG-1
+    int version() const { return field(19, 1); }  // 0 LSF (MPEG 2.5 too), 1 MPEG-1
+    // MPEG 2.5, the extension to half the LSF frequencies: a sync of 11 bits, version 00.
+    bool mpeg25() const { return field(20, 1) == 0; }
     int layer() const { return (4 - field(17, 3)) % 4; }  // 0: reserved
     int protectionBit() const { return field(16, 1); }
     int bitrateIndex() const { return field(12, 15); }
@@ -28,9 +30,12 @@ public:
     int modeExtension() const { return field(4, 3); }
     bool copyright() const { return field(3, 1); }
     bool original() const { return field(2, 1); }
+    // The tables' index of the sampling frequency: 0..2 MPEG-2, 3..5 MPEG-1, 6..8 MPEG 2.5.
+    int frequencyIndex() const { return sampleFrequency() + (version() ? 3 : mpeg25() ? 6 : 0); }
 
     // The frame's size in bytes, header included; 0 when the word gives none (free
-    // format, forbidden bit rate, reserved layer or frequency).
+    // format, forbidden bit rate, reserved version, layer or frequency, and MPEG 2.5
+    // but in Layer III, the only layer it has).
     int frameSize() const;
     // Layer I/II: the sub-bands that carry bits, and the first one in intensity stereo.
     int subbandCount() const;

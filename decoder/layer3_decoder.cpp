@@ -28,7 +28,7 @@ Layer3Decoder::Layer3Decoder(MpegStream& stream, const FrameHeader& header, Poly
       channelSelect_(channelSelect),
       granules_(header.version() == 1 ? 2 : 1),
       channels_(header.mode() == FrameHeader::kSingleChannel ? 1 : 2),
-      frequencyIndex_(header.sampleFrequency() + (header.version() == 1 ? 3 : 0)) {
+      frequencyIndex_(header.frequencyIndex()) {
     firstChannel_ = 0;
     lastChannel_ = 0;
     if (channels_ == 2) {

@@ -75,7 +75,8 @@ void MpegStream::skipTag() {
 
 bool MpegStream::matchesHeader(const uint8_t* b, bool strict) const {
     if (b[0] != 0xFF) return false;
-    if (!strict) return (b[1] & 0xF0) == 0xF0;
+    // 11 bits of sync (MPEG 2.5 has no twelfth), and no reserved version.
+    if (!strict) return (b[1] & 0xE0) == 0xE0 && (b[1] & 0x18) != 0x08;
     bool single = (b[3] & 0xC0) == 0xC0;
     int bitrateIndex = b[2] >> 4;
     // A header without a layer or a bit rate is no frame: the search goes past it.

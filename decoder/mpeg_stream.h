@@ -26,7 +26,7 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     bool borrowed() const { return borrowed_; }
 
-    // Finds the next header (strict: matching the first header's sync, version,
+    // Finds the next header (not strict: a sync of 11 bits and a version; strict: matching the first header's sync, version,
     // frequency and single-channel-ness, and a possible frame: a layer, a bit rate
     // index other than 0 and 15). word holds the 4 bytes, first in the top byte. No
     // header starting past lastOffset is found.

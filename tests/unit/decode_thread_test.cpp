@@ -661,6 +661,9 @@ TEST(DecodeThreadVectors, SeekGivesTheSamplesOfTheWholeDecodeFromItsTarget) {
         {fixturePath("tagged/lame-cbr.mp3"), true, 0},
         {fixturePath("tagged/lame-lsf-mono.mp3"), true, 0},
         {fixturePath("tagged/ffmpeg-cbr.mp3"), false, 0},
+        {fixturePath("edges/mpeg25-8000-m.mp3"), true, 0},
+        {fixturePath("edges/mpeg25-11025-j.mp3"), false, 0},
+        {fixturePath("edges/mpeg25-12000-s.mp3"), true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + (c.gapless ? " trimmed" : ""));

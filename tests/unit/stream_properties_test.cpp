@@ -144,10 +144,6 @@ TEST(StreamProperties, EncoderFixtures) {
                 if (c == '_') c = ' ';
         std::string text = propertiesOf(fixturePath("encoded/" + name));
         ++files;
-        if (version == "none") {
-            EXPECT_EQ(text, "") << name;
-            continue;
-        }
         std::string fieldsText = "Version: " + version + "\nLayer :  " + layer + "\nMode : " +
                                  mode + "\nSample Frequency : " + frequency +
                                  "\nBitrate: " + bitrate + "\n";
