@@ -96,12 +96,23 @@ bool FrameHeader::readNextFrame(MpegStream& stream, FrameChecksum*& checksum) {
     const uint64_t expected = stream.filePosition();
     uint32_t word = 0;
     while (stream.readHeaderWord(word, true, expected + FrameSync::kMaxJunkBytes)) {
-        if (stream.headerOffset() == expected ||
-            FrameSync::confirmed(stream, stream.headerOffset(), word))
-            return readFrame(stream, word, checksum);
+        if (stream.headerOffset() == expected) return readFrame(stream, word, checksum);
+        if (confirmedFrame(stream, word)) return readFrame(stream, word, checksum);
         if (!stream.skipHeader()) return false;
     }
     return false;
+}
+
+// A header where none was expected holds up; in free format with the size its own
+// successors show, which the frames from there on then keep (a stream that was cut
+// and joined may change it).
+bool FrameHeader::confirmedFrame(MpegStream& stream, uint32_t word) {
+    const uint64_t offset = stream.headerOffset();
+    if (!HeaderWord(word).freeFormat()) return FrameSync::confirmed(stream, offset, word);
+    const int slots = FrameSync::freeFormatSlots(stream, offset, word);
+    if (slots == 0) return false;
+    stream.setFreeFormatSlots(slots);
+    return true;
 }
 
 // The first header is one of a frame that holds up; when nothing else is found, a
@@ -120,7 +131,7 @@ bool FrameHeader::findFrame(MpegStream& stream, bool strict, uint32_t& word,
         bool layerAndRate = ((word >> 17) & 3) != 0 && ((word >> 12) & 15) != 15;
         bool knownFrequency = ((word >> 10) & 3) != 3;
         if (layerAndRate && !knownFrequency) unknownFrequency = true;
-        if (knownFrequency && FrameSync::confirmed(stream, stream.headerOffset(), word)) return true;
+        if (knownFrequency && confirmedFrame(stream, word)) return true;
         if (!stream.skipHeader()) return false;
     }
     return false;
@@ -133,7 +144,9 @@ void FrameHeader::measureStream(MpegStream& stream, const std::atomic<bool>* aba
         if (stream.peek(stream.firstFrameOffset(), b, 4) == 4 && stream.matchesHeader(b, true))
             firstAudioWord_ = HeaderWord::of(b).word();
     }
-    bool variable = tag_ ? tag_->kind() != VbrTag::Kind::kInfo : ratesVaryOverFile(stream);
+    // Free-format frames differ in their padding at any frequency: they are walked too.
+    bool variable = stream.freeFormatSlots() > 0 ||
+                    (tag_ ? tag_->kind() != VbrTag::Kind::kInfo : ratesVaryOverFile(stream));
     if (variable) index_ = FrameIndex::build(stream, abandon);
 }
 
@@ -158,7 +171,7 @@ bool FrameHeader::ratesVaryOverFile(MpegStream& stream) const {
 
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
     carriesTag_ = false;
-    decodeFields(word);
+    decodeFields(word, stream.freeFormatSlots());
     if (!stream.readBody(frameBytes_)) return false;
     if (protectionBit() == 0) {
         storedChecksum_ = uint16_t(stream.getBits(16));
@@ -186,10 +199,10 @@ void FrameHeader::readTag(MpegStream& stream, uint32_t word) {
     paddingTable_.clear();
 }
 
-void FrameHeader::decodeFields(uint32_t word) {
+void FrameHeader::decodeFields(uint32_t word, int freeSlots) {
     word_ = HeaderWord(word);
     mainDataSlots_ = 0;
-    const int size = word_.frameSize();
+    const int size = word_.frameSize(freeSlots);
     frameBytes_ = size - 4;  // -4 without a bit rate: the body read fails
     if (layer() == 3 && size > 0)
         mainDataSlots_ = size - sideInfoBytes() - (protectionBit() == 0 ? 2 : 0) - 4;

@@ -129,7 +129,8 @@ private:
     bool seekByTag(MpegStream& stream, int frame, FrameChecksum*& checksum);
     unsigned tagFrames() const;
     unsigned exactFrames() const;
-    void decodeFields(uint32_t word);
+    void decodeFields(uint32_t word, int freeSlots = 0);
+    bool confirmedFrame(MpegStream& stream, uint32_t word);
     void recordPadding(const MpegStream& stream);
     bool readForwardTo(MpegStream& stream, int frame, int from, int64_t offset,
                        FrameChecksum*& checksum);

@@ -20,7 +20,8 @@ bool nextFrame(const MpegStream& stream, BlockReader& reader, uint64_t expected,
         if (reader.peek(offset, b, 4) < 4) return false;
         if (!stream.matchesHeader(b, true)) continue;
         word = HeaderWord::of(b).word();
-        if (offset == expected || FrameSync::confirmed(reader, offset, word)) return true;
+        if (offset == expected || FrameSync::confirmed(reader, offset, word, stream.freeFormatSlots()))
+            return true;
     }
     return false;
 }
@@ -38,7 +39,7 @@ std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
     uint64_t offset = 0;
     uint32_t word = 0;
     while (size_t(index->frames_) < kMaxFrames && nextFrame(stream, reader, expected, offset, word)) {
-        uint64_t size = uint64_t(HeaderWord(word).frameSize());
+        uint64_t size = uint64_t(HeaderWord(word).frameSize(stream.freeFormatSlots()));
         if (size > fileSize - offset) break;  // its body cannot be read: the stream ends
         int rate = int(word >> 12) & 15;
         if (firstRate < 0) firstRate = rate;

@@ -5,11 +5,12 @@
 
 #include "decoder/frame_tables.h"
 
-int HeaderWord::frameSize() const {
+int HeaderWord::frameSize(int freeSlots) const {
     const int layer = this->layer(), version = this->version();
     if (layer == 0 || sampleFrequency() == 3 || (mpeg25() && (version == 1 || layer != 3))) return 0;
+    if (freeFormat()) return freeSlots > 0 ? (freeSlots + padding()) * slotBytes() : 0;
     const int rate = kBitrateKbps[version][layer - 1][bitrateIndex()] * 1000;
-    if (rate == 0) return 0;  // free format or forbidden
+    if (rate == 0) return 0;  // forbidden
     const int hz = int(kSamplingFrequencyHz[frequencyIndex()]);
     if (layer == 1) return (12 * rate / hz + padding()) * 4;
     int size = 144 * rate / hz;

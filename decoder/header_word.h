@@ -33,10 +33,16 @@ public:
     // The tables' index of the sampling frequency: 0..2 MPEG-2, 3..5 MPEG-1, 6..8 MPEG 2.5.
     int frequencyIndex() const { return sampleFrequency() + (version() ? 3 : mpeg25() ? 6 : 0); }
 
-    // The frame's size in bytes, header included; 0 when the word gives none (free
-    // format, forbidden bit rate, reserved version, layer or frequency, and MPEG 2.5
-    // but in Layer III, the only layer it has).
-    int frameSize() const;
+    // Free format: the bit rate is the stream's own, and the frames' size is learnt from
+    // where the next one starts.
+    bool freeFormat() const { return bitrateIndex() == 0; }
+    // The unit of a frame's size and padding: a Layer I slot is 4 bytes, the others' 1.
+    int slotBytes() const { return layer() == 1 ? 4 : 1; }
+    // The frame's size in bytes, header included; 0 when the word gives none (forbidden
+    // bit rate, reserved version, layer or frequency, MPEG 2.5 but in Layer III, the
+    // only layer it has, and free format unless freeSlots, the stream's slots in a
+    // frame without padding, is known).
+    int frameSize(int freeSlots = 0) const;
     // Layer I/II: the sub-bands that carry bits, and the first one in intensity stereo.
     int subbandCount() const;
     int intensityBound() const;

@@ -56,6 +56,7 @@ MpegStream& MpegStream::operator=(const MpegStream& other) {
     bitIndex_ = other.bitIndex_;
     syncPattern_ = other.syncPattern_;
     singleChannel_ = other.singleChannel_;
+    freeFormatSlots_ = other.freeFormatSlots_;
     currentFrame_ = other.currentFrame_;
     lastFrame_ = other.lastFrame_;
     headerOffset_ = other.headerOffset_;
@@ -80,7 +81,8 @@ bool MpegStream::matchesHeader(const uint8_t* b, bool strict) const {
     bool single = (b[3] & 0xC0) == 0xC0;
     int bitrateIndex = b[2] >> 4;
     // A header without a layer or a bit rate is no frame: the search goes past it.
-    bool possible = (b[1] & 0x06) != 0 && bitrateIndex != 0 && bitrateIndex != 15;
+    bool possible = (b[1] & 0x06) != 0 && bitrateIndex != 15 &&
+                    (bitrateIndex == 0) == (freeFormatSlots_ > 0);
     return possible && (b[1] & 0xF8) == ((syncPattern_ >> 8) & 0xFF) &&
            (b[2] & 0x0C) == ((syncPattern_ >> 16) & 0xFF) && single == singleChannel_;
 }

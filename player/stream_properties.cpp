@@ -7,10 +7,13 @@ namespace {
 const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
-// Frames of differing rates show their average over the file, marked as variable.
+// Frames of differing rates show their average over the file, marked as variable; a
+// free-format stream its own rate, as its frames measure it.
 std::string bitrateText(const FrameHeader& header, const FrameHeader& audio) {
     unsigned average = header.averageBitrate();
-    if (header.variableBitrate() && average) return std::to_string((average + 500) / 1000) + " kbit/s (VBR)";
+    std::string kbps = std::to_string((average + 500) / 1000) + " kbit/s";
+    if (audio.bitrateIndex() == 0 && average) return "free format, " + kbps;
+    if (header.variableBitrate() && average) return kbps + " (VBR)";
     return orEmpty(audio.bitrateName());
 }
 }  // namespace
