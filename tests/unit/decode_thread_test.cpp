@@ -664,6 +664,9 @@ TEST(DecodeThreadVectors, SeekGivesTheSamplesOfTheWholeDecodeFromItsTarget) {
         {fixturePath("edges/mpeg25-8000-m.mp3"), true, 0},
         {fixturePath("edges/mpeg25-11025-j.mp3"), false, 0},
         {fixturePath("edges/mpeg25-12000-s.mp3"), true, 0},
+        {fixturePath("edges/free-400.mp3"), false, 0},
+        {fixturePath("edges/free-64-m.mp3"), false, 0},
+        {vectorPath("l3-he_free.bit"), false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + (c.gapless ? " trimmed" : ""));
