@@ -42,6 +42,7 @@ FrameHeader::FrameHeader(const FrameHeader& other) { *this = other; }
 FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
     if (this == &other) return *this;
     word_ = other.word_;
+    freeSlots_ = other.freeSlots_;
     version_ = other.version_;
     mpeg25_ = other.mpeg25_;
     sampleFrequency_ = other.sampleFrequency_;
@@ -213,6 +214,7 @@ void FrameHeader::readTag(MpegStream& stream, uint32_t word) {
 
 void FrameHeader::decodeFields(uint32_t word, int freeSlots) {
     word_ = HeaderWord(word);
+    freeSlots_ = freeSlots;
     mainDataSlots_ = 0;
     const int size = word_.frameSize(freeSlots);
     frameBytes_ = size - 4;  // -4 without a bit rate: the body read fails

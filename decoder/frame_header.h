@@ -101,14 +101,14 @@ public:
     int padding() const { return word_.padding(); }
     int modeExtension() const { return word_.modeExtension(); }
     int mode() const { return word_.mode(); }
-    int subbandCount() const { return word_.subbandCount(); }
-    int intensityBound() const { return word_.intensityBound(); }
+    int subbandCount() const { return word_.subbandCount(freeSlots_); }
+    int intensityBound() const { return word_.intensityBound(freeSlots_); }
     bool copyright() const { return word_.copyright(); }
     bool original() const { return word_.original(); }
     int frameBytes() const { return frameBytes_; }
     int mainDataSlots() const { return mainDataSlots_; }
     int sideInfoBytes() const { return word_.sideInfoBytes(); }
-    AllocationTableIndex allocationTable() const { return word_.allocationTable(); }
+    AllocationTableIndex allocationTable() const { return word_.allocationTable(freeSlots_); }
 
     const char* versionName() const;
     const char* layerName() const;
@@ -137,6 +137,7 @@ private:
                        FrameChecksum*& checksum);
 
     HeaderWord word_{0};  // the current frame's
+    int freeSlots_ = 0;   // its size in free format, as the stream learnt it
     int version_ = 0;
     bool mpeg25_ = false;
     int sampleFrequency_ = 0;

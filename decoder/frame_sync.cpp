@@ -50,14 +50,14 @@ private:
 
 // Feeds the bits a Layer I or II frame protects: the bit allocation and, for Layer II,
 // the scale factor selection of every band that has bits.
-void addLayer12Bits(const HeaderWord& header, BitCursor& bits, FrameChecksum& checksum) {
+void addLayer12Bits(const HeaderWord& header, int freeSlots, BitCursor& bits, FrameChecksum& checksum) {
     const int channels = header.mode() == HeaderWord::kSingleChannel ? 1 : 2;
-    const int bound = header.mode() == HeaderWord::kJointStereo ? header.intensityBound()
-                                                                  : header.subbandCount();
-    const AllocationRow* rows = header.layer() == 2 ? kAllocationTables[header.allocationTable()].rows
-                                                    : nullptr;
+    const int count = header.subbandCount(freeSlots);
+    const int bound = header.mode() == HeaderWord::kJointStereo ? header.intensityBound(freeSlots) : count;
+    const AllocationRow* rows =
+        header.layer() == 2 ? kAllocationTables[header.allocationTable(freeSlots)].rows : nullptr;
     uint32_t allocation[2][kSubbands] = {};
-    for (int sb = 0; sb < header.subbandCount(); ++sb) {
+    for (int sb = 0; sb < count; ++sb) {
         int width = rows ? rows[sb].nbal : 4;
         for (int ch = 0; ch < channels; ++ch) {
             if (sb >= bound && ch == 1) {
@@ -69,7 +69,7 @@ void addLayer12Bits(const HeaderWord& header, BitCursor& bits, FrameChecksum& ch
         }
     }
     if (!rows) return;
-    for (int sb = 0; sb < header.subbandCount(); ++sb)
+    for (int sb = 0; sb < count; ++sb)
         for (int ch = 0; ch < channels; ++ch)
             if (allocation[ch][sb]) checksum.addBits(bits.take(2), 2);
 }
@@ -89,7 +89,7 @@ bool FrameSync::checksumMatches(PeekSource& source, uint64_t offset, uint32_t wo
     if (header.layer() == 3) {
         for (int i = 0; i < header.sideInfoBytes(); ++i) checksum.addBits(bits.take(8), 8);
     } else {
-        addLayer12Bits(header, bits, checksum);
+        addLayer12Bits(header, freeSlots, bits, checksum);
     }
     return checksum.take() == (uint16_t(bytes[4]) << 8 | bytes[5]);
 }

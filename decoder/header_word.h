@@ -44,11 +44,12 @@ public:
     // frame without padding, is known).
     int frameSize(int freeSlots = 0) const;
     // Layer I/II: the sub-bands that carry bits, and the first one in intensity stereo.
-    int subbandCount() const;
-    int intensityBound() const;
+    // freeSlots as frameSize's: a free-format frame's rate is the one its size gives.
+    int subbandCount(int freeSlots = 0) const;
+    int intensityBound(int freeSlots = 0) const;
     // The Layer II allocation table of the version, bit rate and frequency; Layer III
     // frames of either version take the MPEG-1 choice.
-    AllocationTableIndex allocationTable() const;
+    AllocationTableIndex allocationTable(int freeSlots = 0) const;
     // Layer III: bytes of side information after the header (and checksum).
     int sideInfoBytes() const;
 

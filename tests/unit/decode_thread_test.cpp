@@ -687,6 +687,21 @@ TEST(DecodeThreadVectors, SeekGivesTheSamplesOfTheWholeDecodeFromItsTarget) {
     }
 }
 
+// A stream made free format (bit rate index 0 in every header) decodes as it did: its
+// frames' size, padded or not, in Layer I's slots too, and the Layer II allocation table
+// of a low rate per channel, from the size learnt.
+TEST(DecodeThreadVectors, FreeFormatCopiesDecodeAsTheirOriginals) {
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
+    for (const char* vector : {"l1-fl4.bit", "l1-fl8.bit", "l2-fl13.bit"}) {
+        SCOPED_TRACE(vector);
+        std::vector<uint8_t> bytes = readWholeFile(vectorPath(vector));
+        const std::vector<int16_t> original = decodeAll(bytes);
+        ASSERT_FALSE(original.empty());
+        for (size_t offset : frameOffsets(bytes)) bytes[offset + 2] &= 0x0F;
+        EXPECT_EQ(decodeAll(bytes), original);
+    }
+}
+
 TEST(DecodeThreadVectors, DamagedProtectedFrameIsDroppedAndTheRestPlays) {
     ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
     std::vector<uint8_t> bytes = readWholeFile(vectorPath("l2-fl15.bit"));
