@@ -59,12 +59,12 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
     return *this;
 }
 
-FrameHeader FrameHeader::ofWord(uint32_t word) {
+FrameHeader FrameHeader::ofWord(uint32_t word, int freeSlots) {
     FrameHeader header;
     header.version_ = HeaderWord(word).version();
     header.mpeg25_ = HeaderWord(word).mpeg25();
     header.sampleFrequency_ = HeaderWord(word).sampleFrequency();
-    header.decodeFields(word);
+    header.decodeFields(word, freeSlots);
     return header;
 }
 
@@ -314,7 +314,7 @@ unsigned FrameHeader::exactFrames() const {
 
 FrameHeader FrameHeader::audioHeader() const {
     if (!carriesTag_ || firstAudioWord_ == 0) return *this;
-    FrameHeader audio = ofWord(firstAudioWord_);
+    FrameHeader audio = ofWord(firstAudioWord_, freeSlots_);
     audio.initialSyncDone_ = true;
     audio.tag_ = tag_;
     audio.index_ = index_;
@@ -370,6 +370,10 @@ unsigned FrameHeader::frequency() const {
 
 unsigned FrameHeader::bitrate() const {
     if (layer() == 0) return 0;
+    if (word_.freeFormat()) {
+        const uint64_t bytes = uint64_t(std::max(word_.frameSize(freeSlots_) - padding() * word_.slotBytes(), 0));
+        return unsigned(bytes * 8 * frequency() / unsigned(samplesPerFrame()));
+    }
     return kBitrateKbps[version_][layer() - 1][bitrateIndex()] * 1000u;
 }
 

@@ -40,8 +40,9 @@ public:
     FrameHeader(const FrameHeader& other);
     FrameHeader& operator=(const FrameHeader& other);
 
-    // The fields of one header word, its version and frequency included.
-    static FrameHeader ofWord(uint32_t word);
+    // The fields of one header word, its version and frequency included; freeSlots as
+    // HeaderWord::frameSize's.
+    static FrameHeader ofWord(uint32_t word, int freeSlots = 0);
 
     // Reads the next header and the frame's body. checksum receives the frame's
     // checksum object when the frame is protected, else null.
@@ -86,7 +87,8 @@ public:
     int samplesPerFrame() const;
     double lengthMs(const MpegStream& stream) const;
     unsigned frequency() const;
-    unsigned bitrate() const;  // bit/s; 0 for free format, forbidden and layer 0
+    // bit/s, in free format as the frames' size gives it; 0 for forbidden and layer 0.
+    unsigned bitrate() const;
     bool checksumOk();
 
     // The stream's version and frequency, from its first frame; the rest from the

@@ -7,13 +7,16 @@ namespace {
 const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
+std::string kbpsText(unsigned bitsPerSecond) {
+    return std::to_string((bitsPerSecond + 500) / 1000) + " kbit/s";
+}
+
 // Frames of differing rates show their average over the file, marked as variable; a
-// free-format stream its own rate, as its frames measure it.
+// free-format stream the rate its frames' size gives.
 std::string bitrateText(const FrameHeader& header, const FrameHeader& audio) {
+    if (audio.bitrateIndex() == 0 && audio.bitrate()) return "free format, " + kbpsText(audio.bitrate());
     unsigned average = header.averageBitrate();
-    std::string kbps = std::to_string((average + 500) / 1000) + " kbit/s";
-    if (audio.bitrateIndex() == 0 && average) return "free format, " + kbps;
-    if (header.variableBitrate() && average) return kbps + " (VBR)";
+    if (header.variableBitrate() && average) return kbpsText(average) + " (VBR)";
     return orEmpty(audio.bitrateName());
 }
 }  // namespace
