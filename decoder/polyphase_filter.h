@@ -20,6 +20,8 @@ public:
     // The same for a whole time slot at once: the 32 sub-band values in, 32 samples
     // out; the inputs of inputSample are left alone.
     void computeSlot(const float* subbandSamples, int16_t* out);
+    // The same slot's outputs times the scale, not rounded (for the wider formats).
+    void computeSlot(const float* subbandSamples, float* out);
 
     // Windowing in AVX's eight lanes, where the processor has them (same results);
     // tests turn it off to check the SSE2 path, and so does TARVOLY_NO_AVX=1.

@@ -13,9 +13,7 @@
 #include "decoder/layer3_decoder.h"
 #include "decoder/polyphase_filter.h"
 #include "decoder/sample_conversion.h"
-#include "output/raw_sample_sink.h"
 #include "output/trimming_sink.h"
-#include "output/wave_file_sink.h"
 #include "player/decoder_control.h"
 #include "player/player_messages.h"
 #include "platform/thread.h"
@@ -35,23 +33,14 @@ constexpr uint32_t kPlayOutSliceMs = 50;
 // How long a paused thread sleeps between two looks at the control block.
 constexpr uint32_t kPauseSliceMs = 10;
 
+// The wave device's sink (the command line lends its own outputs through the same
+// factory).
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
     const PcmFormat format = {header.frequency(), channels, header.samplesPerFrame()};
-    if (control.rawOutput) return std::make_unique<RawSampleSink>(channels);
-    switch (control.outputKind) {
-    case 0:
-    case 1:
-        if (!control.waveSinkFactory) return nullptr;
-        return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
-    case 2: {
-        const char* name = control.outputFileName;
-        std::string terminated(name, strnlen(name, DecoderControl::kOutputFileNameBytes));
-        return std::make_unique<WaveFileSink>(format, terminated.c_str());
-    }
-    default:
-        return nullptr;
-    }
+    bool device = control.outputKind == 0 || control.outputKind == 1;
+    if (!device || !control.waveSinkFactory) return nullptr;
+    return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
 }
 
 // What one run hands the next at a seamless join: the sink it played into, the
@@ -117,6 +106,8 @@ private:
     void decodeFrame();
     void followLayer();
     void decodeBands();
+    template <typename Sample>
+    void synthesize(int slots, Sample* frame);
     void post(uint32_t message, uintptr_t wParam = 0) { control_.postFromRun(message, wParam); }
     PolyphaseFilter* filter1() { return filter1_ ? &*filter1_ : nullptr; }
 
@@ -136,6 +127,7 @@ private:
     alignas(16) float filterInput_[2][kMaxSlots * kSubbands];
     alignas(16) float unusedInput_[kMaxSlots * kSubbands];
     int16_t frameSamples_[kMaxSamplesPerFrame * 2];
+    float frameValues_[kMaxSamplesPerFrame * 2];
     int currentLayer_;
     // Made on the first Layer III frame, destroyed on the first frame of another layer.
     std::unique_ptr<Layer3Decoder> layer3_;
@@ -358,21 +350,28 @@ void DecodeRun::decodeBands() {
     const bool both = filter1_.has_value();
     GranuleRouting routing =
         routeGranule(channelSelect_, both, filterInput_[0], filterInput_[1], unusedInput_);
-    const int channels = both ? 2 : 1;
-    int16_t* out = frameSamples_;
     bands_.decodeFrame(routing.channel0, routing.channel1);
+    if (sink_->takesFloats()) synthesize(slots, frameValues_);
+    else synthesize(slots, frameSamples_);
+    sink_->flush(kRawTarget);
+}
+
+template <typename Sample>
+void DecodeRun::synthesize(int slots, Sample* frame) {
+    const bool both = filter1_.has_value();
+    const int channels = both ? 2 : 1;
+    Sample* out = frame;
     for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
         if (!both) {
             filter0_.computeSlot(filterInput_[0] + kSubbands * slot, out);
             continue;
         }
-        int16_t left[kSubbands], right[kSubbands];
+        Sample left[kSubbands], right[kSubbands];
         filter0_.computeSlot(filterInput_[0] + kSubbands * slot, left);
         filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
         interleave(left, right, out, kSubbands);
     }
-    sink_->putInterleaved(frameSamples_, channels, int(out - frameSamples_) / channels);
-    sink_->flush(kRawTarget);
+    putFrame(*sink_, frame, channels, int(out - frame) / channels);
 }
 
 }  // namespace
