@@ -173,9 +173,10 @@ void checkTag(Input& input) {
     const FrameHeader& header = *input.opening.header;
     const VbrTag* tag = header.tag();
     if (!tag || !tag->frames()) return;
-    uint32_t found = uint32_t(input.opening.stream->currentFrame() + 1);
-    if (*tag->frames() != found)
-        input.faults.tagFramesDiffer(input.opening.stream->firstFrameOffset(), *tag->frames(), found);
+    const MpegStream& stream = *input.opening.stream;
+    uint32_t found = uint32_t(stream.currentFrame() + 1);
+    uint64_t tagOffset = stream.firstFrameOffset() - tag->tagFrameBytes();
+    if (*tag->frames() != found) input.faults.tagFramesDiffer(tagOffset, *tag->frames(), found);
 }
 
 // Where the samples go: standard output as raw bytes or a WAV file.
