@@ -22,7 +22,6 @@
 #include "player/decoder_control.h"
 #include "player/message_queue.h"
 #include "player/mpeg_opening.h"
-#include "player/open_messages.h"
 
 namespace {
 
@@ -48,28 +47,31 @@ std::vector<uint8_t> readAll(platform::InputFile& input) {
     return bytes;
 }
 
-// Opens one input as the player opens a file; standard input is read as it comes, or
-// whole where walked is asked for (the length of a pipe is known at its end).
+// Opens one input as the player opens a file. What cannot seek (standard input, a
+// FIFO) is read as it comes, or read whole first where walked is asked for: its
+// length is known at its end.
 bool openInput(const char* name, bool walked, MpegOpening& opening) {
-    bool opened = false;
-    if (!isStandardStream(name)) {
-        opened = openMpegFile(name, opening);
-    } else if (auto input = platform::openStandardInput()) {
-        if (walked && !input->seekable()) {
-            std::vector<uint8_t> bytes = readAll(*input);
-            platform::MemoryFile tagFile(bytes);
-            opened = openMpegInput(std::make_unique<platform::MemoryFile>(std::move(bytes)), opening);
-            if (opened) opening.tags = TrackTags::read(tagFile);
-        } else {
-            opened = openMpegInput(std::move(input), opening);
-        }
-    } else {
-        opening.errorCaption = open_messages::kCannotOpenCaption;
+    const bool standard = isStandardStream(name);
+    auto input = standard ? platform::openStandardInput() : platform::openInputFile(name);
+    if (!input) {
+        complain(shownName(name) + ": cannot be opened");
+        return false;
     }
-    if (opened) return true;
-    bool unopened = opening.errorCaption == open_messages::kCannotOpenCaption;
-    complain(shownName(name) + ": " + (unopened ? "cannot be opened" : opening.errorText));
-    return false;
+    // The tags are read through a handle of their own: the stream stays where it is.
+    std::unique_ptr<platform::InputFile> tagFile;
+    if (walked && !input->seekable()) {
+        std::vector<uint8_t> bytes = readAll(*input);
+        tagFile = std::make_unique<platform::MemoryFile>(bytes);
+        input = std::make_unique<platform::MemoryFile>(std::move(bytes));
+    } else if (input->seekable() && !standard) {
+        tagFile = platform::openInputFile(name);
+    }
+    if (!openMpegInput(std::move(input), opening)) {
+        complain(shownName(name) + ": " + opening.errorText);
+        return false;
+    }
+    if (tagFile) opening.tags = TrackTags::read(*tagFile);
+    return true;
 }
 
 int channelsOf(const FrameHeader& header, const DecodeOptions& options) {
@@ -140,8 +142,10 @@ uint64_t samplesBefore(const FrameHeader& header, int32_t frame, bool gapless) {
     return start > first ? start - first : 0;
 }
 
-// Decodes one input into output through the decode thread; its faults go to its log.
-int decodeInput(Input& input, SampleSink& output, const DecodeOptions& options, SinkTally& tally) {
+// Decodes one input into output through the decode thread; its faults go to its log,
+// the samples per channel it gave to samples.
+int decodeInput(Input& input, SampleSink& output, const DecodeOptions& options,
+                uint64_t& samples) {
     MessageQueue queue;
     CommandControl control;
     MpegOpening& opening = input.opening;
@@ -163,7 +167,7 @@ int decodeInput(Input& input, SampleSink& output, const DecodeOptions& options, 
     platform::Thread thread;
     if (!thread.start(DecodeThreadProc, &control)) return kExitFailure;
     int status = waitForEnd(thread, queue);
-    tally.passed += control.tally.passed;
+    samples = control.tally.passed;
     return status;
 }
 
@@ -249,8 +253,8 @@ int runDecode(const DecodeOptions& options) {
     Output output = makeOutput(options, inputs.front()->opening.header->audioHeader());
     int status = kExitOk;
     for (auto& input : inputs) {
-        SinkTally tally;
-        if (decodeInput(*input, output.sink(), options, tally) != kExitOk || tally.passed == 0) {
+        uint64_t samples = 0;
+        if (decodeInput(*input, output.sink(), options, samples) != kExitOk || samples == 0) {
             complain(shownName(input->name) + ": no audio decoded");
             status = kExitFailure;
         } else if (!input->faults.empty()) {
@@ -264,7 +268,7 @@ int runDecode(const DecodeOptions& options) {
         complain(std::to_string(over) + (floats ? " samples beyond full scale (kept in f32)"
                                                 : " samples clipped"));
     }
-    return status;  // a WAV file gets its sizes as the output goes
+    return status;  // the output, going, gives a WAV file its sizes
 }
 
 int runTest(const DecodeOptions& options) {
@@ -278,8 +282,8 @@ int runTest(const DecodeOptions& options) {
             continue;
         }
         NoOutput output;
-        SinkTally tally;
-        bool decoded = decodeInput(input, output, options, tally) == kExitOk;
+        uint64_t samples = 0;
+        bool decoded = decodeInput(input, output, options, samples) == kExitOk;
         checkTag(input);
         const float msPerFrame = input.opening.header->msPerFrame();
         std::string text = input.faults.listing(shownName(name), msPerFrame);

@@ -47,11 +47,7 @@ public:
     // a whole frame, interleaved, in units of the 16-bit scale (32768 is full scale).
     // The decoders then hand them these instead of putInterleaved's samples.
     virtual bool takesFloats() const { return false; }
-    virtual void putInterleavedFloats(const float* values, int channels, int count) {
-        (void)values;
-        (void)channels;
-        (void)count;
-    }
+    virtual void putInterleavedFloats(const float* /*values*/, int /*channels*/, int /*count*/) {}
 };
 
 // A decoded frame to the sink, in whichever form the decoder made it.

@@ -33,7 +33,7 @@ void storeLittleEndian(uint8_t* at, uint32_t value, int bytes) {
 uint8_t* SampleEncoder::encode(const float* values, int count, uint8_t* out) {
     switch (format_) {
     case SampleFormat::kS16:
-        // The filters' own conversion, four at a time (frames hold a multiple of four).
+        // The filters' own conversion, four at a time; a shorter run at the end padded.
         for (int i = 0; i < count; i += 4) {
             const int n = count - i < 4 ? count - i : 4;
             float quad[4] = {};

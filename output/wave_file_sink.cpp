@@ -132,9 +132,9 @@ void WaveFileSink::putSamples(int channel, const int16_t* samples, int count) {
 }
 
 void WaveFileSink::putInterleavedFloats(const float* values, int channels, int count) {
+    if (uint32_t(channels) != channels_) return;
     uint32_t bytes = uint32_t(bytesPerSample(encoder_->format()));
     uint32_t room = (uint32_t(frame_.size()) - position_[0]) / (channels_ * bytes);
-    if (uint32_t(channels) != channels_) return;
     if (uint32_t(count) > room) count = int(room);
     encoder_->encode(values, count * channels, frame_.data() + position_[0]);
     position_[0] += uint32_t(count) * channels_ * bytes;
