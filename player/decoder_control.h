@@ -9,6 +9,7 @@
 #include "decoder/polyphase_filter.h"
 #include "decoder/sample_sink.h"
 #include "output/wave_output_slot.h"
+#include "platform/processor_features.h"
 #include "player/player_control.h"
 
 class DecoderControl;
@@ -54,6 +55,8 @@ public:
     // that the float stage multiplies once before the rounding: 1 leaves every sample
     // as it is.
     float gain = 1.0f;
+    // The synthesis filters window in AVX's lanes: chosen once for the process.
+    bool avx = platform::avxUsable();
     // The shell's slot for the open wave device: the sink fills it while it plays.
     WaveOutputSlot* waveOutSlot = nullptr;
     int outputKind = 0;  // 0, 1: the wave device; others: none
