@@ -220,6 +220,10 @@ public:
     void setStopping() override {}
 };
 
+std::string faultCount(uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " fault" : " faults");
+}
+
 bool printed(const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
         return true;
@@ -289,7 +293,7 @@ int runTest(const DecodeOptions& options) {
         std::string text = input.faults.listing(shownName(name), msPerFrame);
         if (!decoded) text += shownName(name) + ": not decoded\n";
         else if (input.faults.empty()) text += shownName(name) + ": OK\n";
-        else text += shownName(name) + ": " + std::to_string(input.faults.count()) + " faults\n";
+        else text += shownName(name) + ": " + faultCount(input.faults.count()) + "\n";
         if (!decoded || !input.faults.empty()) status = kExitFailure;
         if (!printed(text)) return kExitFailure;
     }

@@ -293,7 +293,8 @@ def test_lists_the_damaged_files():
         path = os.path.join(DAMAGED, name)
         lines = [l[len(path) + 2:] for l in text.splitlines() if l.startswith(path + ": ")]
         expected = DAMAGE.get(name, [])
-        summary = f"{len(lines) - 1} faults" if expected else "OK"
+        faults = len(lines) - 1
+        summary = (f"{faults} fault" + "s" * (faults != 1)) if expected else "OK"
         check(lines and lines[-1] == summary, f"{name}: summary {lines[-1:]}, expected {summary}")
         for fault in expected:
             check(any(fault in l for l in lines[:-1]), f"{name}: no '{fault}' in {lines}")
@@ -314,7 +315,7 @@ def vectors_meant_to_decode():
     for name in names:
         prefix = os.path.join(VECTORS, name + ".bit") + ": "
         own = [l[len(prefix):] for l in lines if l.startswith(prefix)]
-        expected = [cut[name], "1 faults"] if name in cut else ["OK"]
+        expected = [cut[name], "1 fault"] if name in cut else ["OK"]
         check(len(own) == len(expected) and all(e in o for e, o in zip(expected, own)),
               f"{name}: {own}")
     clean = [os.path.join(FIXTURES, d, n) for d in ("tagged", "gapless", "untagged")
