@@ -162,11 +162,8 @@ Carried DecodeRun::handOver() {
 // (unless it is stopping the play anyway).
 int DecodeRun::notOpened() {
     sink_.reset();
-    {
-        platform::MutexLock lock(control_.mutex);
-        if (control_.stopRequest) return kExitFailure;
-        control_.finished = true;
-    }
+    if (control_.stopAsked) return kExitFailure;
+    control_.finished = true;
     post(WM_PLAYER_FINISHED, kFinishedDeviceOpenFailed);
     return kExitFailure;
 }
