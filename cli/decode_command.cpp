@@ -12,6 +12,7 @@
 #include "cli/fault_log.h"
 #include "cli/sink_reference.h"
 #include "cli/stream_description.h"
+#include "decoder/decoder_messages.h"
 #include "output/output_messages.h"
 #include "output/raw_sample_sink.h"
 #include "output/wave_file_sink.h"
@@ -54,7 +55,7 @@ bool openInput(const char* name, bool walked, MpegOpening& opening) {
     const bool standard = isStandardStream(name);
     auto input = standard ? platform::openStandardInput() : platform::openInputFile(name);
     if (!input) {
-        complain(shownName(name) + ": cannot be opened");
+        complain(decoder_messages::kOpenFailed + shownName(name));
         return false;
     }
     // The tags are read through a handle of their own: the stream stays where it is.

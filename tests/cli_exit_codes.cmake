@@ -4,7 +4,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
 
 expect_run(2 "usage" --info)
 expect_run(2 "usage" --bogus x)
-expect_run(1 "/nonexistent/x.mp3: cannot be opened" --info /nonexistent/x.mp3)
+expect_run(1 "Error opening file: /nonexistent/x.mp3" --info /nonexistent/x.mp3)
 expect_run(1 "No header found!" --info ${FIXTURES}/encoded/lame-8000.mp3)
 expect_run(1 "No header found!" --info ${FIXTURES}/make-encoded.sh)
 expect_run(0 "" --info ${FIXTURES}/encoded/lame-44100-j.mp3)

@@ -101,11 +101,11 @@ def exit_statuses():
     cases = [
         # arguments, status, what standard error says
         (["-s", TAGGED_VBR], 0, b""),
-        (["-s", "/nonexistent/x.mp3"], 1, b"/nonexistent/x.mp3: cannot be opened\n"),
+        (["-s", "/nonexistent/x.mp3"], 1, b"Error opening file: /nonexistent/x.mp3\n"),
         (["-s", os.path.join(FIXTURES, "make-encoded.sh")], 1, b"No header found!\n"),
         (["-s", os.path.join(DAMAGED, "junk.mp3")], 3, b"damaged data skipped: 777 bytes skipped\n"),
         (["-s", os.path.join(DAMAGED, "cut.mp3")], 3, b"damaged data skipped: 1 truncated frame\n"),
-        (["--info", TAGGED_VBR, "/nonexistent/x.mp3"], 1, b"cannot be opened"),
+        (["--info", TAGGED_VBR, "/nonexistent/x.mp3"], 1, b"Error opening file: /nonexistent/x.mp3"),
     ]
     for args, status, says in cases:
         result = run(args)
