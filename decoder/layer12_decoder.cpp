@@ -144,7 +144,10 @@ void Layer12Decoder::decodeFrame(FrameChecksum* checksum, bool emit) {
     const Routing routing =
         routeChannels(channelSelect_, filter1_ != nullptr, filterInput_[0], filterInput_[1], unusedInput_);
     decodeRuns(routing.channel0, routing.channel1);
-    synthesize(header_.layer() == 1 ? kGranules : kMaxSlots, emit);
+    const int slots = header_.layer() == 1 ? kGranules : kMaxSlots;
+    if (sink_.takesFloats()) synthesize(slots, frameValues_, emit);
+    else synthesize(slots, frameSamples_, emit);
+    if (emit) sink_.flush(kFlushTarget);
 }
 
 bool Layer12Decoder::readSideInfo(FrameChecksum* checksum) {
@@ -169,21 +172,20 @@ void Layer12Decoder::decodeRuns(float* out0, float* out1) const {
     }
 }
 
-void Layer12Decoder::synthesize(int slots, bool emit) {
+template <typename Sample>
+void Layer12Decoder::synthesize(int slots, Sample* frame, bool emit) {
     const int channels = filter1_ ? 2 : 1;
-    int16_t* out = frameSamples_;
+    Sample* out = frame;
     for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
         const float* input = filterInput_[0] + kSubbands * slot;
         if (!filter1_) {
             filter0_.computeSlot(input, out);
             continue;
         }
-        int16_t left[kSubbands], right[kSubbands];
+        Sample left[kSubbands], right[kSubbands];
         filter0_.computeSlot(input, left);
         filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
         interleave(left, right, out, kSubbands);
     }
-    if (!emit) return;
-    sink_.putInterleaved(frameSamples_, channels, slots * kSubbands);
-    sink_.flush(kFlushTarget);
+    if (emit) putFrame(sink_, frame, channels, slots * kSubbands);
 }

@@ -11,9 +11,7 @@
 #include "decoder/layer12_decoder.h"
 #include "decoder/layer3_decoder.h"
 #include "decoder/polyphase_filter.h"
-#include "output/raw_sample_sink.h"
 #include "output/trimming_sink.h"
-#include "output/wave_file_sink.h"
 #include "player/decoder_control.h"
 #include "player/player_messages.h"
 #include "platform/thread.h"
@@ -48,23 +46,14 @@ int framesStoredBefore(const FrameHeader& header) {
     return reach / std::max(header.mainDataSlots(), 1) + 1;
 }
 
+// The wave device's sink (the command line lends its own outputs through the same
+// factory).
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
     const PcmFormat format = {header.frequency(), channels, header.samplesPerFrame()};
-    if (control.rawOutput) return std::make_unique<RawSampleSink>(channels);
-    switch (control.outputKind) {
-    case 0:
-    case 1:
-        if (!control.waveSinkFactory) return nullptr;
-        return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
-    case 2: {
-        const char* name = control.outputFileName;
-        std::string terminated(name, strnlen(name, DecoderControl::kOutputFileNameBytes));
-        return std::make_unique<WaveFileSink>(format, terminated.c_str());
-    }
-    default:
-        return nullptr;
-    }
+    bool device = control.outputKind == 0 || control.outputKind == 1;
+    if (!device || !control.waveSinkFactory) return nullptr;
+    return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
 }
 
 // What one run hands the next at a seamless join: the sink it played into, the
@@ -204,11 +193,8 @@ Carried DecodeRun::handOver() {
 // (unless it is stopping the play anyway).
 int DecodeRun::notOpened() {
     sink_.reset();
-    {
-        platform::MutexLock lock(control_.mutex);
-        if (control_.stopRequest) return kExitFailure;
-        control_.finished = true;
-    }
+    if (control_.stopAsked) return kExitFailure;
+    control_.finished = true;
     post(WM_PLAYER_FINISHED, kFinishedDeviceOpenFailed);
     return kExitFailure;
 }
