@@ -386,7 +386,7 @@ unsigned FrameHeader::frequency() const {
 unsigned FrameHeader::bitrate() const {
     if (layer() == 0) return 0;
     if (word_.freeFormat()) {
-        const uint64_t bytes = uint64_t(std::max(word_.frameSize(freeSlots_) - padding() * word_.slotBytes(), 0));
+        const uint64_t bytes = uint64_t(freeSlots_) * uint64_t(word_.slotBytes());  // unpadded
         return unsigned(bytes * 8 * frequency() / unsigned(samplesPerFrame()));
     }
     return kBitrateKbps[version_][layer() - 1][bitrateIndex()] * 1000u;

@@ -31,10 +31,11 @@ public:
     // False for a pipe, which reads on only.
     bool seekable() const { return file_ && file_->seekable(); }
 
-    // Finds the next header (not strict: a sync of 11 bits and a version; strict: matching the first header's sync, version,
-    // frequency and single-channel-ness, and a possible frame: a layer, a bit rate
-    // index other than 15, and 0 exactly when the stream is in free format). word holds the 4 bytes, first in the top byte. No
-    // header starting past lastOffset is found.
+    // Finds the next header (not strict: a sync of 11 bits and a version that is not
+    // reserved; strict: matching the first header's sync, version, frequency and
+    // single-channel-ness, and a possible frame: a layer, a bit rate index other than
+    // 15, and 0 exactly when the stream is in free format). word holds the 4 bytes,
+    // first in the top byte. No header starting past lastOffset is found.
     bool readHeaderWord(uint32_t& word, bool strict, uint64_t lastOffset = UINT64_MAX);
     // The 4 bytes, in file order, are a header the search would take.
     bool matchesHeader(const uint8_t* bytes, bool strict) const;
