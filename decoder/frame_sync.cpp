@@ -124,8 +124,9 @@ int FrameSync::freeFormatSlots(PeekSource& source, uint64_t offset, uint32_t wor
         if (bytes[at] != 0xFF || !sameStream(word, next.word()) || !next.freeFormat() ||
             next.layer() != header.layer() || at % unit != 0)
             continue;
+        // Its padded frames too must fit in the buffer.
         const int slots = int(at) / unit - header.padding();
-        if (slots > 0 && header.frameSize(slots) <= int(kMaxFrameBytes) && confirmed(source, offset, word, slots))
+        if (slots > 0 && (slots + 1) * unit <= int(kMaxFrameBytes) && confirmed(source, offset, word, slots))
             return slots;
     }
     return 0;

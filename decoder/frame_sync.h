@@ -23,6 +23,7 @@ public:
                                 int freeSlots = 0);
     // The slots of the free-format frame at offset without its padding: the nearest
     // header of the same stream after it whose distance the frames after it keep too
-    // gives them; 0 when none does within the largest frame a body may hold.
+    // gives them; 0 when none does within the largest frame the body buffer holds,
+    // padded or not.
     static int freeFormatSlots(PeekSource& source, uint64_t offset, uint32_t word);
 };

@@ -156,8 +156,8 @@ TEST(FrameSync, FreeFormatFramesAreMeasuredFromTheirSuccessors) {
         {"Layer II, padded first", 2, repeated(1, 500, true) + repeated(7, 500), 500},
         {"Layer I, padding in slots", 1, repeated(3, 100) + repeated(1, 100, true) + repeated(4, 100), 100},
         {"the size changes", 3, repeated(4, 700) + repeated(5, 900), 700},
-        {"the largest body", 3, repeated(6, int(MpegStream::kBufferBytes) + 4), int(MpegStream::kBufferBytes) + 4},
-        {"past the largest body", 3, repeated(6, int(MpegStream::kBufferBytes) + 5), 0},
+        {"the largest body", 3, repeated(6, int(MpegStream::kBufferBytes) + 3), int(MpegStream::kBufferBytes) + 3},
+        {"past the largest body when padded", 3, repeated(6, int(MpegStream::kBufferBytes) + 4), 0},
         {"one frame", 3, repeated(1, 1000), 0},
     };
     for (const auto& c : cases) {
