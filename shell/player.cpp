@@ -175,7 +175,7 @@ void Player::enableMediaCommands(bool enabled) {
 // A new name shows that it opens, and only Stop (which cancels the open) is live
 // meanwhile; the same media opening again after a stop or its end keeps what shows.
 void Player::startOpen(const std::string& name, AfterOpen after) {
-    if (closed_) return;  // Exit was chosen while a list reader's box was up
+    if (closed_) return;  // nothing opens once Exit was chosen
     stopPlayback();
     currentName_ = name;
     afterOpen_ = after;
