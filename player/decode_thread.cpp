@@ -101,6 +101,9 @@ class DecodeRun {
 public:
     // startSample: the first sample of the output to play (a start time), 0 for all.
     DecodeRun(DecoderControl& control, Carried carried, uint64_t startSample = 0);
+    ~DecodeRun();
+    DecodeRun(const DecodeRun&) = delete;
+    DecodeRun& operator=(const DecodeRun&) = delete;
     int run();
     // After run gave kJoined: what the next run takes over.
     Carried handOver();
@@ -111,6 +114,8 @@ private:
 
     Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
+    void reportHeard();
+    uintptr_t heardFrame() const;
     void seek(int32_t target, uint32_t number);
     bool prerollTo(int target);
     bool prerollFrame(bool storeOnly);
@@ -152,6 +157,7 @@ private:
     uint32_t seekNumberDone_ = 0;
     // The frame a start time lies in, reached before the first frame is decoded.
     int startFrame_ = 0;
+    uintptr_t lastHeard_ = 0;  // reported while waiting for the device
 };
 
 float scaleOf(const DecoderControl& control) {
@@ -179,6 +185,11 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried, uint64_t startSam
         const uint64_t first = startSample + (source ? source->first : 0);
         startFrame_ = int(std::min<uint64_t>(first / uint64_t(header_.samplesPerFrame()), INT32_MAX));
     }
+    if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting([this] { reportHeard(); });
+}
+
+DecodeRun::~DecodeRun() {
+    if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting(nullptr);
 }
 
 Carried DecodeRun::handOver() {
@@ -254,14 +265,33 @@ DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget, uint32_t& seekNumb
     return Step::kGoOn;
 }
 
+// Positions are of what is heard: the frame decoded less what the device still holds.
 void DecodeRun::reportPosition() {
     uintptr_t frame = uintptr_t(stream_.currentFrame());
     if (!streamEnded_) {
-        if ((frame & 15) == 0) post(WM_PLAYER_POSITION, frame);
+        if ((frame & 15) == 0) post(WM_PLAYER_POSITION, heardFrame());
     } else if (!endReported_) {
-        post(WM_PLAYER_POSITION, frame);
+        post(WM_PLAYER_POSITION, heardFrame());
         endReported_ = true;
     }
+}
+
+// While the device is waited for, what is heard moves on without a frame decoded: it
+// is reported as it moves, until a stop.
+void DecodeRun::reportHeard() {
+    if (!sink_ || control_.stopAsked) return;
+    uintptr_t heard = heardFrame();
+    if (heard == lastHeard_) return;
+    lastHeard_ = heard;
+    post(WM_PLAYER_POSITION, heard);
+}
+
+// The stream is at the next frame to decode, or at its end at the last one decoded.
+uintptr_t DecodeRun::heardFrame() const {
+    uint32_t frame = uint32_t(std::max(stream_.currentFrame(), 0));
+    uint32_t decoded = streamEnded_ ? frame + 1 : frame;
+    uint32_t unheard = uint32_t(sink_->unheardSamples() / uint32_t(header_.samplesPerFrame()));
+    return decoded > unheard ? std::min(decoded - unheard, frame) : 0;
 }
 
 // A seek that fails ends the stream as its natural end does, so that the shell hears
@@ -272,7 +302,8 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
     endReported_ = playedOut_ = playingOut_ = false;
     if (streamEnded_) return;
     post(WM_PLAYER_SEEKDONE, number);
-    post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
+    lastHeard_ = uintptr_t(stream_.currentFrame());
+    post(WM_PLAYER_POSITION, lastHeard_);
 }
 
 // The frames before the target are decoded as a decode from the start would have left

@@ -363,6 +363,7 @@ constexpr uint32_t kGenerousMs = 10000;
 // A device that fails is sought again once, on a clock whose waits pass at once.
 struct DeviceControl : DecoderControl {
     DeviceControl() {
+        waveOutSlot = &slot;  // as the worker has it: the sink's slot is the thread's
         timing.giveUpMs = 60000;
         timing.graceMs = 0;
         timing.clock = &clock;
@@ -415,6 +416,12 @@ protected:
         PostedMessage taken{};
         return !queue.take(taken, 0);
     }
+    // The device keeps its blocks, but says it has played what it holds: the frame heard
+    // is the one decoded, up to the last.
+    void holdBlocksSayingAllPlayed() {
+        control.device.holdsBlocks = true;
+        *control.device.position = 3 * kBufferBytes;
+    }
     // What the window does: changes the fields, taking no lock.
     template <typename Change>
     void ask(Change change) {
@@ -428,7 +435,7 @@ protected:
 };
 
 TEST_F(DevicePlay, ThePlayOutHoldsNoLockAndEndsWhenTheDeviceHasPlayed) {
-    control.device.holdsBlocks = true;
+    holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     // The device holds all three buffers: the play-out is under way, the lock is free.
@@ -444,8 +451,31 @@ TEST_F(DevicePlay, ThePlayOutHoldsNoLockAndEndsWhenTheDeviceHasPlayed) {
     EXPECT_EQ(control.device.events.back(), "close");
 }
 
-TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
+// The positions are of what is heard: the device says it has played 16 frames and
+// holds the rest, so no report goes past them however far the decoding has come.
+TEST_F(DevicePlay, ThePositionsAreOfWhatTheDeviceHasPlayed) {
+    constexpr uint32_t kFrameBytes = kBufferBytes / 32;
     control.device.holdsBlocks = true;
+    *control.device.position = 16 * kFrameBytes;
+    start();
+    PostedMessage taken{};
+    uintptr_t last = 0;
+    do {
+        ASSERT_TRUE(queue.take(taken, kGenerousMs));
+        if (taken.message != WM_PLAYER_POSITION) continue;
+        EXPECT_GE(taken.wParam, last);
+        last = taken.wParam;
+    } while (last < 16);
+    EXPECT_EQ(last, 16u);
+    *control.device.position = 3 * kBufferBytes;  // now it has played all it holds
+    ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
+    control.slot.restart();
+    ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
+    ASSERT_TRUE(thread.waitFor(kGenerousMs));
+}
+
+TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
+    holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     ask([this] {
@@ -464,7 +494,7 @@ TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
 }
 
 TEST_F(DevicePlay, AStopDuringThePlayOutResetsTheDeviceAndPostsNothing) {
-    control.device.holdsBlocks = true;
+    holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     ask([this] { control.stopAsked = true; });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "player/message_queue.h"
 #include "player/playback_worker.h"
 #include "shell/player_view.h"
 #include "shell/recent_list.h"
@@ -39,16 +40,22 @@ public:
         barEnabled = false;
     }
     void showRecent(RecentList&) override {}
-    // A box is modal: onBox runs while it is up, as the message loop would.
-    void showBox(const std::string& text, const std::string& caption, BoxIcon) override {
+    // A box is modal: onBox runs while it is up, as the message loop would. A question
+    // is answered answerYes.
+    bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) override {
         boxes.push_back({text, caption});
         ++boxesUp;
         if (onBox) onBox(boxes.back());
         --boxesUp;
+        return icon != BoxIcon::kQuestion || answerYes;
     }
     void runLater(Later what, uint32_t delayMs) override { later.push_back({what, now + delayMs}); }
     void close() override { closed = true; }
-    void* ownerHandle() override { return nullptr; }
+    // Each list read is given the queue once.
+    std::shared_ptr<platform::MessageTarget> messageTarget() override {
+        ++readsStarted;
+        return messages;
+    }
 
     bool enabled(Command command) { return enabledCommands[command]; }
     const std::string& state() { return status[StatusPart::kState]; }
@@ -79,7 +86,10 @@ public:
     std::vector<Box> boxes;
     int boxesUp = 0;
     std::function<void(const Box&)> onBox;
+    bool answerYes = true;
     bool closed = false;
+    std::shared_ptr<MessageQueue> messages = std::make_shared<MessageQueue>();
+    size_t readsStarted = 0;
 
 private:
     struct Pending {
