@@ -2,7 +2,6 @@
 #include "decoder/frame_header.h"
 
 #include <algorithm>
-#include <string>
 
 #include "decoder/block_reader.h"
 #include "decoder/frame_sync.h"
@@ -386,8 +385,9 @@ unsigned FrameHeader::frequency() const {
 unsigned FrameHeader::bitrate() const {
     if (layer() == 0) return 0;
     if (word_.freeFormat()) {
-        const uint64_t bytes = uint64_t(freeSlots_) * uint64_t(word_.slotBytes());  // unpadded
-        return unsigned(bytes * 8 * frequency() / unsigned(samplesPerFrame()));
+        // Unpadded, at most 2884 bytes at 48 kHz: their bits times the rate fit in 32 bits.
+        const unsigned bytes = unsigned(freeSlots_) * unsigned(word_.slotBytes());
+        return bytes * 8 * frequency() / unsigned(samplesPerFrame());
     }
     return kBitrateKbps[version_][layer() - 1][bitrateIndex()] * 1000u;
 }
@@ -401,18 +401,4 @@ const char* FrameHeader::layerName() const { return kLayerNames[layer()]; }
 const char* FrameHeader::modeName() const { return kModeNames[mode()]; }
 const char* FrameHeader::frequencyName() const {
     return sampleFrequency_ < 3 ? kFrequencyNames[frequencyIndex()] : nullptr;
-}
-
-const char* FrameHeader::bitrateName() const {
-    if (layer() == 0) return nullptr;
-    if (bitrateIndex() == 0) return "free format";
-    if (bitrateIndex() == 15) return "forbidden";
-    static const auto names = [] {
-        std::vector<std::string> all;
-        for (const auto& version : kBitrateKbps)
-            for (const auto& layer : version)
-                for (uint16_t kbps : layer) all.push_back(std::to_string(kbps) + " kbit/s");
-        return all;
-    }();
-    return names[(version_ * 3 + layer() - 1) * 16 + bitrateIndex()].c_str();
 }

@@ -116,7 +116,6 @@ public:
     const char* layerName() const;
     const char* modeName() const;
     const char* frequencyName() const;
-    const char* bitrateName() const;
 
 private:
     bool readFirstFrame(MpegStream& stream, FrameChecksum*& checksum);

@@ -41,7 +41,8 @@ AllocationTableIndex HeaderWord::allocationTable(int freeSlots) const {
     bool low = false, middling = false;
     if (freeFormat()) {
         const int channels = mode() == kSingleChannel ? 1 : 2;
-        const int64_t kbps = int64_t(freeSlots) * kSamplingFrequencyHz[frequencyIndex()] / 144000 / channels;
+        // At most 2884 slots at 48 kHz: well within 32 bits.
+        const unsigned kbps = unsigned(freeSlots) * kSamplingFrequencyHz[frequencyIndex()] / 144000 / unsigned(channels);
         low = kbps <= 48;
         middling = kbps <= 80;
     } else {

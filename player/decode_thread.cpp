@@ -118,7 +118,6 @@ private:
     uintptr_t heardFrame() const;
     void seek(int32_t target, uint32_t number);
     bool prerollTo(int target);
-    bool prerollFrame(bool storeOnly);
     void resetHistory();
     void advance();
     int stop();
@@ -126,7 +125,10 @@ private:
     int seekBehind();
     Step atTheEnd();
     int notOpened();
-    void decodeFrame();
+    // What becomes of a frame: heard, decoded unheard before a seek's target, or only
+    // its main data kept for the frames after it.
+    enum class Use { kHeard, kUnheard, kMainDataOnly };
+    bool decodeFrame(Use use);
     void followLayer();
     void post(uint32_t message, uintptr_t wParam = 0) { control_.postFromRun(message, wParam); }
     PolyphaseFilter* filter1() { return filter1_ ? &*filter1_ : nullptr; }
@@ -318,24 +320,11 @@ bool DecodeRun::prerollTo(int target) {
         if (!header_.seek(stream_, start, checksum_)) return false;
         bool complete = true;
         for (int frame = start; frame < target; ++frame) {
-            complete = prerollFrame(frame < target - decoded) && complete;
+            complete = decodeFrame(frame < target - decoded ? Use::kMainDataOnly : Use::kUnheard) && complete;
             if (!header_.readHeader(stream_, checksum_)) return false;
         }
         if (complete || start == 0 || stored >= kMaxStoredFrames) return true;
     }
-}
-
-// One frame before a seek's target, its main data only stored or decoded unheard.
-// False when a decoded frame's main data were not all at hand.
-bool DecodeRun::prerollFrame(bool storeOnly) {
-    if (header_.carriesTag() || header_.samplesPerFrame() > sinkCapacity_) return true;
-    followLayer();
-    if (layer3_) {
-        if (storeOnly) layer3_->storeMainData();
-        return storeOnly || layer3_->decodeFrame(false);
-    }
-    if (!storeOnly) layer12_->decodeFrame(checksum_, false);
-    return true;
 }
 
 void DecodeRun::resetHistory() {
@@ -378,7 +367,7 @@ void DecodeRun::advance() {
         playedOut_ = sink_->playOut(kPlayOutSliceMs);
         return;
     }
-    decodeFrame();
+    decodeFrame(Use::kHeard);
     streamEnded_ = !header_.readHeader(stream_, checksum_);
 }
 
@@ -398,19 +387,25 @@ int DecodeRun::finish() {
     return deviceFailed ? kExitFailure : kExitOk;
 }
 
-void DecodeRun::decodeFrame() {
-    if (header_.carriesTag()) return;  // the encoder's tag frame holds no audio
-    if (trimming_) {
+// False when a Layer III frame's main data were not all at hand.
+bool DecodeRun::decodeFrame(Use use) {
+    if (header_.carriesTag()) return true;  // the encoder's tag frame holds no audio
+    if (trimming_ && use == Use::kHeard) {
         trimming_->setPosition(uint64_t(std::max(stream_.currentFrame(), 0)) *
                                uint64_t(header_.samplesPerFrame()));
     }
     // A change of layer in mid-stream to a frame longer than the first would overrun
     // the sink's buffer: such a frame is dropped.
-    if (header_.samplesPerFrame() > sinkCapacity_) return;
+    if (header_.samplesPerFrame() > sinkCapacity_) return true;
     followLayer();
-    // Each flushes the sink itself.
-    if (layer3_) layer3_->decodeFrame();
-    else layer12_->decodeFrame(checksum_);
+    // Each flushes the sink itself when heard.
+    if (use == Use::kMainDataOnly) {
+        if (layer3_) layer3_->storeMainData();
+        return true;
+    }
+    if (layer3_) return layer3_->decodeFrame(use == Use::kHeard);
+    layer12_->decodeFrame(checksum_, use == Use::kHeard);
+    return true;
 }
 
 void DecodeRun::followLayer() {

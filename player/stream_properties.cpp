@@ -14,10 +14,15 @@ std::string kbpsText(unsigned bitsPerSecond) {
 // Frames of differing rates show their average over the file, marked as variable; a
 // free-format stream the rate its frames' size gives.
 std::string bitrateText(const FrameHeader& header, const FrameHeader& audio) {
-    if (audio.bitrateIndex() == 0 && audio.bitrate()) return "free format, " + kbpsText(audio.bitrate());
+    if (audio.layer() == 0) return {};
+    if (audio.bitrateIndex() == 15) return "forbidden";
+    if (audio.bitrateIndex() == 0) {
+        std::string text = "free format";
+        return audio.bitrate() ? text + ", " + kbpsText(audio.bitrate()) : text;
+    }
     unsigned average = header.averageBitrate();
     if (header.variableBitrate() && average) return kbpsText(average) + " (VBR)";
-    return orEmpty(audio.bitrateName());
+    return kbpsText(audio.bitrate());
 }
 }  // namespace
 

@@ -157,7 +157,7 @@ TEST(FrameHeaderNames, NamesOfTheFields) {
     EXPECT_STREQ(header.layerName(), "III");
     EXPECT_STREQ(header.modeName(), "Dual channel");
     EXPECT_STREQ(header.frequencyName(), "16 kHz");
-    EXPECT_STREQ(header.bitrateName(), "free format");
+    EXPECT_EQ(header.bitrate(), 0u);  // free format, its frames' size not learnt
     EXPECT_EQ(header.frameCount(stream), 0u);
 }
 
