@@ -43,6 +43,8 @@ public:
     bool seek(int32_t target, uint32_t number) override;
     bool endsPlay(uintptr_t, intptr_t) override { return false; }
     void powerResumed() override;
+    void setVolume(int percent) override;
+    void setReplayGain(const ReplayGainPolicy& policy) override;
     Error error() const override;
 
 private:

@@ -4,6 +4,7 @@
 #include "decoder/decoder_messages.h"
 #include "platform/input_file.h"
 #include "player/open_messages.h"
+#include "player/replay_gain_policy.h"
 
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
@@ -30,5 +31,6 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
     // The tags are read through a handle of their own: the stream stays where it is.
     if (auto tagFile = platform::openInputFile(name.c_str()))
         opening.tags = TrackTags::read(*tagFile);
+    addEncoderGains(*opening.header, opening.tags.replayGain);
     return true;
 }

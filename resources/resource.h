@@ -22,6 +22,10 @@
 #define IDM_PROPERTIES 207
 #define IDM_NEXT_IN_LIST 208
 #define IDM_PREVIOUS_IN_LIST 209
+
+// Commands of keys alone.
+#define IDK_VOLUME_UP 230
+#define IDK_VOLUME_DOWN 231
 #define IDM_RECENT_FILES 16000
 #define IDM_RECENT_LISTS 16100
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/player.h"
 
+#include <utility>
+
 #include "decoder/decoder_messages.h"
 #include "output/output_messages.h"
 #include "shell/open_request.h"
@@ -42,7 +44,10 @@ Player::~Player() = default;
 void Player::showNoFile() { enterNoFileState(); }
 
 void Player::openFromCommandLine(const std::vector<std::string>& names) {
-    if (names.empty()) return;
+    if (names.empty()) {
+        resumeLastPlay();
+        return;
+    }
     state_.exitAfterPlayArmed = true;
     openNowWaiting(names);  // under way before the first command
 }
@@ -79,6 +84,16 @@ void Player::runLater(PlayerView::Later what) {
         break;
     case PlayerView::Later::kNextHeard:
         nextHeard();
+        break;
+    case PlayerView::Later::kClearNote:
+        view_.setStatus(Part::kNote, "");
+        break;
+    case PlayerView::Later::kSaveState:
+        stateSaveScheduled_ = false;
+        if (state_.playing && !state_.paused) {
+            saveState();
+            scheduleStateSave();
+        }
         break;
     }
 }
@@ -173,6 +188,7 @@ void Player::startOpen(const std::string& name, AfterOpen after) {
         view_.setStatus(Part::kState, text::kOpening);
     }
     worker_ = workers_.make(name, runId_);
+    prepareWorker();
     worker_->open(name);
 }
 
@@ -269,6 +285,7 @@ void Player::recentChanged(RecentList& list) {
 void Player::sessionEnding() {
     recentFiles_.save(recentFilesStore_);
     recentLists_.save(recentListsStore_);
+    saveState();
 }
 
 // ---- the worker ----
@@ -285,6 +302,7 @@ void Player::stopPlayback() {
     playWanted_ = playGiven_ = pauseWanted_ = pauseGiven_ = false;
     seekWanted_.reset();
     seekOutstanding_ = playFromSeek_ = false;
+    resumeAt_.reset();
     follow_ = Follow();
     joined_.clear();
     view_.setStatus(Part::kState, text::kStopped);
@@ -356,13 +374,16 @@ void Player::playCommand() {
     if (!state_.canPlay || !worker_) return;
     enterPlayingState();
     state_.paused = false;
+    if (std::optional<int32_t> at = std::exchange(resumeAt_, std::nullopt)) requestSeek(*at);
     startPlay();
+    scheduleStateSave();
     view_.setStatus(Part::kState, text::kPlaying);
     planFollow();
 }
 
 // A new name plays once open, paused when Pause came meanwhile.
 void Player::playNewMedia() {
+    if (playResumed()) return;
     playCommand();
     if (pauseWhenOpen_) pauseCommand();
 }
@@ -450,6 +471,7 @@ void Player::positionBarRequest(BarRequest request) {
 
 // Reports of where play was leave the bar alone until this seek is done.
 void Player::requestSeek(int32_t target) {
+    resumeAt_.reset();
     state_.seekPending = true;
     seekWanted_ = target;
     lastSeekTarget_ = target;
@@ -474,6 +496,7 @@ void Player::showProperties() {
 }
 
 void Player::exitProgram() {
+    saveState();
     stopPlayback();
     closed_ = true;
     boxes_.clear();

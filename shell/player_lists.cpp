@@ -25,6 +25,7 @@ void Player::openListFile(const std::string& name) {
         return;
     }
     view_.setTitle(list_paths::fileNamePart(name));
+    listName_ = name;
     recentLists_.add(name.c_str());
     recentChanged(recentLists_);
     playList(openList_);
@@ -34,10 +35,16 @@ void Player::playList(const Playlist& list) {
     playQueue_.assignFrom(list);
     listOrder_.start(playQueue_.count());
     enableListCommands(true);
-    openEntryFrom(0, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);
+    int first = firstEntryToPlay();
+    if (first < 0) {
+        endList();
+        return;
+    }
+    openEntryFrom(first, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);
 }
 
 void Player::leaveList() {
+    listName_.clear();
     listOrder_.stop();
     enableListCommands(false);
 }

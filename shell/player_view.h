@@ -12,12 +12,14 @@ class RecentList;
 // change of state.
 class PlayerView {
 public:
-    enum class StatusPart { kState = 0, kTime = 2, kRepeat = 3 };
+    // kNote: a passing word (the volume's new level).
+    enum class StatusPart { kState = 0, kNote = 1, kTime = 2, kRepeat = 3 };
     enum class Command { kPlay, kPause, kStop, kRepeat, kBack, kForward, kProperties,
                          kNextInList, kPreviousInList };
     enum class BoxIcon { kError, kWarning, kInformation };
     // Work the player gives itself for later, from the message loop.
-    enum class Later { kOpenQueued, kShowBoxes, kRetryCommands, kNextHeard };
+    enum class Later { kOpenQueued, kShowBoxes, kRetryCommands, kNextHeard, kClearNote,
+                       kSaveState };
 
     virtual ~PlayerView() = default;
 

@@ -21,6 +21,8 @@ constexpr const char* kSeeking = "Seeking...";
 constexpr const char* kZeroTime = "000:00";
 constexpr const char* kRepeatMark = "R";
 constexpr const char* kNoRecentItems = "(none)";
+// The status's note of a new volume.
+inline std::string volumeNote(int percent) { return "Volume " + std::to_string(percent) + "%"; }
 
 constexpr const char* kPropertiesCaption = "MPEG Properties";
 constexpr const char* kScaleRange =

@@ -79,6 +79,7 @@ const MessageHandler kMessageHandlers[] = {
     {kRunLaterMessage, &MainWindow::onRunLater},
     {WM_TIMER, &MainWindow::onTimer},
     {WM_POWERBROADCAST, &MainWindow::onPowerBroadcast},
+    {WM_MOUSEWHEEL, &MainWindow::onMouseWheel},
 };
 
 struct CommandHandler {
@@ -92,6 +93,7 @@ const CommandHandler kCommandHandlers[] = {
     {IDM_REPEAT, &Player::toggleRepeat},
     {IDM_PROPERTIES, &Player::showProperties},
     {IDM_NEXT_IN_LIST, &Player::nextInList}, {IDM_PREVIOUS_IN_LIST, &Player::previousInList},
+    {IDK_VOLUME_UP, &Player::volumeUp},     {IDK_VOLUME_DOWN, &Player::volumeDown},
 };
 
 // Shortcut keys and the commands they give.
@@ -101,7 +103,8 @@ struct KeyCommand {
 };
 const KeyCommand kKeyCommands[] = {
     {VK_SPACE, IDC_PLAY}, {VK_LEFT, IDC_BACK}, {VK_RIGHT, IDC_FORWARD}, {'P', IDC_PAUSE},
-    {'S', IDC_STOP},      {'Q', IDC_EXIT},     {'X', IDC_EXIT},
+    {'S', IDC_STOP},      {'Q', IDC_EXIT},     {'X', IDC_EXIT},    {VK_UP, IDK_VOLUME_UP},
+    {VK_DOWN, IDK_VOLUME_DOWN},
 };
 
 // The command ids of the player's commands, in the order of PlayerView::Command.
@@ -257,7 +260,7 @@ HMENU MainWindow::recentPopup(const RecentList& list) const {
 int MainWindow::runMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (routeKeyToWindow(message)) continue;
+        if (routeKeyToWindow(message) || routeWheelToWindow(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -273,6 +276,16 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
     if (message.hwnd == positionBar_ && (message.wParam == VK_LEFT || message.wParam == VK_RIGHT))
         return false;
     SendMessageW(window_, WM_KEYDOWN, message.wParam, message.lParam);
+    return true;
+}
+
+// The wheel over any part of the window is the volume's, also over the position bar,
+// which would otherwise move.
+bool MainWindow::routeWheelToWindow(const MSG& message) {
+    if (message.message != WM_MOUSEWHEEL || message.hwnd == window_ || !window_ ||
+        GetParent(message.hwnd) != window_)
+        return false;
+    SendMessageW(window_, WM_MOUSEWHEEL, message.wParam, message.lParam);
     return true;
 }
 
@@ -522,6 +535,11 @@ LRESULT MainWindow::onTimer(WPARAM timer, LPARAM) {
 LRESULT MainWindow::onPowerBroadcast(WPARAM event, LPARAM) {
     if (event == PBT_APMRESUMEAUTOMATIC) player_->powerResumed();
     return TRUE;
+}
+
+LRESULT MainWindow::onMouseWheel(WPARAM wParam, LPARAM) {
+    player_->wheelTurned(GET_WHEEL_DELTA_WPARAM(wParam));
+    return 0;
 }
 
 // ---- what the player shows ----

@@ -86,6 +86,7 @@ public:
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
     LRESULT onPowerBroadcast(WPARAM, LPARAM);
+    LRESULT onMouseWheel(WPARAM, LPARAM);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,6 +98,7 @@ private:
     HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
     bool routeKeyToWindow(const MSG& message);
+    bool routeWheelToWindow(const MSG& message);
 
     HWND window_ = nullptr;
     HWND statusBar_ = nullptr;

@@ -109,6 +109,9 @@ struct FakeWorkerLog {
     std::string playing;
     // The tags of each name.
     std::shared_ptr<std::map<std::string, TrackTags>> tags;
+    // The volume last given, and the ReplayGain policy.
+    int volume = -1;
+    ReplayGainPolicy replayGain;
 };
 
 class FakeWorker : public PlaybackWorker {
@@ -150,6 +153,8 @@ public:
     }
     bool endsPlay(uintptr_t, intptr_t) override { return false; }
     Error error() const override { return log_->error; }
+    void setVolume(int percent) override { log_->volume = percent; }
+    void setReplayGain(const ReplayGainPolicy& policy) override { log_->replayGain = policy; }
 
 private:
     bool command(const std::string& call) {

@@ -28,6 +28,7 @@ public:
         bool holdsBlocks = false;
         bool gone = false;
         int lateMs = 0;
+        std::vector<uint16_t> volumes;  // every level set, in order
     };
 
     explicit FakeWaveDevice(Record& record) : record_(record) {}
@@ -94,6 +95,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         log("close");
         return queue_.empty();
+    }
+    void setVolume(uint16_t level) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        record_.volumes.push_back(level);
     }
 
 private:

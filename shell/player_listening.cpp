@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// What the listener keeps: the player's own volume, the ReplayGain each media plays
+// at, and where play was, so that a start with no name goes on from there.
+#include <algorithm>
+#include <utility>
+
+#include "platform/file_exists.h"
+#include "shell/player.h"
+#include "shell/shell_messages.h"
+
+namespace {
+namespace text = shell_messages;
+using Part = PlayerView::StatusPart;
+}  // namespace
+
+void Player::keepStateIn(SettingsStore& store) {
+    stateStore_ = &store;
+    listening_.load(store);
+}
+
+void Player::volumeUp() { changeVolume(1); }
+
+void Player::volumeDown() { changeVolume(-1); }
+
+// A fine wheel turns by less than a notch at a time: the rest waits for more.
+void Player::wheelTurned(int delta) {
+    wheelRest_ += delta;
+    int steps = wheelRest_ / kWheelNotch;
+    wheelRest_ -= steps * kWheelNotch;
+    if (steps != 0) changeVolume(steps);
+}
+
+void Player::changeVolume(int steps) {
+    int volume = std::clamp(listening_.Volume + steps * kVolumeStep, 0, ResumeState::kFullVolume);
+    listening_.Volume = volume;
+    if (worker_) worker_->setVolume(volume);
+    view_.setStatus(Part::kNote, text::volumeNote(volume).c_str());
+    view_.runLater(PlayerView::Later::kClearNote, kNoteMs);
+}
+
+// A new worker plays at the volume, with the gains its media is due: the album's
+// while a list plays in order (in Auto).
+void Player::prepareWorker() {
+    worker_->setVolume(listening_.Volume);
+    worker_->setReplayGain(settings_.replayGainPolicy(listOrder_.active()));
+}
+
+// What plays and where: a list file by its entry, anything else by its own name. With
+// Resume off only the volume is kept.
+void Player::saveState() {
+    if (!stateStore_) return;
+    listening_.name.clear();
+    listening_.entry = -1;
+    listening_.position = 0;
+    if (settings_.Resume && state_.fileOpen && !currentName_.empty()) {
+        bool list = !listName_.empty() && listOrder_.active();
+        listening_.name = list ? listName_ : currentName_;
+        listening_.entry = list ? playQueue_.currentIndex() : -1;
+        listening_.position = resumeAt_ ? uint32_t(*resumeAt_)
+                                        : uint32_t(std::max(view_.barPosition(), 0));
+    }
+    listening_.save(*stateStore_);
+}
+
+// Once a minute while it plays, so that a power cut loses little.
+void Player::scheduleStateSave() {
+    if (stateSaveScheduled_ || !stateStore_) return;
+    stateSaveScheduled_ = true;
+    view_.runLater(PlayerView::Later::kSaveState, kStateSaveMs);
+}
+
+void Player::resumeLastPlay() {
+    if (!stateStore_ || !settings_.Resume || listening_.name.empty() ||
+        !platform::fileExists(listening_.name.c_str()))
+        return;
+    resuming_ = listening_;
+    openNowWaiting({listening_.name});
+}
+
+// The entry a list starts from: its first, or the one a resume names; -1 when that
+// one is no more (nothing plays then, without a word).
+int Player::firstEntryToPlay() {
+    if (!resuming_) return 0;
+    int entry = resuming_->entry;
+    if (entry >= 0 && entry < playQueue_.count() &&
+        platform::fileExists(playQueue_.entryAt(entry).path.c_str()))
+        return entry;
+    resuming_.reset();
+    return -1;
+}
+
+// The media a resume named has opened: it waits, paused where it was, for Play.
+bool Player::playResumed() {
+    std::optional<ResumeState> resumed = std::exchange(resuming_, std::nullopt);
+    if (!resumed || (listOrder_.active() && playQueue_.currentIndex() != resumed->entry))
+        return false;
+    int32_t at = int32_t(std::min(resumed->position, state_.length));
+    resumeAt_ = at;
+    view_.setBarPosition(at);
+    showTime(uint32_t(at));
+    view_.setStatus(Part::kState, text::kPaused);
+    return true;
+}
