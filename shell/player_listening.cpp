@@ -51,11 +51,13 @@ void Player::saveState() {
     if (!stateStore_) return;
     listening_.name.clear();
     listening_.entry = -1;
+    listening_.entryName.clear();
     listening_.position = 0;
     if (settings_.Resume && state_.fileOpen && !currentName_.empty()) {
         bool list = !listName_.empty() && listOrder_.active();
         listening_.name = list ? listName_ : currentName_;
         listening_.entry = list ? playQueue_.currentIndex() : -1;
+        if (list) listening_.entryName = currentName_;
         listening_.position = resumeAt_ ? uint32_t(*resumeAt_)
                                         : uint32_t(std::max(view_.barPosition(), 0));
     }
@@ -69,22 +71,31 @@ void Player::scheduleStateSave() {
     view_.runLater(PlayerView::Later::kSaveState, kStateSaveMs);
 }
 
+// The entry of a list is looked at before the list is read: the reader would say that
+// it has gone.
 void Player::resumeLastPlay() {
     if (!stateStore_ || !settings_.Resume || listening_.name.empty() ||
-        !platform::fileExists(listening_.name.c_str()))
+        !platform::fileExists(listening_.name.c_str()) ||
+        (listening_.entry >= 0 && !platform::fileExists(listening_.entryName.c_str())))
         return;
     resuming_ = listening_;
     openNowWaiting({listening_.name});
 }
 
-// The entry a list starts from: its first, or the one a resume names; -1 when that
-// one is no more (nothing plays then, without a word).
+// The entry a list starts from: its first, or the one a resume names (where it was,
+// or else the first of its name, as the list may have changed); -1 when the list no
+// longer holds it (nothing plays then, without a word).
 int Player::firstEntryToPlay() {
     if (!resuming_) return 0;
-    int entry = resuming_->entry;
-    if (entry >= 0 && entry < playQueue_.count() &&
-        platform::fileExists(playQueue_.entryAt(entry).path.c_str()))
-        return entry;
+    int& entry = resuming_->entry;
+    auto named = [this](int index) {
+        return index >= 0 && index < playQueue_.count() &&
+               playQueue_.entryAt(index).path == resuming_->entryName;
+    };
+    if (named(entry)) return entry;
+    for (entry = 0; entry < playQueue_.count(); ++entry) {
+        if (named(entry)) return entry;
+    }
     resuming_.reset();
     return -1;
 }

@@ -7,6 +7,7 @@ namespace {
 constexpr const char* kVolume = "Volume";
 constexpr const char* kName = "Name";
 constexpr const char* kEntry = "Entry";
+constexpr const char* kEntryName = "EntryName";
 constexpr const char* kPosition = "Position";
 
 // The name goes into the file in ASCII alone, every other byte of its UTF-8 as %XX:
@@ -60,6 +61,7 @@ void ResumeState::load(SettingsStore& store) {
     Volume = std::clamp(int32_t(store.readNumber(kVolume, kFullVolume)), 0, kFullVolume);
     name = unescaped(store.readText(kName));
     entry = std::max(int32_t(store.readNumber(kEntry, -1)), int32_t(-1));
+    entryName = unescaped(store.readText(kEntryName));
     position = store.readNumber(kPosition, 0);
 }
 
@@ -67,6 +69,7 @@ bool ResumeState::save(SettingsStore& store) const {
     bool written = store.write(kVolume, std::to_string(Volume));
     written &= store.write(kName, escaped(name));
     written &= store.write(kEntry, std::to_string(entry));
+    written &= store.write(kEntryName, escaped(entryName));
     written &= store.write(kPosition, std::to_string(position));
     return written;
 }

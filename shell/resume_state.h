@@ -15,6 +15,7 @@ struct ResumeState {
     int32_t Volume = kFullVolume;  // percent
     std::string name;              // the file or list that played; empty: none
     int32_t entry = -1;            // its entry when it is a list
+    std::string entryName;         // and that entry's file
     uint32_t position = 0;         // where it was: frames, or milliseconds for media control
 
     void load(SettingsStore& store);

@@ -75,4 +75,26 @@ TEST(Settings, TheDialogTakesOnlyWholeNumbersFromOneTo200000) {
         EXPECT_EQ(Settings::parseScaleFactor(typed), std::nullopt) << typed;
 }
 
+TEST(Settings, ReplayGainKeysAndTheModeAutoChooses) {
+    using Mode = ReplayGainPolicy::Mode;
+    FakeSettingsStore store;
+    store.keys = {{"ReplayGain", "3"}, {"ReplayGainPreamp", "40"}, {"ReplayGainUntagged", "-6"},
+                  {"PreventClipping", "0"}};
+    Settings settings;
+    settings.load(store);
+    EXPECT_EQ(settings.ReplayGainPreamp, Settings::kMaxGainDb);  // held to the range
+    ReplayGainPolicy list = settings.replayGainPolicy(true);
+    EXPECT_EQ(list.mode, Mode::kAlbum);
+    EXPECT_EQ(list.untaggedDb, -6.0f);
+    EXPECT_FALSE(list.preventClipping);
+    EXPECT_EQ(settings.replayGainPolicy(false).mode, Mode::kTrack);
+    const std::pair<const char*, Mode> modes[] = {
+        {"0", Mode::kOff}, {"1", Mode::kTrack}, {"2", Mode::kAlbum}, {"9", Mode::kOff}};
+    for (auto [stored, mode] : modes) {
+        store.keys = {{"ReplayGain", stored}};
+        settings.load(store);
+        EXPECT_EQ(settings.replayGainPolicy(true).mode, mode) << stored;
+    }
+}
+
 }  // namespace
