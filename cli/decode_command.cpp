@@ -16,6 +16,7 @@
 #include "player/decode_thread.h"
 #include "player/decoder_control.h"
 #include "player/message_queue.h"
+#include "player/replay_gain_policy.h"
 #include "player/stream_properties.h"
 
 namespace {
@@ -35,6 +36,14 @@ bool openStream(MpegStream& stream, FrameHeader& header) {
         std::fprintf(stderr, "%s\n", decoder_messages::kUnknownFrequency);
     std::fprintf(stderr, "%s\n", decoder_messages::kNoHeader);
     return false;
+}
+
+// The file's tags, with the gains of LAME's tag where they give none.
+TrackTags tagsOf(const char* fileName, const FrameHeader& header) {
+    TrackTags tags;
+    if (auto file = platform::openInputFile(fileName)) tags = TrackTags::read(*file);
+    addEncoderGains(header, tags.replayGain);
+    return tags;
 }
 
 void configure(DecoderControl& control, const DecodeOptions& options) {
@@ -69,8 +78,7 @@ int printInfo(const char* fileName) {
     FrameHeader header;
     if (!openStream(stream, header)) return kExitFailure;
     std::string text = StreamPropertiesText(header, stream, header.positionRange(stream));
-    if (auto file = platform::openInputFile(fileName))
-        text += TrackTagsText(TrackTags::read(*file));
+    text += TrackTagsText(tagsOf(fileName, header));
     text += "\n";
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
         return kExitOk;
@@ -88,6 +96,9 @@ int runDecode(const DecodeOptions& options) {
     control.header = &header;
     control.window = &queue;
     configure(control, options);
+    ReplayGainPolicy replayGain;
+    replayGain.mode = options.replayGain;
+    control.gain = replayGain.linearGain(tagsOf(options.fileName, header).replayGain);
     platform::Thread thread;
     if (!thread.start(DecodeThreadProc, &control)) return kExitFailure;
     return waitForEnd(thread, queue);

@@ -26,9 +26,19 @@ bool parseFrame(const char* text, int32_t& value) {
     return true;
 }
 
+bool parseReplayGain(const char* text, ReplayGainPolicy::Mode& mode) {
+    if (std::strcmp(text, "track") == 0)
+        mode = ReplayGainPolicy::Mode::kTrack;
+    else if (std::strcmp(text, "album") == 0)
+        mode = ReplayGainPolicy::Mode::kAlbum;
+    else
+        return false;
+    return true;
+}
+
 bool isValueOption(const char* argument) {
     return std::strcmp(argument, "-w") == 0 || std::strcmp(argument, "--scale") == 0 ||
-           std::strcmp(argument, "--seek") == 0;
+           std::strcmp(argument, "--seek") == 0 || std::strcmp(argument, "--replaygain") == 0;
 }
 
 bool applyValue(const char* option, const char* value, DecodeOptions& options) {
@@ -38,6 +48,7 @@ bool applyValue(const char* option, const char* value, DecodeOptions& options) {
     }
     if (std::strcmp(option, "--scale") == 0)
         return options.useScale = parseScale(value, options.scaleFactor);
+    if (std::strcmp(option, "--replaygain") == 0) return parseReplayGain(value, options.replayGain);
     return options.seek = parseFrame(value, options.seekFrame);
 }
 
@@ -64,13 +75,15 @@ bool applyFlag(const char* argument, DecodeOptions& options) {
 bool checkCombination(const DecodeOptions& options, std::string& error) {
     if (options.version) {
         if (options.fileName || options.info || options.wavName || options.raw ||
-            options.channelSelect || options.useScale || options.seek)
+            options.channelSelect || options.useScale || options.seek ||
+            options.replayGain != ReplayGainPolicy::Mode::kOff)
             error = "--version takes no other argument";
     } else if (!options.fileName) {
         error = "no input file";
     } else if (options.info) {
         if (options.wavName || options.raw || options.channelSelect || options.useScale ||
-            options.seek || !options.gapless)
+            options.seek || !options.gapless ||
+            options.replayGain != ReplayGainPolicy::Mode::kOff)
             error = "--info takes no other option";
     } else if (!options.wavName == !options.raw) {
         error = "choose one output: -w OUT.wav or -s";

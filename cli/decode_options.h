@@ -5,6 +5,7 @@
 #include <string>
 
 #include "decoder/polyphase_filter.h"
+#include "player/replay_gain_policy.h"
 
 // What the command line asks of tarvoly-decode.
 struct DecodeOptions {
@@ -19,6 +20,8 @@ struct DecodeOptions {
     bool gapless = true;            // --no-gapless clears it
     bool seek = false;              // --seek
     int32_t seekFrame = 0;
+    // --replaygain track|album: the file's gains of that kind, held below clipping.
+    ReplayGainPolicy::Mode replayGain = ReplayGainPolicy::Mode::kOff;
 };
 
 // Reads the arguments after the program's name; false with the reason on bad usage.

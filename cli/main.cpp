@@ -15,7 +15,7 @@ const char kUsage[] =
     "usage: tarvoly-decode --version\n"
     "       tarvoly-decode --info FILE\n"
     "       tarvoly-decode (-w OUT.wav | -s) [-l | -r | -m] [--scale N] [--seek FRAME]\n"
-    "                      [--no-gapless] FILE\n";
+    "                      [--no-gapless] [--replaygain track|album] FILE\n";
 
 }  // namespace
 

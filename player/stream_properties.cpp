@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "player/stream_properties.h"
 
+#include <cstdio>
+
 #include "player/format_time.h"
 
 namespace {
@@ -12,6 +14,29 @@ std::string bitrateText(const FrameHeader& header, const FrameHeader& audio) {
     unsigned average = header.averageBitrate();
     if (header.variableBitrate() && average) return std::to_string((average + 500) / 1000) + " kbit/s (VBR)";
     return orEmpty(audio.bitrateName());
+}
+// "Track gain : -6.50 dB" and the like for each value the file gives.
+std::string replayGainText(const ReplayGain& gain) {
+    static constexpr struct {
+        const char* label;
+        ReplayGain::Value value;
+        const char* format;
+    } kLines[] = {
+        {"\nTrack gain : ", &ReplayGain::trackGain, "%+.2f dB"},
+        {"\nTrack peak : ", &ReplayGain::trackPeak, "%.6f"},
+        {"\nAlbum gain : ", &ReplayGain::albumGain, "%+.2f dB"},
+        {"\nAlbum peak : ", &ReplayGain::albumPeak, "%.6f"},
+    };
+    std::string text;
+    for (const auto& line : kLines) {
+        const std::optional<float>& value = gain.*line.value;
+        if (!value) continue;
+        char number[32];
+        std::snprintf(number, sizeof number, line.format, double(*value));
+        text += line.label;
+        text += number;
+    }
+    return text;
 }
 }  // namespace
 
@@ -59,10 +84,10 @@ std::string TrackTagsText(const TrackTags& tags) {
         {"\nAlbum : ", &TrackTags::album}, {"\nTrack : ", &TrackTags::track},
         {"\nYear : ", &TrackTags::year},
     };
-    if (tags.empty()) return {};
+    if (tags.empty() && tags.replayGain.empty()) return {};
     std::string text = "\n";
     for (const auto& line : kLines) {
         if (!(tags.*line.field).empty()) text += line.label + tags.*line.field;
     }
-    return text;
+    return text + replayGainText(tags.replayGain);
 }
