@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "player/stream_properties.h"
 
-#include <cstdio>
+#include <cmath>
 
 #include "player/format_time.h"
 
@@ -15,26 +15,37 @@ std::string bitrateText(const FrameHeader& header, const FrameHeader& audio) {
     if (header.variableBitrate() && average) return std::to_string((average + 500) / 1000) + " kbit/s (VBR)";
     return orEmpty(audio.bitrateName());
 }
+// The value with a fixed number of decimals, signed when asked ("+3.50"); written here,
+// as the C library's formatter would add tens of kilobytes to Tarvoly.exe. Gains and
+// peaks are small enough for 32 bits.
+std::string fixedText(float value, int decimals, bool sign) {
+    uint32_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    auto units = static_cast<uint32_t>(std::fabs(value) * float(scale) + 0.5f);
+    std::string fraction = std::to_string(units % scale);
+    fraction.insert(0, size_t(decimals) - fraction.size(), '0');
+    const char* mark = value < 0 && units != 0 ? "-" : sign ? "+" : "";
+    return mark + std::to_string(units / scale) + "." + fraction;
+}
+
 // "Track gain : -6.50 dB" and the like for each value the file gives.
 std::string replayGainText(const ReplayGain& gain) {
     static constexpr struct {
         const char* label;
         ReplayGain::Value value;
-        const char* format;
+        bool isGain;
     } kLines[] = {
-        {"\nTrack gain : ", &ReplayGain::trackGain, "%+.2f dB"},
-        {"\nTrack peak : ", &ReplayGain::trackPeak, "%.6f"},
-        {"\nAlbum gain : ", &ReplayGain::albumGain, "%+.2f dB"},
-        {"\nAlbum peak : ", &ReplayGain::albumPeak, "%.6f"},
+        {"\nTrack gain : ", &ReplayGain::trackGain, true},
+        {"\nTrack peak : ", &ReplayGain::trackPeak, false},
+        {"\nAlbum gain : ", &ReplayGain::albumGain, true},
+        {"\nAlbum peak : ", &ReplayGain::albumPeak, false},
     };
     std::string text;
     for (const auto& line : kLines) {
         const std::optional<float>& value = gain.*line.value;
         if (!value) continue;
-        char number[32];
-        std::snprintf(number, sizeof number, line.format, double(*value));
         text += line.label;
-        text += number;
+        text += line.isGain ? fixedText(*value, 2, true) + " dB" : fixedText(*value, 6, false);
     }
     return text;
 }

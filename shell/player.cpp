@@ -307,6 +307,7 @@ void Player::stopPlayback() {
     joined_.clear();
     view_.setStatus(Part::kState, text::kStopped);
     view_.setStatus(Part::kTime, text::kZeroTime);
+    showProgress();
 }
 
 // The same media opens again, ready to play from its start; Play meanwhile plays it
@@ -378,6 +379,7 @@ void Player::playCommand() {
     startPlay();
     scheduleStateSave();
     view_.setStatus(Part::kState, text::kPlaying);
+    showProgress();
     planFollow();
 }
 
@@ -398,6 +400,7 @@ void Player::pauseCommand() {
     state_.pause();
     enterReadyState();
     view_.setStatus(Part::kState, text::kPaused);
+    showProgress();
 }
 
 void Player::stopCommand() {
@@ -511,6 +514,7 @@ void Player::positionReport(uintptr_t position, intptr_t run) {
     if (!state_.positionMovesBar(position)) return;
     view_.setBarPosition(static_cast<int>(position));
     showTime(static_cast<uint32_t>(position));
+    showProgress();
 }
 
 // Only the done of the latest seek ends the wait: an earlier one done while a later
@@ -640,7 +644,13 @@ void Player::showBoxes() {
     while (!boxes_.empty() && !closed_) {
         Box box = std::move(boxes_.front());
         boxes_.pop_front();
+        failureShown_ = box.icon != PlayerView::BoxIcon::kInformation;
+        if (failureShown_) showProgress();
         view_.showBox(box.text, box.caption, box.icon);
+        if (failureShown_) {
+            failureShown_ = false;
+            showProgress();
+        }
     }
     showingBoxes_ = false;
 }

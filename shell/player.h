@@ -149,6 +149,7 @@ private:
     void resumeLastPlay();
     int firstEntryToPlay();
     bool playResumed();
+    void showProgress();
     void refuseName(const std::string& name);
     void rememberFile(const std::string& name, bool opened);
     void recentChanged(RecentList& list);
@@ -234,6 +235,7 @@ private:
     };
     std::deque<Box> boxes_;
     bool showingBoxes_ = false;
+    bool failureShown_ = false;  // a failure's box is up
     bool inOpen_ = false;  // a list reader's box may be up
 
     // Listening: the store of the volume and the resume point, what it holds (the

@@ -110,5 +110,20 @@ bool Player::playResumed() {
     view_.setBarPosition(at);
     showTime(uint32_t(at));
     view_.setStatus(Part::kState, text::kPaused);
+    showProgress();
     return true;
+}
+
+// The taskbar button shows the play as the window does, and a failure while its box
+// is up.
+void Player::showProgress() {
+    using Progress = PlayerView::Progress;
+    Progress progress = Progress::kNone;
+    if (failureShown_)
+        progress = Progress::kFailed;
+    else if (state_.playing && !state_.paused)
+        progress = Progress::kPlaying;
+    else if (state_.paused || resumeAt_)
+        progress = Progress::kPaused;
+    view_.showProgress(progress, uint32_t(std::max(view_.barPosition(), 0)), state_.length);
 }

@@ -17,6 +17,8 @@ public:
     enum class Command { kPlay, kPause, kStop, kRepeat, kBack, kForward, kProperties,
                          kNextInList, kPreviousInList };
     enum class BoxIcon { kError, kWarning, kInformation };
+    // What the taskbar button shows of the play.
+    enum class Progress { kNone, kPlaying, kPaused, kFailed };
     // Work the player gives itself for later, from the message loop.
     enum class Later { kOpenQueued, kShowBoxes, kRetryCommands, kNextHeard, kClearNote,
                        kSaveState };
@@ -38,6 +40,8 @@ public:
     virtual void disableBar() = 0;
     // The recent list's menu shows its entries.
     virtual void showRecent(RecentList& list) = 0;
+    // The taskbar button: the play's state, and how far it has come of its length.
+    virtual void showProgress(Progress progress, uint32_t position, uint32_t length) = 0;
 
     // A modal box owned by the window.
     virtual void showBox(const std::string& text, const std::string& caption, BoxIcon icon) = 0;

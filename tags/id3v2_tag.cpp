@@ -2,7 +2,6 @@
 #include "tags/id3v2_tag.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,9 +52,8 @@ constexpr FrameField kFrameFields[] = {
 enum class GainFrame { kNone, kUserText, kVolume };
 
 GainFrame gainFrameOf(const uint8_t* id, size_t idBytes) {
-    std::string name(reinterpret_cast<const char*>(id), idBytes);
-    if (name == "TXXX" || name == "TXX") return GainFrame::kUserText;
-    if (name == "RVA2") return GainFrame::kVolume;
+    if (std::memcmp(id, idBytes == 3 ? "TXX" : "TXXX", idBytes) == 0) return GainFrame::kUserText;
+    if (idBytes == 4 && std::memcmp(id, "RVA2", 4) == 0) return GainFrame::kVolume;
     return GainFrame::kNone;
 }
 
@@ -164,8 +162,8 @@ void readVolumeFrame(const std::vector<uint8_t>& data, ReplayGain& gain) {
             if (!(gain.*gainValue)) gain.*gainValue = adjustment / 512.0f;
             double peak = 0;
             for (size_t i = 0; i < peakBytes; ++i) peak = peak * 256 + data[at + i];
-            if (bits > 0 && !(gain.*peakValue))
-                gain.*peakValue = float(peak / std::ldexp(1.0, bits - 1));
+            for (int i = 1; i < bits; ++i) peak /= 2;  // full scale is 2^(bits - 1)
+            if (bits > 0 && !(gain.*peakValue)) gain.*peakValue = float(peak);
             return;
         }
         at += peakBytes;

@@ -2,7 +2,6 @@
 #include "tags/replay_gain.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/text_compare.h"
 
@@ -25,25 +24,27 @@ bool isGain(ReplayGain::Value value) {
 }
 
 // A decimal number with an optional sign, a point or a comma, blanks around it and an
-// optional "dB" after; nothing for anything else (strtod alone would take "inf", hex
-// and the locale's own separator).
+// optional "dB" after; nothing for anything else ("inf", "nan", exponents, hex). Read
+// here: the C library's parser would add tens of kilobytes to Tarvoly.exe.
 std::optional<float> parseNumber(const std::string& text, bool allowUnit) {
     size_t i = 0;
     auto blanks = [&] {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     };
     blanks();
-    std::string number;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    double value = 0;
+    double unit = 1;  // of the last digit read: 1 before the separator
     bool digits = false;
     bool separator = false;
     for (; i < text.size(); ++i) {
         char c = text[i];
         if (c >= '0' && c <= '9') {
-            number += c;
+            if (separator) unit /= 10;
+            value = separator ? value + (c - '0') * unit : value * 10 + (c - '0');
             digits = true;
         } else if ((c == '.' || c == ',') && !separator) {
-            number += '.';
             separator = true;
         } else {
             break;
@@ -57,8 +58,7 @@ std::optional<float> parseNumber(const std::string& text, bool allowUnit) {
         blanks();
     }
     if (i != text.size()) return std::nullopt;
-    // Only digits, one point and a sign reach strtod, which the "C" locale reads alike.
-    return std::strtof(number.c_str(), nullptr);
+    return float(negative ? -value : value);
 }
 
 }  // namespace

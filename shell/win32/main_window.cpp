@@ -94,6 +94,8 @@ const CommandHandler kCommandHandlers[] = {
     {IDM_PROPERTIES, &Player::showProperties},
     {IDM_NEXT_IN_LIST, &Player::nextInList}, {IDM_PREVIOUS_IN_LIST, &Player::previousInList},
     {IDK_VOLUME_UP, &Player::volumeUp},     {IDK_VOLUME_DOWN, &Player::volumeDown},
+    {IDT_PREVIOUS, &Player::previousTrackCommand}, {IDT_PLAY_PAUSE, &Player::playPauseCommand},
+    {IDT_NEXT, &Player::nextInList},
 };
 
 // Shortcut keys and the commands they give.
@@ -181,6 +183,7 @@ void MainWindow::create(Player& player, Settings& settings, SettingsStore& setti
                     GetModuleHandleW(nullptr), this);
     for (UINT message : kMessagesFromBelow)
         ChangeWindowMessageFilterEx(window_, message, MSGFLT_ALLOW, nullptr);
+    taskbar_.allowMessages(window_);
     messageTarget_ = std::make_shared<platform::WindowMessageTarget>(window_);
     createButtons();
     // The keys are the player's shortcuts, not text: no input method takes them.
@@ -305,6 +308,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbar_.createdMessage() && message != 0) return onTaskbarButtonCreated();
     for (const MessageHandler& entry : kMessageHandlers) {
         if (entry.message == message)
             return (this->*entry.handle)(wParam, lParam);
@@ -484,6 +488,7 @@ LRESULT MainWindow::onSize(WPARAM, LPARAM) {
 // and the window takes the size and place the system suggests.
 LRESULT MainWindow::onDpiChanged(WPARAM wParam, LPARAM lParam) {
     layOut(LOWORD(wParam));
+    taskbar_.setDpi(dpi_);
     const auto* suggested = reinterpret_cast<const RECT*>(lParam);
     SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                  suggested->right - suggested->left, suggested->bottom - suggested->top,
@@ -537,6 +542,11 @@ LRESULT MainWindow::onPowerBroadcast(WPARAM event, LPARAM) {
     return TRUE;
 }
 
+LRESULT MainWindow::onTaskbarButtonCreated() {
+    taskbar_.attach(window_, dpi_);
+    return 0;
+}
+
 LRESULT MainWindow::onMouseWheel(WPARAM wParam, LPARAM) {
     player_->wheelTurned(GET_WHEEL_DELTA_WPARAM(wParam));
     return 0;
@@ -567,6 +577,10 @@ void MainWindow::checkCommand(Command command, bool checked) {
 }
 
 void MainWindow::showRecent(RecentList& list) { RebuildRecentMenu(list, recentPopup(list)); }
+
+void MainWindow::showProgress(Progress progress, uint32_t position, uint32_t length) {
+    taskbar_.show(progress, position, length);
+}
 
 void MainWindow::showBox(const std::string& text, const std::string& caption, BoxIcon icon) {
     static constexpr unsigned kFlags[] = {platform::kBoxIconError, platform::kBoxIconWarning,

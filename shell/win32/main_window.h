@@ -9,6 +9,7 @@
 #include "platform/window_message_target.h"
 #include "shell/player_view.h"
 #include "shell/win32/media_keys.h"
+#include "shell/win32/taskbar_button.h"
 
 class Player;
 class Settings;
@@ -52,6 +53,7 @@ public:
     void setBarRange(uint32_t length, uint32_t page) override;
     void disableBar() override;
     void showRecent(RecentList& list) override;
+    void showProgress(Progress progress, uint32_t position, uint32_t length) override;
     void showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
     void runLater(Later what, uint32_t delayMs) override;
     void close() override;
@@ -87,6 +89,7 @@ public:
     LRESULT onTimer(WPARAM, LPARAM);
     LRESULT onPowerBroadcast(WPARAM, LPARAM);
     LRESULT onMouseWheel(WPARAM, LPARAM);
+    LRESULT onTaskbarButtonCreated();
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -113,4 +116,5 @@ private:
     SettingsStore* settingsStore_ = nullptr;
     std::shared_ptr<platform::WindowMessageTarget> messageTarget_;
     MediaKeys mediaKeys_;
+    TaskbarButton taskbar_;
 };

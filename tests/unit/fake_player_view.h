@@ -39,6 +39,10 @@ public:
         barEnabled = false;
     }
     void showRecent(RecentList&) override {}
+    void showProgress(Progress shown, uint32_t position, uint32_t length) override {
+        progress = shown;
+        progressAt = {position, length};
+    }
     // A box is modal: onBox runs while it is up, as the message loop would.
     void showBox(const std::string& text, const std::string& caption, BoxIcon) override {
         boxes.push_back({text, caption});
@@ -80,6 +84,8 @@ public:
     int boxesUp = 0;
     std::function<void(const Box&)> onBox;
     bool closed = false;
+    Progress progress = Progress::kNone;
+    std::pair<uint32_t, uint32_t> progressAt;
 
 private:
     struct Pending {

@@ -872,4 +872,28 @@ TEST_F(PlayerLists, ReplayGainAutoTakesTheAlbumsGainInAListAndTheTracksAlone) {
     EXPECT_EQ(h.workers.last().replayGain.mode, Mode::kAlbum);
 }
 
+// The taskbar button: progress while it plays, the paused colour while paused, the
+// failure's while a failure's box is up, nothing once stopped.
+TEST(PlayerListening, TheTaskbarButtonFollowsThePlay) {
+    using Progress = PlayerView::Progress;
+    PlayerHarness h;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    EXPECT_EQ(h.view.progress, Progress::kPlaying);
+    h.player.positionReport(250, intptr_t(worker.run));
+    EXPECT_EQ(h.view.progressAt, (std::pair<uint32_t, uint32_t>{250, 1000}));
+    h.player.pauseCommand();
+    EXPECT_EQ(h.view.progress, Progress::kPaused);
+    h.player.playCommand();
+    EXPECT_EQ(h.view.progress, Progress::kPlaying);
+    std::vector<Progress> duringBoxes;
+    h.view.onBox = [&](const FakePlayerView::Box&) { duringBoxes.push_back(h.view.progress); };
+    h.finish(worker, kFinishedDeviceFailed);
+    EXPECT_EQ(duringBoxes, std::vector<Progress>{Progress::kFailed});
+    EXPECT_EQ(h.view.progress, Progress::kNone);
+    h.answerOpen(h.workers.last(), true);  // ready again
+    h.player.showProperties();  // a box that reports no failure
+    h.loop();
+    EXPECT_EQ(duringBoxes, (std::vector<Progress>{Progress::kFailed, Progress::kNone}));
+}
+
 }  // namespace
