@@ -66,15 +66,12 @@ HICON silhouette(int cell, int size) {
     return icon;
 }
 
-THUMBBUTTON thumbButton(UINT id, int cell, const char* tip, int size) {
-    THUMBBUTTON button = {};
-    button.dwMask = THB_ICON | THB_TOOLTIP | THB_FLAGS;
-    button.iId = id;
-    button.hIcon = silhouette(cell, size);
-    lstrcpynW(button.szTip, platform::toWide(tip).c_str(), ARRAYSIZE(button.szTip));
-    button.dwFlags = THBF_ENABLED;
-    return button;
-}
+// A button of the thumbnail and the picture and tooltip it has now.
+struct ThumbButtonLook {
+    UINT id;
+    int cell;
+    const char* tip;
+};
 
 }  // namespace
 
@@ -154,18 +151,28 @@ void TaskbarButton::setDpi(UINT dpi) {
 // copies of the icons.
 void TaskbarButton::showButtons(bool add) {
     namespace text = shell_messages;
-    int size = window_dpi::scaled(kButtonSize, dpi_);
     bool playing = progress_ == Progress::kPlaying;
-    THUMBBUTTON buttons[] = {
-        thumbButton(IDT_PREVIOUS, kBackCell, text::kThumbPrevious, size),
-        thumbButton(IDT_PLAY_PAUSE, playing ? kPauseCell : kPlayCell,
-                    playing ? text::kThumbPause : text::kThumbPlay, size),
-        thumbButton(IDT_NEXT, kForwardCell, text::kThumbNext, size),
+    const ThumbButtonLook looks[] = {
+        {IDT_PREVIOUS, kBackCell, text::kThumbPrevious},
+        {IDT_PLAY_PAUSE, playing ? kPauseCell : kPlayCell,
+         playing ? text::kThumbPause : text::kThumbPlay},
+        {IDT_NEXT, kForwardCell, text::kThumbNext},
     };
+    constexpr UINT kCount = ARRAYSIZE(looks);
+    THUMBBUTTON buttons[kCount] = {};
+    int size = window_dpi::scaled(kButtonSize, dpi_);
+    for (UINT i = 0; i < kCount; ++i) {
+        THUMBBUTTON& button = buttons[i];
+        button.dwMask = THB_ICON | THB_TOOLTIP | THB_FLAGS;
+        button.iId = looks[i].id;
+        button.hIcon = silhouette(looks[i].cell, size);
+        lstrcpynW(button.szTip, platform::toWide(looks[i].tip).c_str(), ARRAYSIZE(button.szTip));
+        button.dwFlags = THBF_ENABLED;
+    }
     if (add)
-        list_->ThumbBarAddButtons(window_, ARRAYSIZE(buttons), buttons);
+        list_->ThumbBarAddButtons(window_, kCount, buttons);
     else
-        list_->ThumbBarUpdateButtons(window_, ARRAYSIZE(buttons), buttons);
+        list_->ThumbBarUpdateButtons(window_, kCount, buttons);
     for (const THUMBBUTTON& button : buttons) {
         if (button.hIcon) DestroyIcon(button.hIcon);
     }
