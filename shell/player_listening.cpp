@@ -33,7 +33,7 @@ void Player::wheelTurned(int delta) {
 void Player::changeVolume(int steps) {
     int volume = std::clamp(listening_.Volume + steps * kVolumeStep, 0, ResumeState::kFullVolume);
     listening_.Volume = volume;
-    if (worker_) worker_->setVolume(volume);
+    if (PlaybackWorker* playing = worker()) playing->setVolume(volume);
     view_.setStatus(Part::kNote, text::volumeNote(volume).c_str());
     view_.runLater(PlayerView::Later::kClearNote, kNoteMs);
 }
@@ -41,8 +41,8 @@ void Player::changeVolume(int steps) {
 // A new worker plays at the volume, with the gains its media is due: the album's
 // while a list plays in order (in Auto).
 void Player::prepareWorker() {
-    worker_->setVolume(listening_.Volume);
-    worker_->setReplayGain(settings_.replayGainPolicy(listOrder_.active()));
+    worker()->setVolume(listening_.Volume);
+    worker()->setReplayGain(settings_.replayGainPolicy(list_.active()));
 }
 
 // What plays and where: a list file by its entry, anything else by its own name. With
@@ -54,9 +54,9 @@ void Player::saveState() {
     listening_.entryName.clear();
     listening_.position = 0;
     if (settings_.Resume && state_.fileOpen && !currentName_.empty()) {
-        bool list = !listName_.empty() && listOrder_.active();
+        bool list = !listName_.empty() && list_.active();
         listening_.name = list ? listName_ : currentName_;
-        listening_.entry = list ? playQueue_.currentIndex() : -1;
+        listening_.entry = list ? list_.currentIndex() : -1;
         if (list) listening_.entryName = currentName_;
         listening_.position = resumeAt_ ? uint32_t(*resumeAt_)
                                         : uint32_t(std::max(view_.barPosition(), 0));
@@ -89,11 +89,10 @@ int Player::firstEntryToPlay() {
     if (!resuming_) return 0;
     int& entry = resuming_->entry;
     auto named = [this](int index) {
-        return index >= 0 && index < playQueue_.count() &&
-               playQueue_.entryAt(index).path == resuming_->entryName;
+        return index >= 0 && index < list_.count() && list_.path(index) == resuming_->entryName;
     };
     if (named(entry)) return entry;
-    for (entry = 0; entry < playQueue_.count(); ++entry) {
+    for (entry = 0; entry < list_.count(); ++entry) {
         if (named(entry)) return entry;
     }
     resuming_.reset();
@@ -103,7 +102,7 @@ int Player::firstEntryToPlay() {
 // The media a resume named has opened: it waits, paused where it was, for Play.
 bool Player::playResumed() {
     std::optional<ResumeState> resumed = std::exchange(resuming_, std::nullopt);
-    if (!resumed || (listOrder_.active() && playQueue_.currentIndex() != resumed->entry))
+    if (!resumed || (list_.active() && list_.currentIndex() != resumed->entry))
         return false;
     int32_t at = int32_t(std::min(resumed->position, state_.length));
     resumeAt_ = at;
@@ -114,14 +113,11 @@ bool Player::playResumed() {
     return true;
 }
 
-// The taskbar button shows the play as the window does, and a failure while its box
-// is up.
+// The taskbar button shows the play as the window does.
 void Player::showProgress() {
     using Progress = PlayerView::Progress;
     Progress progress = Progress::kNone;
-    if (failureShown_)
-        progress = Progress::kFailed;
-    else if (state_.playing && !state_.paused)
+    if (state_.playing && !state_.paused)
         progress = Progress::kPlaying;
     else if (state_.paused || resumeAt_)
         progress = Progress::kPaused;

@@ -18,9 +18,9 @@ public:
                          kNextInList, kPreviousInList };
     enum class BoxIcon { kError, kWarning, kInformation };
     // What the taskbar button shows of the play.
-    enum class Progress { kNone, kPlaying, kPaused, kFailed };
+    enum class Progress { kNone, kPlaying, kPaused };
     // Work the player gives itself for later, from the message loop.
-    enum class Later { kOpenQueued, kShowBoxes, kRetryCommands, kNextHeard, kClearNote,
+    enum class Later { kOpenQueued, kShowBoxes, kRetryFollow, kNextHeard, kClearNote,
                        kSaveState };
 
     virtual ~PlayerView() = default;
@@ -42,6 +42,8 @@ public:
     virtual void showRecent(RecentList& list) = 0;
     // The taskbar button: the play's state, and how far it has come of its length.
     virtual void showProgress(Progress progress, uint32_t position, uint32_t length) = 0;
+    // A failure's box is up (true) or has gone: the taskbar button says so meanwhile.
+    virtual void showFailure(bool shown) = 0;
 
     // A modal box owned by the window.
     virtual void showBox(const std::string& text, const std::string& caption, BoxIcon icon) = 0;

@@ -54,6 +54,7 @@ public:
     void disableBar() override;
     void showRecent(RecentList& list) override;
     void showProgress(Progress progress, uint32_t position, uint32_t length) override;
+    void showFailure(bool shown) override { taskbar_.showFailure(shown); }
     void showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
     void runLater(Later what, uint32_t delayMs) override;
     void close() override;

@@ -17,7 +17,7 @@ using CoUninitializeCall = void(WINAPI*)();
 using CoCreateInstanceCall = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
 
 // The taskbar's states, in the order of PlayerView::Progress.
-constexpr TBPFLAG kStates[] = {TBPF_NOPROGRESS, TBPF_NORMAL, TBPF_PAUSED, TBPF_ERROR};
+constexpr TBPFLAG kStates[] = {TBPF_NOPROGRESS, TBPF_NORMAL, TBPF_PAUSED};
 // The button strip's cells these buttons take their pictures from.
 constexpr int kPlayCell = 0;
 constexpr int kPauseCell = 1;
@@ -88,7 +88,8 @@ TaskbarButton::~TaskbarButton() {
 // The thumbnail's clicks come as WM_COMMAND from Explorer, which runs below an
 // elevated window.
 void TaskbarButton::allowMessages(HWND window) const {
-    if (createdMessage_) ChangeWindowMessageFilterEx(window, createdMessage_, MSGFLT_ALLOW, nullptr);
+    if (createdMessage_)
+        ChangeWindowMessageFilterEx(window, createdMessage_, MSGFLT_ALLOW, nullptr);
     ChangeWindowMessageFilterEx(window, WM_COMMAND, MSGFLT_ALLOW, nullptr);
 }
 
@@ -99,8 +100,7 @@ void TaskbarButton::attach(HWND window, UINT dpi) {
     if (list_) list_->Release();
     list_ = nullptr;
     if (!createList()) return;
-    list_->SetProgressState(window_, kStates[int(progress_)]);
-    if (progress_ != Progress::kNone) list_->SetProgressValue(window_, position_, length_);
+    showState();
     showButtons(true);
 }
 
@@ -135,11 +135,28 @@ void TaskbarButton::show(Progress progress, uint32_t position, uint32_t length) 
     position_ = position;
     length_ = length;
     if (!list_) return;
-    if (changed) list_->SetProgressState(window_, kStates[int(progress)]);
-    // A value given without progress would show it.
-    if (progress != Progress::kNone && (changed || moved))
+    if (changed) {
+        showState();
+    } else if (moved && progress != Progress::kNone && !failed_) {
         list_->SetProgressValue(window_, position_, length_);
+    }
     if (playingChanged) showButtons(false);
+}
+
+void TaskbarButton::showFailure(bool shown) {
+    failed_ = shown;
+    if (list_) showState();
+}
+
+// A value given without progress would show it; a failure shows over the whole
+// button when nothing played.
+void TaskbarButton::showState() {
+    bool progress = progress_ != Progress::kNone && length_ > 0;
+    list_->SetProgressState(window_, failed_ ? TBPF_ERROR : kStates[int(progress_)]);
+    if (progress)
+        list_->SetProgressValue(window_, position_, length_);
+    else if (failed_)
+        list_->SetProgressValue(window_, 1, 1);
 }
 
 void TaskbarButton::setDpi(UINT dpi) {

@@ -30,11 +30,14 @@ public:
     // what the player showed last.
     void attach(HWND window, UINT dpi);
     void show(PlayerView::Progress progress, uint32_t position, uint32_t length);
+    // A failure's box is up, or has gone: the button shows the failure meanwhile.
+    void showFailure(bool shown);
     // The window's DPI changed: the thumbnail buttons are drawn again.
     void setDpi(UINT dpi);
 
 private:
     bool createList();
+    void showState();
     void showButtons(bool add);
 
     UINT createdMessage_;
@@ -44,6 +47,7 @@ private:
     HWND window_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     PlayerView::Progress progress_ = PlayerView::Progress::kNone;
+    bool failed_ = false;
     uint64_t position_ = 0;
     uint64_t length_ = 0;
 };
