@@ -46,6 +46,7 @@ void addEncoderGains(const FrameHeader& header, ReplayGain& gain) {
     ReplayGain encoder;
     encoder.trackGain = tag->radioGain();
     encoder.albumGain = tag->audiophileGain();
-    encoder.trackPeak = encoder.albumPeak = tag->peak();
+    if (std::optional<float> peak = tag->peak())
+        encoder.trackPeak = encoder.albumPeak = ReplayGain::plausiblePeak(*peak);
     gain.fillFrom(encoder);
 }

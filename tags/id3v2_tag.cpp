@@ -159,11 +159,13 @@ void readVolumeFrame(const std::vector<uint8_t>& data, ReplayGain& gain) {
         at += 4;
         if (at + peakBytes > data.size()) return;
         if (type == kMasterVolume) {
-            if (!(gain.*gainValue)) gain.*gainValue = adjustment / 512.0f;
+            if (!(gain.*gainValue))
+                gain.*gainValue = ReplayGain::plausibleGain(adjustment / 512.0f);
             double peak = 0;
             for (size_t i = 0; i < peakBytes; ++i) peak = peak * 256 + data[at + i];
             for (int i = 1; i < bits; ++i) peak /= 2;  // full scale is 2^(bits - 1)
-            if (bits > 0 && !(gain.*peakValue)) gain.*peakValue = float(peak);
+            if (bits > 0 && !(gain.*peakValue))
+                gain.*peakValue = ReplayGain::plausiblePeak(float(peak));
             return;
         }
         at += peakBytes;

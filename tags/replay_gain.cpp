@@ -87,12 +87,20 @@ bool ReplayGain::takeText(const std::string& name, const std::string& text) {
 
 std::optional<float> ReplayGain::parseGain(const std::string& text) {
     std::optional<float> gain = parseNumber(text, true);
-    if (!gain || !(std::fabs(*gain) <= kMaxGainDb)) return std::nullopt;
-    return gain;
+    return gain ? plausibleGain(*gain) : std::nullopt;
 }
 
 std::optional<float> ReplayGain::parsePeak(const std::string& text) {
     std::optional<float> peak = parseNumber(text, false);
-    if (!peak || !(*peak >= 0.0f && *peak <= kMaxPeak)) return std::nullopt;
+    return peak ? plausiblePeak(*peak) : std::nullopt;
+}
+
+std::optional<float> ReplayGain::plausibleGain(float db) {
+    if (!(std::fabs(db) <= kMaxGainDb)) return std::nullopt;
+    return db;
+}
+
+std::optional<float> ReplayGain::plausiblePeak(float peak) {
+    if (!(peak >= 0.0f && peak <= kMaxPeak)) return std::nullopt;
     return peak;
 }

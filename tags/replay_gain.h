@@ -30,7 +30,12 @@ struct ReplayGain {
     // "0.988", "1.2" (a peak above full scale, from a clipped source); nothing for a
     // negative, absurd or unreadable peak.
     static std::optional<float> parsePeak(const std::string& text);
+    // The gain and the peak, or nothing when they are out of all reason.
+    static std::optional<float> plausibleGain(float db);
+    static std::optional<float> plausiblePeak(float peak);
 
     static constexpr float kMaxGainDb = 60.0f;
-    static constexpr float kMaxPeak = 100.0f;
+    // A clipped master's peaks lie little above full scale; a damaged value that held
+    // the gain down to its level would all but silence the file.
+    static constexpr float kMaxPeak = 4.0f;
 };

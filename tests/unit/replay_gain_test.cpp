@@ -140,6 +140,7 @@ TEST(ReplayGainTest, PeaksFromEachKindOfTag) {
     ReplayGain text = gainsOf(id3v2(3, 0, userText(3, "REPLAYGAIN_TRACK_PEAK", "0.988")) + mp3());
     EXPECT_NEAR(*text.trackPeak, 0.988, 1e-6);
     EXPECT_FALSE(gainsOf(mp3(lameGain(1, 2.0))).trackPeak);  // 0: LAME did not measure it
+    EXPECT_FALSE(gainsOf(mp3(lameGain(1, 2.0), 0, 0xF0000000)).trackPeak);  // absurd
 }
 
 TEST(ReplayGainTest, GainAndPeakTexts) {
@@ -157,7 +158,7 @@ TEST(ReplayGainTest, GainAndPeakTexts) {
         }
     }
     EXPECT_NEAR(*ReplayGain::parsePeak("1.2"), 1.2f, 1e-6);
-    for (const char* text : {"-0.5", "0.5 dB", "1000", "peak"})
+    for (const char* text : {"-0.5", "0.5 dB", "1000", "4.5", "peak"})
         EXPECT_FALSE(ReplayGain::parsePeak(text)) << text;
 }
 
@@ -183,7 +184,8 @@ TEST(ReplayGainTest, PreampUntaggedGainAndClippingPrevention) {
         {"below the peak's limit", quiet, 0, 0, true, std::pow(10.0, -6.0 / 20)},
         {"the pre-amp adds", quiet, 3, 0, true, std::pow(10.0, -3.0 / 20)},
         {"the pre-amp up to the peak", quiet, 12, 0, true, 1 / 0.8},
-        {"untagged: its own gain, no pre-amp", ReplayGain(), 6, -4, true, std::pow(10.0, -4.0 / 20)},
+        {"untagged: its own gain, no pre-amp", ReplayGain(), 6, -4, true,
+         std::pow(10.0, -4.0 / 20)},
         {"untagged at 0 dB: exactly as decoded", ReplayGain(), 6, 0, true, 1.0},
     };
     for (const Case& c : cases) {
