@@ -83,7 +83,7 @@ public:
     void volumeUp();
     void volumeDown();
     void wheelTurned(int delta);
-    int volume() const { return listening_.Volume; }
+    int volume() const { return listening_.volume; }
 
     // The workers' messages; run is their lParam.
     void opened(uintptr_t succeeded, intptr_t run);

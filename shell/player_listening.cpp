@@ -31,8 +31,8 @@ void Player::wheelTurned(int delta) {
 }
 
 void Player::changeVolume(int steps) {
-    int volume = std::clamp(listening_.Volume + steps * kVolumeStep, 0, ResumeState::kFullVolume);
-    listening_.Volume = volume;
+    int volume = std::clamp(listening_.volume + steps * kVolumeStep, 0, ResumeState::kFullVolume);
+    listening_.volume = volume;
     if (PlaybackWorker* playing = worker()) playing->setVolume(volume);
     view_.setStatus(Part::kNote, text::volumeNote(volume).c_str());
     view_.runLater(PlayerView::Later::kClearNote, kNoteMs);
@@ -41,7 +41,7 @@ void Player::changeVolume(int steps) {
 // A new worker plays at the volume, with the gains its media is due: the album's
 // while a list plays in order (in Auto).
 void Player::prepareWorker() {
-    worker()->setVolume(listening_.Volume);
+    worker()->setVolume(listening_.volume);
     worker()->setReplayGain(settings_.replayGainPolicy(list_.active()));
 }
 

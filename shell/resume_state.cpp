@@ -58,7 +58,7 @@ std::string unescaped(const std::string& text) {
 }  // namespace
 
 void ResumeState::load(SettingsStore& store) {
-    Volume = std::clamp(int32_t(store.readNumber(kVolume, kFullVolume)), 0, kFullVolume);
+    volume = std::clamp(int32_t(store.readNumber(kVolume, kFullVolume)), 0, kFullVolume);
     name = unescaped(store.readText(kName));
     entry = std::max(int32_t(store.readNumber(kEntry, -1)), int32_t(-1));
     entryName = unescaped(store.readText(kEntryName));
@@ -66,7 +66,7 @@ void ResumeState::load(SettingsStore& store) {
 }
 
 bool ResumeState::save(SettingsStore& store) const {
-    bool written = store.write(kVolume, std::to_string(Volume));
+    bool written = store.write(kVolume, std::to_string(volume));
     written &= store.write(kName, escaped(name));
     written &= store.write(kEntry, std::to_string(entry));
     written &= store.write(kEntryName, escaped(entryName));

@@ -12,7 +12,7 @@
 struct ResumeState {
     static constexpr int32_t kFullVolume = 100;
 
-    int32_t Volume = kFullVolume;  // percent
+    int32_t volume = kFullVolume;  // percent
     std::string name;              // the file or list that played; empty: none
     int32_t entry = -1;            // its entry when it is a list
     std::string entryName;         // and that entry's file

@@ -10,7 +10,7 @@ namespace {
 TEST(ResumeState, WrittenAndReadBackWhole) {
     FakeSettingsStore store;
     ResumeState kept;
-    kept.Volume = 35;
+    kept.volume = 35;
     kept.name = "C:\\Musik\\\xC3\x84rger %20 \"x\".m3u";
     kept.entry = 2;
     kept.entryName = " D:\\\xE9\x9F\xB3\xE6\xA5\xBD\\b.mp3 ";
@@ -21,7 +21,7 @@ TEST(ResumeState, WrittenAndReadBackWhole) {
     }
     ResumeState read;
     read.load(store);
-    EXPECT_EQ(read.Volume, 35);
+    EXPECT_EQ(read.volume, 35);
     EXPECT_EQ(read.name, kept.name);
     EXPECT_EQ(read.entry, 2);
     EXPECT_EQ(read.entryName, kept.entryName);
@@ -32,19 +32,19 @@ TEST(ResumeState, AHandEditedFileGivesWhatCanBeTrusted) {
     FakeSettingsStore store;
     ResumeState read;
     read.load(store);
-    EXPECT_EQ(read.Volume, 100);
+    EXPECT_EQ(read.volume, 100);
     EXPECT_EQ(read.name, "");
     EXPECT_EQ(read.entry, -1);
     store.keys = {{"Volume", "250"}, {"Name", "C:\\a%G1.mp3"}, {"Entry", "-7"},
                   {"EntryName", "b.mp3%"}};
     read.load(store);
-    EXPECT_EQ(read.Volume, 100);
+    EXPECT_EQ(read.volume, 100);
     EXPECT_EQ(read.name, "");  // a broken escape is no name
     EXPECT_EQ(read.entry, -1);
     EXPECT_EQ(read.entryName, "");
     store.keys = {{"Volume", "-5"}, {"Name", "plain.mp3"}};
     read.load(store);
-    EXPECT_EQ(read.Volume, 0);
+    EXPECT_EQ(read.volume, 0);
     EXPECT_EQ(read.name, "plain.mp3");
 }
 
