@@ -9,14 +9,14 @@ expect_run(1 "No header found!" --info ${FIXTURES}/encoded/lame-8000.mp3)
 expect_run(1 "No header found!" --info ${FIXTURES}/make-encoded.sh)
 expect_run(0 "" --info ${FIXTURES}/encoded/lame-44100-j.mp3)
 expect_run(2 "bad value for --replaygain: loud" --replaygain loud -s x.mp3)
-expect_run(2 "--info takes no other option" --info --replaygain track x.mp3)
+expect_run(2 "--info takes no option but --json" --info --replaygain track x.mp3)
 
 # --version prints the project's version, alone.
 execute_process(COMMAND ${DECODE} --version RESULT_VARIABLE code OUTPUT_VARIABLE out)
 if(NOT code EQUAL 0 OR NOT out STREQUAL "tarvoly-decode ${VERSION}\n")
   message(FATAL_ERROR "--version: exit ${code}, printed '${out}', expected version ${VERSION}")
 endif()
-expect_run(2 "--version takes no other argument" --version x.mp3)
+expect_run(2 "--version and --help take no other argument" --version x.mp3)
 
 # --info measures the stream: an untagged VBR file shows its exact frame count and
 # length and its average rate; a tagged one the audio's mode, not its tag frame's.
