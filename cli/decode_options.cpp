@@ -49,6 +49,16 @@ bool parseDigits(const char* text, uint64_t limit, uint64_t& value, const char*&
 // Far beyond any file: a count of samples at any rate stays well within 64 bits.
 constexpr uint64_t kMaxStartSeconds = uint64_t(1) << 32;
 
+bool parseReplayGain(const char* text, ReplayGainPolicy::Mode& mode) {
+    if (std::strcmp(text, "track") == 0)
+        mode = ReplayGainPolicy::Mode::kTrack;
+    else if (std::strcmp(text, "album") == 0)
+        mode = ReplayGainPolicy::Mode::kAlbum;
+    else
+        return false;
+    return true;
+}
+
 bool parseFormat(const char* text, SampleFormat& format) {
     static constexpr struct {
         const char* name;
@@ -98,7 +108,8 @@ const Option kOptions[] = {
      [](DecodeOptions& o, const char* v) { return o.useScale = parseScale(v, o.scaleFactor); }},
     {"--gain", nullptr, "DB", "a gain in decibels (clipped samples are counted)", kDecoding,
      [](DecodeOptions& o, const char* v) { return o.hasGain = parseGain(v, o.gainDb); }},
-    // --replaygain track|album joins here, a gain taken from each file's tags.
+    {"--replaygain", nullptr, "KIND", "each file's own gain, of the track or the album", kDecoding,
+     [](DecodeOptions& o, const char* v) { return parseReplayGain(v, o.replayGain); }},
     {"--seek", nullptr, "FRAME", "start at that frame (one input file)", kDecoding,
      [](DecodeOptions& o, const char* v) { return o.seek = parseFrame(v, o.seekFrame); }},
     {"--start", nullptr, "TIME", "start at that time: seconds (12.5) or M:SS.mmm", kDecoding,
@@ -217,14 +228,17 @@ bool parseDecodeOptions(int argc, char** argv, DecodeOptions& options, std::stri
     return error.empty();
 }
 
+// The column the help texts start in: past the longest name and value.
+constexpr size_t kNamesWidth = 19;
+
 std::string optionsHelp() {
     std::string text;
     for (const Option& option : kOptions) {
         std::string names = option.name;
         if (option.alias) names = std::string(option.alias) + ", " + names;
         if (option.value) names += std::string(" ") + option.value;
-        text += "  " + names + std::string(names.size() < 16 ? 16 - names.size() : 1, ' ') +
-                option.help + "\n";
+        size_t gap = names.size() < kNamesWidth ? kNamesWidth - names.size() : 1;
+        text += "  " + names + std::string(gap, ' ') + option.help + "\n";
     }
     return text;
 }
