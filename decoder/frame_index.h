@@ -7,12 +7,22 @@
 #include <vector>
 
 #include "decoder/mpeg_stream.h"
+#include "decoder/vbr_tag.h"
 
 // Where each frame of a stream starts, found by reading every header once as the
-// stream itself would find them: the exact count and exact seeks of a file whose frames
-// differ in size and that no tag describes.
+// stream itself would find them: the exact count and exact seeks. The walk also finds
+// the parts of a file joined from several: a frame of another rate or channel count
+// that others follow, or an encoder's tag frame after the first frame, starts a part.
+// Tag frames hold no audio and are not counted.
 class FrameIndex {
 public:
+    struct Part {
+        int firstFrame;
+        uint32_t word;  // the header word of its first frame
+        // The tag frame before it; null for the first part and at a change of format.
+        std::shared_ptr<const VbrTag> tag;
+    };
+
     // Walks the frames from the stream's first frame to its end, reading the file in
     // large blocks and only the headers. Null when abandon was raised on the way.
     static std::shared_ptr<const FrameIndex> build(MpegStream& stream,
@@ -27,6 +37,10 @@ public:
     // Bytes of all frames, headers included (not the bytes between them).
     uint64_t frameBytes() const { return frameBytes_; }
     bool ratesDiffer() const { return ratesDiffer_; }
+    // At least one, in order, each holding at least one frame (none when no frame is).
+    const std::vector<Part>& parts() const { return parts_; }
+    // The part the frame belongs to.
+    size_t partOf(int frame) const;
 
 private:
     // The frames in blocks of a fixed count, each frame by its distance from its block's
@@ -38,10 +52,13 @@ private:
         uint32_t offsets[kBlockFrames];
     };
 
-    void add(uint64_t offset);
+    void add(uint64_t offset, uint32_t word);
 
     std::vector<std::unique_ptr<Block>> blocks_;
     int frames_ = 0;
     uint64_t frameBytes_ = 0;
     bool ratesDiffer_ = false;
+    std::vector<Part> parts_;
+    // A tag frame met since the last frame: the next frame starts a part.
+    std::shared_ptr<const VbrTag> pendingTag_;
 };

@@ -18,6 +18,9 @@ public:
     }
 
     uint32_t word() const { return word_; }
+    // What every frame of one stream shares: sync, version, frequency, and whether it
+    // is single channel (in the mode's bits).
+    uint32_t formatKey() const { return (word_ & 0xFFF80C00) | (mode() == kSingleChannel ? 0xC0 : 0); }
     int version() const { return field(19, 1); }  // 0 LSF, 1 MPEG-1
     int layer() const { return (4 - field(17, 3)) % 4; }  // 0: reserved
     int protectionBit() const { return field(16, 1); }

@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// Samples the encoder put before the signal and after it, as LAME counts them (the
+// decoder's own delay is part of the padding).
+struct EncoderTrim {
+    int delay;
+    int padding;
+};
+
 // What an encoder writes into the first frame of a file instead of audio: a "Xing" or
 // "Info" tag, possibly followed by LAME's extension, or a "VBRI" tag. Counts are of the
 // audio frames after the tag's own frame.
@@ -39,6 +46,8 @@ public:
     const std::string& encoder() const { return encoder_; }
     int encoderDelay() const { return encoderDelay_; }
     int encoderPadding() const { return encoderPadding_; }
+    // LAME's delay and padding; VBRI's delay, without a padding; else nothing.
+    std::optional<EncoderTrim> trim() const;
 
     // Where the given audio frame starts, in bytes from the first audio frame, as far
     // as the tag can tell; nothing when it holds neither a table nor both counts.
@@ -65,4 +74,5 @@ private:
     std::string encoder_;
     int encoderDelay_ = 0;
     int encoderPadding_ = 0;
+    int vbriDelay_ = 0;
 };

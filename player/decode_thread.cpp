@@ -24,6 +24,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 // A run's stream has ended and the next one plays on into its sink.
 constexpr int kJoined = 2;
+// A run's part of the file has ended and the next part plays, into the same sink when
+// the samples are alike, else into one opened for its format.
+constexpr int kNextPart = 3;
 // How long the play-out waits for the device between two looks at the control block.
 constexpr uint32_t kPlayOutSliceMs = 50;
 // How long a paused thread sleeps between two looks at the control block.
@@ -86,6 +89,11 @@ bool samePcm(const FrameHeader& a, const FrameHeader& b, const DecoderControl& c
            channelsOf(a, control) == channelsOf(b, control);
 }
 
+// A WAV file holds one format: at a change the output ends.
+bool holdsOneFormat(const DecoderControl& control) {
+    return !control.rawOutput && control.outputKind == 2;
+}
+
 // One run of the thread: the filters, the sink and the frame decoder of the current
 // layer it owns.
 class DecodeRun {
@@ -97,7 +105,7 @@ public:
 
 private:
     // What the thread does after a look at the control block.
-    enum class Step { kGoOn, kSeek, kWait, kStop, kFinish, kJoin, kSeekBehind };
+    enum class Step { kGoOn, kSeek, kWait, kStop, kFinish, kJoin, kSeekBehind, kNextPart, kStopAtFormat };
 
     Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
@@ -106,6 +114,9 @@ private:
     int stop();
     int finish();
     int seekBehind();
+    int nextPart();
+    int stopAtFormat();
+    void noteNewPart();
     Step atTheEnd();
     int notOpened();
     void decodeFrame();
@@ -116,6 +127,9 @@ private:
     DecoderControl& control_;
     MpegStream& stream_;
     FrameHeader& header_;
+    // The run's part of the file and its format (the header of its first frame).
+    const size_t part_;
+    const FrameHeader partFormat_;
     int channelSelect_;
     // Samples per channel the sink's buffer was sized for (from the first frame).
     int sinkCapacity_;
@@ -136,6 +150,8 @@ private:
     bool endReported_ = false;
     bool playedOut_ = false;
     bool playingOut_ = false;
+    // The stream has gone on into the next part: this run's stream has ended there.
+    bool partEnded_ = false;
     uint32_t seekNumberDone_ = 0;
 };
 
@@ -148,6 +164,8 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
     : control_(control),
       stream_(*control.stream),
       header_(*control.header),
+      part_(header_.part()),
+      partFormat_(header_),
       channelSelect_(header_.mode() == FrameHeader::kSingleChannel ? 1 : control.channelSelect),
       sinkCapacity_(header_.samplesPerFrame()),
       filter0_(scaleOf(control), control.avx),
@@ -197,6 +215,10 @@ int DecodeRun::run() {
             return kJoined;
         case Step::kSeekBehind:
             return seekBehind();
+        case Step::kNextPart:
+            return nextPart();
+        case Step::kStopAtFormat:
+            return stopAtFormat();
         case Step::kSeek:
             seek(seekTarget, seekNumber);
             break;
@@ -228,6 +250,7 @@ DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget, uint32_t& seekNumb
     }
     // A seek asked for after this is too late for the stream; the shell, seeing it
     // not done, plays again from its target.
+    if (playedOut_ && partEnded_) return Step::kNextPart;
     if (playedOut_ || sink_->failed()) {
         control_.finished = true;
         return Step::kFinish;
@@ -252,8 +275,9 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
     sink_->discard();
     // The frame asked for is read at once; its checksum, if any, is compared as any other's.
     streamEnded_ = !header_.seek(stream_, target, checksum_);
-    endReported_ = playedOut_ = playingOut_ = false;
+    endReported_ = playedOut_ = playingOut_ = partEnded_ = false;
     if (streamEnded_) return;
+    noteNewPart();
     filter0_.reset();
     if (filter1_) filter1_->reset();
     if (layer12_) layer12_->seekNotify();
@@ -266,6 +290,10 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
 // is open and its samples are like these; while it opens, or while the player has not
 // yet said what follows this one, the thread waits.
 DecodeRun::Step DecodeRun::atTheEnd() {
+    if (partEnded_) {
+        if (samePcm(partFormat_, header_, control_)) return Step::kNextPart;
+        return holdsOneFormat(control_) ? Step::kStopAtFormat : Step::kGoOn;
+    }
     int state = control_.followState;
     if (state == DecoderControl::kFollowOpening || state == DecoderControl::kFollowAwaited)
         return Step::kWait;
@@ -288,6 +316,31 @@ int DecodeRun::seekBehind() {
     return kExitOk;
 }
 
+// The next part of the file plays on in a run of its own, with decoders that start
+// afresh as in a file of its own; a sink of another format is closed first, once
+// played out.
+int DecodeRun::nextPart() {
+    if (!samePcm(partFormat_, header_, control_)) {
+        post(WM_PLAYER_FORMAT, header_.part());
+        sink_.reset();
+        trimming_ = nullptr;
+    }
+    return kNextPart;
+}
+
+// The WAV file ends, whole, at the change; the caller hears where, and the exit says
+// that not all was written.
+int DecodeRun::stopAtFormat() {
+    post(WM_PLAYER_FORMAT, header_.part());
+    control_.finished = true;
+    finish();
+    return kExitFailure;
+}
+
+void DecodeRun::noteNewPart() {
+    if (header_.part() != part_) streamEnded_ = partEnded_ = true;
+}
+
 // One frame, or after the last one a slice of the play-out.
 void DecodeRun::advance() {
     if (streamEnded_) {
@@ -297,6 +350,7 @@ void DecodeRun::advance() {
     }
     decodeFrame();
     streamEnded_ = !header_.readHeader(stream_, checksum_);
+    if (!streamEnded_) noteNewPart();
 }
 
 // The device stops at once instead of playing out what it holds.
@@ -318,8 +372,7 @@ int DecodeRun::finish() {
 void DecodeRun::decodeFrame() {
     if (header_.carriesTag()) return;  // the encoder's tag frame holds no audio
     if (trimming_) {
-        trimming_->setPosition(uint64_t(std::max(stream_.currentFrame(), 0)) *
-                               uint64_t(header_.samplesPerFrame()));
+        trimming_->setPosition(header_.sampleInPart(stream_.currentFrame()));
     }
     // A change of layer in mid-stream to a frame longer than the first would overrun
     // the sink's buffer: such a frame is dropped.
@@ -351,6 +404,10 @@ int DecodeThreadProc(void* control) {
     for (;;) {
         DecodeRun run(decoderControl, std::move(carried));
         int result = run.run();
+        if (result == kNextPart) {
+            carried = run.handOver();
+            continue;
+        }
         if (result != kJoined) return result;
         carried = run.handOver();
         decoderControl.stream = decoderControl.followStream;
