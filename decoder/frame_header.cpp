@@ -280,15 +280,17 @@ int FrameHeader::partFirstFrame(size_t part) const {
     return part < partCount() && index_ ? index_->parts()[part].firstFrame : 0;
 }
 
+// From the walk alone, which the decode thread does not change while others ask.
 FrameHeader FrameHeader::partHeader(size_t part) const {
-    if (part == 0 || part >= partCount()) return audioHeader();
+    if (!index_ || part >= index_->parts().size()) return audioHeader();
     return ofWord(index_->parts()[part].word);
 }
 
 // A part's frames less, with gapless play, its encoder's delay and padding.
 uint64_t FrameHeader::partSamples(size_t part, bool gapless) const {
     const int end = part + 1 < partCount() ? partFirstFrame(part + 1) : index_->frames();
-    const int64_t all = int64_t(end - partFirstFrame(part)) * partHeader(part).samplesPerFrame();
+    const int64_t all = int64_t(end - partFirstFrame(part) - index_->parts()[part].silentFrames) *
+                        partHeader(part).samplesPerFrame();
     std::optional<EncoderTrim> trim = gapless ? trimOf(part) : std::nullopt;
     return uint64_t(std::max<int64_t>(trim ? all - trim->delay - trim->padding : all, 0));
 }
@@ -314,8 +316,9 @@ double FrameHeader::msAtFrame(int frame) const {
 
 // Frame indices are signed 32-bit (seek targets, position reports): a count past
 // them (only a tiny first frame in a huge file gives one) is held at the largest.
+// The walk, once done, counts every frame there is, none included.
 unsigned FrameHeader::exactFrames() const {
-    if (index_ && index_->frames() > 0) return unsigned(index_->frames());
+    if (index_) return unsigned(index_->frames());
     return tagFrames();
 }
 
@@ -328,31 +331,28 @@ FrameHeader FrameHeader::audioHeader() const {
     return audio;
 }
 
-// The tag's byte count (its own frame included) over its frames' duration, else the
-// frames walked over theirs.
+// The tag's byte count (its own frame included) over its frames' duration, where the
+// tag speaks for the whole file; else the frames walked over theirs.
 unsigned FrameHeader::averageBitrate() const {
+    double seconds = 0;
     uint64_t bytes = 0;
-    unsigned frames = tagFrames();
-    if (frames && tag_->bytes()) {
+    if (tagFrames() && tag_->bytes() && partCount() == 1 && frequency() != 0) {
         bytes = *tag_->bytes();
+        seconds = double(tagFrames()) * samplesPerFrame() / frequency();
     } else if (index_ && index_->frames() > 0) {
         bytes = index_->frameBytes();
-        frames = unsigned(index_->frames());
-    } else {
-        return 0;
+        seconds = msAtFrame(index_->frames()) / 1000;
     }
-    if (frequency() == 0) return 0;
-    double seconds = double(frames) * samplesPerFrame() / frequency();
-    return unsigned(double(bytes) * 8 / seconds + 0.5);
+    return seconds > 0 ? unsigned(double(bytes) * 8 / seconds + 0.5) : 0;
 }
 
 unsigned FrameHeader::frameCount(const MpegStream& stream) const {
-    if (unsigned frames = exactFrames()) return frames;
+    if (index_ || tagFrames()) return exactFrames();
     return framesOfSize(stream.audioBytes(), frameBytes_ - padding() + 4);
 }
 
 unsigned FrameHeader::positionRange(const MpegStream& stream) const {
-    if (unsigned frames = exactFrames()) return frames;
+    if (index_ || tagFrames()) return exactFrames();
     return framesOfSize(stream.audioBytes(), frameBytes_ - padding() + 5);
 }
 
@@ -368,9 +368,9 @@ int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, la
 
 // Walked, the parts' own lengths at their own rates, less what gapless play trims.
 double FrameHeader::lengthMs(const MpegStream& stream) const {
-    if (index_ && index_->frames() > 0) {
+    if (index_) {
         double ms = 0;
-        for (size_t p = 0; p < partCount(); ++p)
+        for (size_t p = 0; p < index_->parts().size(); ++p)
             ms += double(partSamples(p, true)) * 1000.0 / partHeader(p).frequency();
         return ms;
     }

@@ -75,6 +75,9 @@ public:
     size_t part() const { return part_; }
     size_t partCount() const { return index_ && !index_->parts().empty() ? index_->parts().size() : 1; }
     int partFirstFrame(size_t part) const;
+    // The current part goes on with the stream before it (no tag frame between them,
+    // only a change of format): its frames may reach back into that one's main data.
+    bool partContinuesStream() const { return part_ > 0 && !index_->parts()[part_].tag; }
     // The header of a part's first frame, for its format.
     FrameHeader partHeader(size_t part) const;
     // Output samples per channel of the whole file's decode before the part starts.

@@ -38,18 +38,29 @@ bool nextFrame(MpegStream& format, BlockReader& reader, uint64_t expected, uint6
     return false;
 }
 
-// The encoder's tag a Layer III frame holds instead of audio, if any. The tags' fixed
-// parts lie within its first bytes; only a frame that has one is read whole.
-std::shared_ptr<const VbrTag> tagOf(BlockReader& reader, uint64_t offset, uint32_t word,
-                                    uint32_t size) {
-    constexpr uint32_t kFixedPartsBytes = 64;
-    if (HeaderWord(word).layer() != 3) return nullptr;
+// The first bytes of a Layer III frame: the tags' fixed parts lie within them, and
+// the side information's main_data_begin.
+constexpr uint32_t kLeadBytes = 64;
+
+// The encoder's tag a Layer III frame holds instead of audio, if any; only a frame
+// whose first bytes hold one is read whole.
+std::shared_ptr<const VbrTag> tagOf(BlockReader& reader, uint64_t offset, const uint8_t* lead,
+                                    uint32_t leadBytes, uint32_t size) {
+    if (!VbrTag::read(lead, leadBytes)) return nullptr;
     uint8_t frame[4 + MpegStream::kBufferBytes];
-    uint32_t got = reader.peek(offset, frame, std::min(size, kFixedPartsBytes));
-    if (!VbrTag::read(frame, got)) return nullptr;
-    got = reader.peek(offset, frame, std::min<uint32_t>(size, sizeof frame));
+    uint32_t got = reader.peek(offset, frame, std::min<uint32_t>(size, sizeof frame));
     std::optional<VbrTag> tag = VbrTag::read(frame, got);
     return tag ? std::make_shared<const VbrTag>(std::move(*tag)) : nullptr;
+}
+
+// Bytes before the frame's side information ends where its main data may begin.
+int mainDataBegin(const HeaderWord& header, const uint8_t* lead) {
+    const uint8_t* at = lead + 4 + (header.protectionBit() == 0 ? 2 : 0);
+    return header.version() == 1 ? (at[0] << 1 | at[1] >> 7) : at[0];
+}
+
+int mainDataSlots(const HeaderWord& header) {
+    return header.frameSize() - 4 - header.sideInfoBytes() - (header.protectionBit() == 0 ? 2 : 0);
 }
 
 }  // namespace
@@ -65,18 +76,30 @@ std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
     int firstRate = -1;
     uint64_t offset = 0;
     uint32_t word = 0;
-    while (size_t(index->frames_) < kMaxFrames && nextFrame(format, reader, expected, offset, word)) {
-        uint32_t size = uint32_t(HeaderWord(word).frameSize());
+    // Main data bytes of the stream's frames so far: a tag frame starts another stream.
+    int64_t mainData = 0;
+    while (nextFrame(format, reader, expected, offset, word)) {
+        if (size_t(index->frames_) == kMaxFrames) return nullptr;  // no real file: estimates serve
+        const HeaderWord header(word);
+        uint32_t size = uint32_t(header.frameSize());
         if (size > fileSize - offset) break;  // its body cannot be read: the stream ends
         expected = offset + size;
-        if (auto tag = tagOf(reader, offset, word, size)) {
-            index->pendingTag_ = std::move(tag);
-            continue;
+        bool silent = false;
+        if (header.layer() == 3) {
+            uint8_t lead[kLeadBytes] = {};
+            const uint32_t leadBytes = reader.peek(offset, lead, std::min(size, kLeadBytes));
+            if (auto tag = tagOf(reader, offset, lead, leadBytes, size)) {
+                index->pendingTag_ = std::move(tag);
+                mainData = 0;
+                continue;
+            }
+            silent = mainDataBegin(header, lead) > mainData;
+            mainData += mainDataSlots(header);
         }
-        int rate = int(word >> 12) & 15;
+        int rate = header.bitrateIndex();
         if (firstRate < 0) firstRate = rate;
         index->ratesDiffer_ |= rate != firstRate;
-        index->add(offset - first, word);
+        index->add(offset - first, word, silent);
         index->frameBytes_ += size;
         if (abandon && index->frames_ % kFramesBetweenLooks == 0 && abandon->load())
             return nullptr;
@@ -90,12 +113,13 @@ size_t FrameIndex::partOf(int frame) const {
     return after == parts_.begin() ? 0 : size_t(after - parts_.begin()) - 1;
 }
 
-void FrameIndex::add(uint64_t offset, uint32_t word) {
+void FrameIndex::add(uint64_t offset, uint32_t word, bool silent) {
     const bool newFormat =
         !parts_.empty() && HeaderWord(parts_.back().word).formatKey() != HeaderWord(word).formatKey();
     if (parts_.empty() || newFormat || pendingTag_)
         parts_.push_back({frames_, word, std::move(pendingTag_)});
     pendingTag_.reset();
+    parts_.back().silentFrames += silent ? 1 : 0;
     // A frame's distance from the first of its block fits in 32 bits: no frame reaches
     // 64 KB, and the junk between two frames stays within its limit.
     static_assert(kBlockFrames * (FrameSync::kMaxJunkBytes + 65536) < (uint64_t(1) << 32));

@@ -21,6 +21,9 @@ public:
         uint32_t word;  // the header word of its first frame
         // The tag frame before it; null for the first part and at a change of format.
         std::shared_ptr<const VbrTag> tag;
+        // Layer III frames whose main data begin before the stream's first frame (one
+        // cut from a broadcast): the decoder can make nothing of them.
+        int silentFrames = 0;
     };
 
     // Walks the frames from the stream's first frame to its end, reading the file in
@@ -52,7 +55,7 @@ private:
         uint32_t offsets[kBlockFrames];
     };
 
-    void add(uint64_t offset, uint32_t word);
+    void add(uint64_t offset, uint32_t word, bool silent);
 
     std::vector<std::unique_ptr<Block>> blocks_;
     int frames_ = 0;

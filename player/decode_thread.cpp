@@ -57,6 +57,8 @@ struct Carried {
     std::unique_ptr<SampleSink> sink;
     std::vector<int16_t> held;
     uint32_t seekNumberDone = 0;
+    // Into the next part of the same stream: the main data its frames reach back into.
+    std::unique_ptr<Layer3Decoder::MainData> mainData;
 };
 
 // With the encoder's delay and padding in the file's tag, only the source signal goes
@@ -142,6 +144,9 @@ private:
     // frame of another layer: one of the two is set once a frame has been decoded.
     std::unique_ptr<Layer12Decoder> layer12_;
     std::unique_ptr<Layer3Decoder> layer3_;
+    // Handed on to the next part's run, or taken from the run before by the first
+    // Layer III decoder.
+    std::unique_ptr<Layer3Decoder::MainData> mainData_;
     // The first frame's header was read by the shell: its checksum is not compared.
     FrameChecksum* checksum_ = nullptr;
     // After the last frame the sink plays out what it holds, without the lock, while
@@ -170,6 +175,7 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
       sinkCapacity_(header_.samplesPerFrame()),
       filter0_(scaleOf(control), control.avx),
       currentLayer_(0),
+      mainData_(std::move(carried.mainData)),
       seekNumberDone_(carried.seekNumberDone) {
     bool single = header_.mode() == FrameHeader::kSingleChannel;
     if (!single && channelSelect_ == 0) filter1_.emplace(scaleOf(control), control.avx);
@@ -182,6 +188,7 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
 Carried DecodeRun::handOver() {
     Carried carried;
     carried.seekNumberDone = seekNumberDone_;
+    carried.mainData = std::move(mainData_);
     carried.sink = trimming_ ? trimming_->handOver(carried.held) : std::move(sink_);
     sink_.reset();
     return carried;
@@ -282,6 +289,7 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
     if (filter1_) filter1_->reset();
     if (layer12_) layer12_->seekNotify();
     if (layer3_) layer3_->seekNotify();
+    mainData_.reset();
     post(WM_PLAYER_SEEKDONE, number);
     post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
 }
@@ -320,6 +328,8 @@ int DecodeRun::seekBehind() {
 // afresh as in a file of its own; a sink of another format is closed first, once
 // played out.
 int DecodeRun::nextPart() {
+    if (layer3_ && header_.partContinuesStream())
+        mainData_ = std::make_unique<Layer3Decoder::MainData>(layer3_->mainData());
     if (!samePcm(partFormat_, header_, control_)) {
         post(WM_PLAYER_FORMAT, header_.part());
         sink_.reset();
@@ -388,10 +398,13 @@ void DecodeRun::followLayer() {
     currentLayer_ = header_.layer();
     layer12_.reset();
     layer3_.reset();
-    if (currentLayer_ == 3)
+    if (currentLayer_ == 3) {
         layer3_ = std::make_unique<Layer3Decoder>(stream_, header_, filter0_, filter1(), *sink_, channelSelect_);
-    else
+        if (mainData_) layer3_->continueFrom(*mainData_);
+    } else {
         layer12_ = std::make_unique<Layer12Decoder>(stream_, header_, filter0_, filter1(), *sink_, channelSelect_);
+    }
+    mainData_.reset();
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include "platform/input_file.h"
 #include "player/open_messages.h"
 
+void takeGaplessComment(FrameHeader& header, const TrackTags& tags) {
+    if (tags.gapless) header.setCommentTrim({tags.gapless->delay, tags.gapless->padding});
+}
+
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
     // Opened here, so that a name that opens nothing gives one box, ours.
@@ -30,5 +34,6 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
     // The tags are read through a handle of their own: the stream stays where it is.
     if (auto tagFile = platform::openInputFile(name.c_str()))
         opening.tags = TrackTags::read(*tagFile);
+    takeGaplessComment(*opening.header, opening.tags);
     return true;
 }

@@ -25,5 +25,8 @@ struct MpegOpening {
 // it lies, walking the frames of a file of varying rate for its exact length). It may
 // take long and runs on the decoder's worker; abandon, once raised, cuts the walk short.
 // False when the file is not playable.
+// Gives the header the encoder's delay and padding that the tags' iTunes comment holds.
+void takeGaplessComment(FrameHeader& header, const TrackTags& tags);
+
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon = nullptr);

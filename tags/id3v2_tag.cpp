@@ -2,6 +2,7 @@
 #include "tags/id3v2_tag.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ constexpr FrameField kFrameFields[] = {
     {"TT2", &TrackTags::title},  {"TP1", &TrackTags::artist},  {"TAL", &TrackTags::album},
     {"TRK", &TrackTags::track},  {"TYE", &TrackTags::year},
 };
+
+// iTunes' comment: "00000000", then delay, padding and length in hexadecimal.
+constexpr char kGaplessComment[] = "iTunSMPB";
+constexpr int kGaplessFields = 4;
+// The delay and padding fields are 12 bits wide in LAME's tag; more is no real value.
+constexpr unsigned long kMaxTrimSamples = 0xFFF;
 
 struct Header {
     int version;  // 2, 3 or 4
@@ -100,6 +107,51 @@ void removeUnsynchronisation(std::vector<uint8_t>& data) {
         data[kept++] = data[i];
     }
     data.resize(kept);
+}
+
+// A comment frame's data: encoding, language, a description ended by a zero character
+// of the encoding (two bytes in UTF-16, at an even place), then the text.
+bool splitComment(const std::vector<uint8_t>& data, std::string& description, std::string& text) {
+    constexpr size_t kTextAt = 4;
+    if (data.size() < kTextAt) return false;
+    const uint8_t encoding = data[0];
+    const size_t unit = encoding == kUtf16WithBom || encoding == kUtf16BigEndian ? 2 : 1;
+    size_t end = kTextAt;
+    while (end + unit <= data.size() && !(data[end] == 0 && data[end + unit - 1] == 0)) end += unit;
+    if (end + unit > data.size()) return false;
+    auto part = [&](size_t from, size_t to) {
+        std::vector<uint8_t> encoded{encoding};
+        encoded.insert(encoded.end(), data.begin() + long(from), data.begin() + long(to));
+        return textOf(encoded);
+    };
+    description = part(kTextAt, end);
+    text = part(end + unit, data.size());
+    return true;
+}
+
+std::optional<TrackTags::Gapless> gaplessOf(const std::string& text) {
+    unsigned long long fields[kGaplessFields] = {};
+    size_t at = 0;
+    for (auto& field : fields) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        size_t end = at;
+        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end == at || end - at > 16) return std::nullopt;
+        field = std::stoull(text.substr(at, end - at), nullptr, 16);
+        at = end;
+    }
+    if (fields[1] > kMaxTrimSamples || fields[2] > kMaxTrimSamples) return std::nullopt;
+    return TrackTags::Gapless{int(fields[1]), int(fields[2]), fields[3]};
+}
+
+bool isComment(const uint8_t* id, size_t idBytes) {
+    return std::memcmp(id, idBytes == 3 ? "COM" : "COMM", idBytes) == 0;
+}
+
+void readComment(const std::vector<uint8_t>& data, TrackTags& tags) {
+    std::string description, text;
+    if (!tags.gapless && splitComment(data, description, text) && description == kGaplessComment)
+        tags.gapless = gaplessOf(text);
 }
 
 std::string TrackTags::*fieldOf(const uint8_t* id, size_t idBytes) {
@@ -185,6 +237,10 @@ void readTag(platform::InputFile& file, uint64_t start, const Header& header, Tr
            isFrameId(frameHeader, frames.idBytes())) {
         uint32_t size = frames.size(frameHeader);
         std::string TrackTags::*field = fieldOf(frameHeader, frames.idBytes());
+        if (isComment(frameHeader, frames.idBytes()) && frames.readable(frameHeader)) {
+            readComment(frames.data(frameHeader, in.readUpTo(size)), tags);
+            continue;
+        }
         if (!field || !(tags.*field).empty() || !frames.readable(frameHeader)) {
             in.skip(size);
             continue;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/input_file.h"
@@ -12,6 +14,15 @@ struct TrackTags {
     std::string album;
     std::string track;
     std::string year;
+    // The encoder's delay and padding in samples that iTunes writes into an ID3v2
+    // comment named "iTunSMPB" (counted as LAME counts its own), and the length it
+    // gives; not shown, so not a field that empty() and fillFrom() look at.
+    struct Gapless {
+        int delay;
+        int padding;
+        uint64_t samples;
+    };
+    std::optional<Gapless> gapless;
 
     // Reads every tag the file carries: ID3v2 at the start (and one appended with a
     // footer), APEv2 and ID3v1 at the end. For each field ID3v2 comes before APEv2,
