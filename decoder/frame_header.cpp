@@ -30,6 +30,13 @@ int samplesPerFrame(int version, int layer) {
     return 1152;
 }
 
+int samplesPerFrame(const HeaderWord& word) { return samplesPerFrame(word.version(), word.layer()); }
+
+double msPerFrame(const HeaderWord& word) {
+    const unsigned hz = word.sampleFrequency() < 3 ? kSamplingFrequencyHz[word.version()][word.sampleFrequency()] : 0;
+    return hz ? samplesPerFrame(word) * 1000.0 / hz : 0;
+}
+
 }  // namespace
 
 FrameHeader::FrameHeader(const FrameHeader& other) { *this = other; }
@@ -201,7 +208,8 @@ void FrameHeader::recordPadding(const MpegStream& stream) {
 bool FrameHeader::seek(MpegStream& stream, int frame, FrameChecksum*& checksum) {
     checksum = nullptr;
     if (frame < 0) frame = 0;
-    if (index_) return seekByIndex(stream, frame, checksum);
+    if (index_ && (frame < index_->frames() || !index_->endsBeforeFile()))
+        return seekByIndex(stream, frame, checksum);
     if (seeksByTag()) return seekByTag(stream, frame, checksum);
     if (sampleFrequency_ != 0)
         return stream.seekToFrame(frame, frameBytes_) && readHeader(stream, checksum);
@@ -262,10 +270,10 @@ unsigned FrameHeader::tagFrames() const {
 
 // LAME's fields, else an iTunes comment (first part only), else VBRI's delay.
 std::optional<EncoderTrim> FrameHeader::trimOf(size_t part) const {
-    const VbrTag* tag = part == 0 ? tag_.get() : index_->parts()[part].tag.get();
-    if (tag && tag->hasLame()) return tag->trim();
-    if (part == 0 && commentTrim_) return commentTrim_;
-    return tag ? tag->trim() : std::nullopt;
+    if (part > 0) return index_->parts()[part].trim;
+    if (tag_ && tag_->hasLame()) return tag_->trim();
+    if (commentTrim_) return commentTrim_;
+    return tag_ ? tag_->trim() : std::nullopt;
 }
 
 // The decoder's own delay is part of the encoder's padding: LAME counts it in.
@@ -289,8 +297,9 @@ FrameHeader FrameHeader::partHeader(size_t part) const {
 // A part's frames less, with gapless play, its encoder's delay and padding.
 uint64_t FrameHeader::partSamples(size_t part, bool gapless) const {
     const int end = part + 1 < partCount() ? partFirstFrame(part + 1) : index_->frames();
-    const int64_t all = int64_t(end - partFirstFrame(part) - index_->parts()[part].silentFrames) *
-                        partHeader(part).samplesPerFrame();
+    const FrameIndex::Part& walked = index_->parts()[part];
+    const int64_t all = int64_t(end - walked.firstFrame - walked.silentFrames) *
+                        ::samplesPerFrame(HeaderWord(walked.word));
     std::optional<EncoderTrim> trim = gapless ? trimOf(part) : std::nullopt;
     return uint64_t(std::max<int64_t>(trim ? all - trim->delay - trim->padding : all, 0));
 }
@@ -307,11 +316,13 @@ uint64_t FrameHeader::sampleInPart(int frame) const {
 }
 
 double FrameHeader::msAtFrame(int frame) const {
-    const size_t part = index_ ? index_->partOf(frame) : 0;
+    if (!index_ || index_->parts().empty()) return frame * double(msPerFrame());
+    const std::vector<FrameIndex::Part>& parts = index_->parts();
+    const size_t part = index_->partOf(frame);
     double ms = 0;
     for (size_t p = 0; p < part; ++p)
-        ms += double(partFirstFrame(p + 1) - partFirstFrame(p)) * partHeader(p).msPerFrame();
-    return ms + double(frame - partFirstFrame(part)) * partHeader(part).msPerFrame();
+        ms += (parts[p + 1].firstFrame - parts[p].firstFrame) * ::msPerFrame(HeaderWord(parts[p].word));
+    return ms + (frame - parts[part].firstFrame) * ::msPerFrame(HeaderWord(parts[part].word));
 }
 
 // Frame indices are signed 32-bit (seek targets, position reports): a count past
@@ -370,8 +381,10 @@ int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, la
 double FrameHeader::lengthMs(const MpegStream& stream) const {
     if (index_) {
         double ms = 0;
-        for (size_t p = 0; p < index_->parts().size(); ++p)
-            ms += double(partSamples(p, true)) * 1000.0 / partHeader(p).frequency();
+        for (size_t p = 0; p < index_->parts().size(); ++p) {
+            const HeaderWord word(index_->parts()[p].word);
+            ms += double(partSamples(p, true)) * ::msPerFrame(word) / ::samplesPerFrame(word);
+        }
         return ms;
     }
     unsigned frames = tagFrames();

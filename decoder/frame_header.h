@@ -77,7 +77,7 @@ public:
     int partFirstFrame(size_t part) const;
     // The current part goes on with the stream before it (no tag frame between them,
     // only a change of format): its frames may reach back into that one's main data.
-    bool partContinuesStream() const { return part_ > 0 && !index_->parts()[part_].tag; }
+    bool partContinuesStream() const { return part_ > 0 && !index_->parts()[part_].afterTag; }
     // The header of a part's first frame, for its format.
     FrameHeader partHeader(size_t part) const;
     // Output samples per channel of the whole file's decode before the part starts.

@@ -38,24 +38,17 @@ bool nextFrame(MpegStream& format, BlockReader& reader, uint64_t expected, uint6
     return false;
 }
 
-// The first bytes of a Layer III frame: the tags' fixed parts lie within them, and
-// the side information's main_data_begin.
-constexpr uint32_t kLeadBytes = 64;
-
-// The encoder's tag a Layer III frame holds instead of audio, if any; only a frame
-// whose first bytes hold one is read whole.
-std::shared_ptr<const VbrTag> tagOf(BlockReader& reader, uint64_t offset, const uint8_t* lead,
-                                    uint32_t leadBytes, uint32_t size) {
-    if (!VbrTag::read(lead, leadBytes)) return nullptr;
-    uint8_t frame[4 + MpegStream::kBufferBytes];
-    uint32_t got = reader.peek(offset, frame, std::min<uint32_t>(size, sizeof frame));
-    std::optional<VbrTag> tag = VbrTag::read(frame, got);
-    return tag ? std::make_shared<const VbrTag>(std::move(*tag)) : nullptr;
+// Whether a Layer III frame holds an encoder's tag instead of audio, and then the
+// encoder's delay and padding it gives, if any. frame holds the frame's first bytes.
+bool readTag(const uint8_t* frame, uint32_t bytes, std::optional<EncoderTrim>& trim) {
+    std::optional<VbrTag> tag = VbrTag::read(frame, bytes);
+    trim = tag ? tag->trim() : std::nullopt;
+    return tag.has_value();
 }
 
 // Bytes before the frame's side information ends where its main data may begin.
-int mainDataBegin(const HeaderWord& header, const uint8_t* lead) {
-    const uint8_t* at = lead + 4 + (header.protectionBit() == 0 ? 2 : 0);
+int mainDataBegin(const HeaderWord& header, const uint8_t* frame) {
+    const uint8_t* at = frame + 4 + (header.protectionBit() == 0 ? 2 : 0);
     return header.version() == 1 ? (at[0] << 1 | at[1] >> 7) : at[0];
 }
 
@@ -86,14 +79,15 @@ std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
         expected = offset + size;
         bool silent = false;
         if (header.layer() == 3) {
-            uint8_t lead[kLeadBytes] = {};
-            const uint32_t leadBytes = reader.peek(offset, lead, std::min(size, kLeadBytes));
-            if (auto tag = tagOf(reader, offset, lead, leadBytes, size)) {
-                index->pendingTag_ = std::move(tag);
+            uint8_t frame[4 + MpegStream::kBufferBytes] = {};
+            const uint32_t bytes = reader.peek(offset, frame, std::min<uint32_t>(size, sizeof frame));
+            std::optional<EncoderTrim> trim;
+            if (readTag(frame, bytes, trim)) {
+                index->pendingTag_ = trim;
                 mainData = 0;
                 continue;
             }
-            silent = mainDataBegin(header, lead) > mainData;
+            silent = mainDataBegin(header, frame) > mainData;
             mainData += mainDataSlots(header);
         }
         int rate = header.bitrateIndex();
@@ -104,6 +98,7 @@ std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
         if (abandon && index->frames_ % kFramesBetweenLooks == 0 && abandon->load())
             return nullptr;
     }
+    index->endsBeforeFile_ = fileSize - expected > FrameSync::kMaxJunkBytes + 4;
     return index;
 }
 
@@ -117,7 +112,7 @@ void FrameIndex::add(uint64_t offset, uint32_t word, bool silent) {
     const bool newFormat =
         !parts_.empty() && HeaderWord(parts_.back().word).formatKey() != HeaderWord(word).formatKey();
     if (parts_.empty() || newFormat || pendingTag_)
-        parts_.push_back({frames_, word, std::move(pendingTag_)});
+        parts_.push_back({frames_, word, pendingTag_.has_value(), pendingTag_.value_or(std::nullopt)});
     pendingTag_.reset();
     parts_.back().silentFrames += silent ? 1 : 0;
     // A frame's distance from the first of its block fits in 32 bits: no frame reaches

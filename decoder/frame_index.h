@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "decoder/mpeg_stream.h"
@@ -19,8 +20,10 @@ public:
     struct Part {
         int firstFrame;
         uint32_t word;  // the header word of its first frame
-        // The tag frame before it; null for the first part and at a change of format.
-        std::shared_ptr<const VbrTag> tag;
+        // After a tag frame (not the first part's): another stream starts, and its
+        // tag may give the encoder's delay and padding.
+        bool afterTag = false;
+        std::optional<EncoderTrim> trim;
         // Layer III frames whose main data begin before the stream's first frame (one
         // cut from a broadcast): the decoder can make nothing of them.
         int silentFrames = 0;
@@ -42,6 +45,9 @@ public:
     bool ratesDiffer() const { return ratesDiffer_; }
     // At least one, in order, each holding at least one frame (none when no frame is).
     const std::vector<Part>& parts() const { return parts_; }
+    // The walk stopped at more bytes without a frame than a stream may hold, before the
+    // end of the file: frames may lie beyond, which only a seek reaches.
+    bool endsBeforeFile() const { return endsBeforeFile_; }
     // The part the frame belongs to.
     size_t partOf(int frame) const;
 
@@ -61,7 +67,8 @@ private:
     int frames_ = 0;
     uint64_t frameBytes_ = 0;
     bool ratesDiffer_ = false;
+    bool endsBeforeFile_ = false;
     std::vector<Part> parts_;
     // A tag frame met since the last frame: the next frame starts a part.
-    std::shared_ptr<const VbrTag> pendingTag_;
+    std::optional<std::optional<EncoderTrim>> pendingTag_;
 };

@@ -32,10 +32,8 @@ constexpr uint32_t kPlayOutSliceMs = 50;
 // How long a paused thread sleeps between two looks at the control block.
 constexpr uint32_t kPauseSliceMs = 10;
 
-std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
-    const FrameHeader& header = *control.header;
-    const PcmFormat format = {header.frequency(), channels, header.samplesPerFrame()};
-    if (control.rawOutput) return std::make_unique<RawSampleSink>(channels);
+std::unique_ptr<SampleSink> makeSink(DecoderControl& control, const PcmFormat& format) {
+    if (control.rawOutput) return std::make_unique<RawSampleSink>(format.channels);
     switch (control.outputKind) {
     case 0:
     case 1:
@@ -81,14 +79,14 @@ std::unique_ptr<SampleSink> trimmedSink(std::unique_ptr<SampleSink> sink,
     return trimmed;
 }
 
-int channelsOf(const FrameHeader& header, const DecoderControl& control) {
-    return header.mode() == FrameHeader::kSingleChannel || control.channelSelect != 0 ? 1 : 2;
+PcmFormat pcmOf(const FrameHeader& header, const DecoderControl& control) {
+    const bool mono = header.mode() == FrameHeader::kSingleChannel || control.channelSelect != 0;
+    return {header.frequency(), mono ? 1 : 2, header.samplesPerFrame()};
 }
 
 // The next stream plays on into the same device only with the same samples.
-bool samePcm(const FrameHeader& a, const FrameHeader& b, const DecoderControl& control) {
-    return a.frequency() == b.frequency() && a.samplesPerFrame() == b.samplesPerFrame() &&
-           channelsOf(a, control) == channelsOf(b, control);
+bool samePcm(const PcmFormat& a, const PcmFormat& b) {
+    return a.frequency == b.frequency && a.samplesPerFrame == b.samplesPerFrame && a.channels == b.channels;
 }
 
 // A WAV file holds one format: at a change the output ends.
@@ -129,9 +127,9 @@ private:
     DecoderControl& control_;
     MpegStream& stream_;
     FrameHeader& header_;
-    // The run's part of the file and its format (the header of its first frame).
+    // The run's part of the file and its samples' format.
     const size_t part_;
-    const FrameHeader partFormat_;
+    const PcmFormat format_;
     int channelSelect_;
     // Samples per channel the sink's buffer was sized for (from the first frame).
     int sinkCapacity_;
@@ -170,7 +168,7 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
       stream_(*control.stream),
       header_(*control.header),
       part_(header_.part()),
-      partFormat_(header_),
+      format_(pcmOf(header_, control)),
       channelSelect_(header_.mode() == FrameHeader::kSingleChannel ? 1 : control.channelSelect),
       sinkCapacity_(header_.samplesPerFrame()),
       filter0_(scaleOf(control), control.avx),
@@ -179,10 +177,9 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
       seekNumberDone_(carried.seekNumberDone) {
     bool single = header_.mode() == FrameHeader::kSingleChannel;
     if (!single && channelSelect_ == 0) filter1_.emplace(scaleOf(control), control.avx);
-    int channels = channelsOf(header_, control);
     std::unique_ptr<SampleSink> sink =
-        carried.sink ? std::move(carried.sink) : makeSink(control, channels);
-    sink_ = trimmedSink(std::move(sink), control, channels, carried.held, trimming_);
+        carried.sink ? std::move(carried.sink) : makeSink(control, format_);
+    sink_ = trimmedSink(std::move(sink), control, format_.channels, carried.held, trimming_);
 }
 
 Carried DecodeRun::handOver() {
@@ -299,13 +296,13 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
 // yet said what follows this one, the thread waits.
 DecodeRun::Step DecodeRun::atTheEnd() {
     if (partEnded_) {
-        if (samePcm(partFormat_, header_, control_)) return Step::kNextPart;
+        if (samePcm(format_, pcmOf(header_, control_))) return Step::kNextPart;
         return holdsOneFormat(control_) ? Step::kStopAtFormat : Step::kGoOn;
     }
     int state = control_.followState;
     if (state == DecoderControl::kFollowOpening || state == DecoderControl::kFollowAwaited)
         return Step::kWait;
-    if (state != DecoderControl::kFollowReady || !samePcm(header_, *control_.followHeader, control_))
+    if (state != DecoderControl::kFollowReady || !samePcm(format_, pcmOf(*control_.followHeader, control_)))
         return Step::kGoOn;
     // Named before it is taken: a withdrawal that finds it taken knows it is too late.
     control_.joinedRun = control_.followRun;
@@ -330,7 +327,7 @@ int DecodeRun::seekBehind() {
 int DecodeRun::nextPart() {
     if (layer3_ && header_.partContinuesStream())
         mainData_ = std::make_unique<Layer3Decoder::MainData>(layer3_->mainData());
-    if (!samePcm(partFormat_, header_, control_)) {
+    if (!samePcm(format_, pcmOf(header_, control_))) {
         post(WM_PLAYER_FORMAT, header_.part());
         sink_.reset();
         trimming_ = nullptr;

@@ -2,7 +2,6 @@
 #include "tags/id3v2_tag.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,7 +50,7 @@ constexpr FrameField kFrameFields[] = {
 constexpr char kGaplessComment[] = "iTunSMPB";
 constexpr int kGaplessFields = 4;
 // The delay and padding fields are 12 bits wide in LAME's tag; more is no real value.
-constexpr unsigned long kMaxTrimSamples = 0xFFF;
+constexpr uint64_t kMaxTrimSamples = 0xFFF;
 
 struct Header {
     int version;  // 2, 3 or 4
@@ -109,39 +108,43 @@ void removeUnsynchronisation(std::vector<uint8_t>& data) {
     data.resize(kept);
 }
 
-// A comment frame's data: encoding, language, a description ended by a zero character
-// of the encoding (two bytes in UTF-16, at an even place), then the text.
+// A comment frame's data: encoding, language, then the description and the text, a
+// zero character between them. What iTunes writes in both is ASCII: a character of any
+// encoding is kept as its one byte (a UTF-16 unit's two bytes give it when ORed), and
+// anything else (byte order marks) is dropped.
 bool splitComment(const std::vector<uint8_t>& data, std::string& description, std::string& text) {
     constexpr size_t kTextAt = 4;
     if (data.size() < kTextAt) return false;
-    const uint8_t encoding = data[0];
-    const size_t unit = encoding == kUtf16WithBom || encoding == kUtf16BigEndian ? 2 : 1;
-    size_t end = kTextAt;
-    while (end + unit <= data.size() && !(data[end] == 0 && data[end + unit - 1] == 0)) end += unit;
-    if (end + unit > data.size()) return false;
-    auto part = [&](size_t from, size_t to) {
-        std::vector<uint8_t> encoded{encoding};
-        encoded.insert(encoded.end(), data.begin() + long(from), data.begin() + long(to));
-        return textOf(encoded);
-    };
-    description = part(kTextAt, end);
-    text = part(end + unit, data.size());
-    return true;
+    const size_t unit = data[0] == kUtf16WithBom || data[0] == kUtf16BigEndian ? 2 : 1;
+    std::string* into = &description;
+    for (size_t at = kTextAt; at + unit <= data.size(); at += unit) {
+        const uint8_t c = unit == 2 ? data[at] | data[at + 1] : data[at];
+        if (c == 0 && into == &description) into = &text;
+        else if (c != 0 && c < 0x80) *into += char(c);
+    }
+    return into == &text;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
 }
 
 std::optional<TrackTags::Gapless> gaplessOf(const std::string& text) {
-    unsigned long long fields[kGaplessFields] = {};
+    constexpr int kMaxDigits = 16;
+    uint64_t fields[kGaplessFields] = {};
     size_t at = 0;
-    for (auto& field : fields) {
+    for (uint64_t& field : fields) {
         while (at < text.size() && text[at] == ' ') ++at;
-        size_t end = at;
-        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) ++end;
-        if (end == at || end - at > 16) return std::nullopt;
-        field = std::stoull(text.substr(at, end - at), nullptr, 16);
-        at = end;
+        int digits = 0;
+        for (; at < text.size() && hexDigit(text[at]) >= 0; ++at, ++digits)
+            field = field << 4 | uint64_t(hexDigit(text[at]));
+        if (digits == 0 || digits > kMaxDigits) return std::nullopt;
     }
     if (fields[1] > kMaxTrimSamples || fields[2] > kMaxTrimSamples) return std::nullopt;
-    return TrackTags::Gapless{int(fields[1]), int(fields[2]), fields[3]};
+    return TrackTags::Gapless{int(fields[1]), int(fields[2])};
 }
 
 bool isComment(const uint8_t* id, size_t idBytes) {

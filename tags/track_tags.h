@@ -15,12 +15,11 @@ struct TrackTags {
     std::string track;
     std::string year;
     // The encoder's delay and padding in samples that iTunes writes into an ID3v2
-    // comment named "iTunSMPB" (counted as LAME counts its own), and the length it
-    // gives; not shown, so not a field that empty() and fillFrom() look at.
+    // comment named "iTunSMPB" (counted as LAME counts its own; the length it gives
+    // follows from them); not shown, so not a field that empty() and fillFrom() see.
     struct Gapless {
         int delay;
         int padding;
-        uint64_t samples;
     };
     std::optional<Gapless> gapless;
 
