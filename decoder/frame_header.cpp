@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "decoder/block_reader.h"
 #include "decoder/frame_sync.h"
 #include "decoder/frame_tables.h"
 
@@ -33,7 +32,8 @@ int samplesPerFrame(int version, int layer) {
 int samplesPerFrame(const HeaderWord& word) { return samplesPerFrame(word.version(), word.layer()); }
 
 double msPerFrame(const HeaderWord& word) {
-    const unsigned hz = word.sampleFrequency() < 3 ? kSamplingFrequencyHz[word.version()][word.sampleFrequency()] : 0;
+    const int frequency = word.sampleFrequency();
+    const unsigned hz = frequency < 3 ? kSamplingFrequencyHz[word.version()][frequency] : 0;
     return hz ? samplesPerFrame(word) * 1000.0 / hz : 0;
 }
 
@@ -327,7 +327,7 @@ double FrameHeader::msAtFrame(int frame) const {
 
 // Frame indices are signed 32-bit (seek targets, position reports): a count past
 // them (only a tiny first frame in a huge file gives one) is held at the largest.
-// The walk, once done, counts every frame there is, none included.
+// The walk, once done, has counted every frame, even when it found none.
 unsigned FrameHeader::exactFrames() const {
     if (index_) return unsigned(index_->frames());
     return tagFrames();

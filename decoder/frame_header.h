@@ -64,7 +64,8 @@ public:
     bool carriesTag() const { return carriesTag_; }
     const VbrTag* tag() const { return tag_.get(); }
     // The encoder's delay and padding of the first part from elsewhere than its tag
-    // (an iTunes comment); the tag's LAME fields win over them.
+    // (an iTunes comment), counted as LAME counts its fields: the decoder's own delay
+    // comes on top of the encoder's, and is part of the padding. LAME's fields win.
     void setCommentTrim(const EncoderTrim& trim) { commentTrim_ = trim; }
     // With the encoder's delay known for the current part: what the source signal is
     // of the part's output.
@@ -73,7 +74,9 @@ public:
     // The parts of a file joined from several (see FrameIndex): the current frame's,
     // their count (1 before the walk), and where each starts.
     size_t part() const { return part_; }
-    size_t partCount() const { return index_ && !index_->parts().empty() ? index_->parts().size() : 1; }
+    size_t partCount() const {
+        return index_ && !index_->parts().empty() ? index_->parts().size() : 1;
+    }
     int partFirstFrame(size_t part) const;
     // The current part goes on with the stream before it (no tag frame between them,
     // only a change of format): its frames may reach back into that one's main data.

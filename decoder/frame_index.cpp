@@ -83,7 +83,8 @@ std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
             const uint32_t bytes = reader.peek(offset, frame, std::min<uint32_t>(size, sizeof frame));
             std::optional<EncoderTrim> trim;
             if (readTag(frame, bytes, trim)) {
-                index->pendingTag_ = trim;
+                index->tagPending_ = true;
+                index->pendingTrim_ = trim;
                 mainData = 0;
                 continue;
             }
@@ -111,9 +112,9 @@ size_t FrameIndex::partOf(int frame) const {
 void FrameIndex::add(uint64_t offset, uint32_t word, bool silent) {
     const bool newFormat =
         !parts_.empty() && HeaderWord(parts_.back().word).formatKey() != HeaderWord(word).formatKey();
-    if (parts_.empty() || newFormat || pendingTag_)
-        parts_.push_back({frames_, word, pendingTag_.has_value(), pendingTag_.value_or(std::nullopt)});
-    pendingTag_.reset();
+    if (parts_.empty() || newFormat || tagPending_)
+        parts_.push_back({frames_, word, tagPending_, pendingTrim_});
+    tagPending_ = false;
     parts_.back().silentFrames += silent ? 1 : 0;
     // A frame's distance from the first of its block fits in 32 bits: no frame reaches
     // 64 KB, and the junk between two frames stays within its limit.

@@ -69,6 +69,8 @@ private:
     bool ratesDiffer_ = false;
     bool endsBeforeFile_ = false;
     std::vector<Part> parts_;
-    // A tag frame met since the last frame: the next frame starts a part.
-    std::optional<std::optional<EncoderTrim>> pendingTag_;
+    // A tag frame met since the last frame: the next frame starts a part, with the
+    // tag's trim.
+    bool tagPending_ = false;
+    std::optional<EncoderTrim> pendingTrim_;
 };

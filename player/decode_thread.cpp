@@ -86,7 +86,8 @@ PcmFormat pcmOf(const FrameHeader& header, const DecoderControl& control) {
 
 // The next stream plays on into the same device only with the same samples.
 bool samePcm(const PcmFormat& a, const PcmFormat& b) {
-    return a.frequency == b.frequency && a.samplesPerFrame == b.samplesPerFrame && a.channels == b.channels;
+    return a.frequency == b.frequency && a.samplesPerFrame == b.samplesPerFrame &&
+           a.channels == b.channels;
 }
 
 // A WAV file holds one format: at a change the output ends.
@@ -105,7 +106,9 @@ public:
 
 private:
     // What the thread does after a look at the control block.
-    enum class Step { kGoOn, kSeek, kWait, kStop, kFinish, kJoin, kSeekBehind, kNextPart, kStopAtFormat };
+    enum class Step {
+        kGoOn, kSeek, kWait, kStop, kFinish, kJoin, kSeekBehind, kNextPart, kStopAtFormat
+    };
 
     Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
@@ -302,7 +305,8 @@ DecodeRun::Step DecodeRun::atTheEnd() {
     int state = control_.followState;
     if (state == DecoderControl::kFollowOpening || state == DecoderControl::kFollowAwaited)
         return Step::kWait;
-    if (state != DecoderControl::kFollowReady || !samePcm(format_, pcmOf(*control_.followHeader, control_)))
+    if (state != DecoderControl::kFollowReady ||
+        !samePcm(format_, pcmOf(*control_.followHeader, control_)))
         return Step::kGoOn;
     // Named before it is taken: a withdrawal that finds it taken knows it is too late.
     control_.joinedRun = control_.followRun;
@@ -321,8 +325,9 @@ int DecodeRun::seekBehind() {
     return kExitOk;
 }
 
-// The next part of the file plays on in a run of its own, with decoders that start
-// afresh as in a file of its own; a sink of another format is closed first, once
+// The next part of the file plays on in a run of its own, with decoders and filters
+// that start afresh as in a file of its own (only a stream that goes on in another
+// channel count keeps its main data); a sink of another format is closed first, once
 // played out.
 int DecodeRun::nextPart() {
     if (layer3_ && header_.partContinuesStream())
