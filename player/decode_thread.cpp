@@ -11,9 +11,7 @@
 #include "decoder/layer12_decoder.h"
 #include "decoder/layer3_decoder.h"
 #include "decoder/polyphase_filter.h"
-#include "output/raw_sample_sink.h"
 #include "output/trimming_sink.h"
-#include "output/wave_file_sink.h"
 #include "player/decoder_control.h"
 #include "player/player_messages.h"
 #include "platform/thread.h"
@@ -32,21 +30,12 @@ constexpr uint32_t kPlayOutSliceMs = 50;
 // How long a paused thread sleeps between two looks at the control block.
 constexpr uint32_t kPauseSliceMs = 10;
 
+// The wave device's sink (the command line lends its own outputs through the same
+// factory).
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, const PcmFormat& format) {
-    if (control.rawOutput) return std::make_unique<RawSampleSink>(format.channels);
-    switch (control.outputKind) {
-    case 0:
-    case 1:
-        if (!control.waveSinkFactory) return nullptr;
-        return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
-    case 2: {
-        const char* name = control.outputFileName;
-        std::string terminated(name, strnlen(name, DecoderControl::kOutputFileNameBytes));
-        return std::make_unique<WaveFileSink>(format, terminated.c_str());
-    }
-    default:
-        return nullptr;
-    }
+    bool device = control.outputKind == 0 || control.outputKind == 1;
+    if (!device || !control.waveSinkFactory) return nullptr;
+    return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
 }
 
 // What one run hands the next at a seamless join: the sink it played into, the
@@ -90,16 +79,14 @@ bool samePcm(const PcmFormat& a, const PcmFormat& b) {
            a.channels == b.channels;
 }
 
-// A WAV file holds one format: at a change the output ends.
-bool holdsOneFormat(const DecoderControl& control) {
-    return !control.rawOutput && control.outputKind == 2;
-}
-
 // One run of the thread: the filters, the sink and the frame decoder of the current
 // layer it owns.
 class DecodeRun {
 public:
     DecodeRun(DecoderControl& control, Carried carried);
+    ~DecodeRun();
+    DecodeRun(const DecodeRun&) = delete;
+    DecodeRun& operator=(const DecodeRun&) = delete;
     int run();
     // After run gave kJoined: what the next run takes over.
     Carried handOver();
@@ -107,18 +94,19 @@ public:
 private:
     // What the thread does after a look at the control block.
     enum class Step {
-        kGoOn, kSeek, kWait, kStop, kFinish, kJoin, kSeekBehind, kNextPart, kStopAtFormat
+        kGoOn, kSeek, kWait, kStop, kFinish, kJoin, kSeekBehind, kNextPart
     };
 
     Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
+    void reportHeard();
+    uintptr_t heardFrame() const;
     void seek(int32_t target, uint32_t number);
     void advance();
     int stop();
     int finish();
     int seekBehind();
     int nextPart();
-    int stopAtFormat();
     void noteNewPart();
     Step atTheEnd();
     int notOpened();
@@ -159,6 +147,7 @@ private:
     // The stream has gone on into the next part: this run's stream has ended there.
     bool partEnded_ = false;
     uint32_t seekNumberDone_ = 0;
+    uintptr_t lastHeard_ = 0;  // reported while waiting for the device
 };
 
 float scaleOf(const DecoderControl& control) {
@@ -183,6 +172,11 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
     std::unique_ptr<SampleSink> sink =
         carried.sink ? std::move(carried.sink) : makeSink(control, format_);
     sink_ = trimmedSink(std::move(sink), control, format_.channels, carried.held, trimming_);
+    if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting([this] { reportHeard(); });
+}
+
+DecodeRun::~DecodeRun() {
+    if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting(nullptr);
 }
 
 Carried DecodeRun::handOver() {
@@ -198,11 +192,8 @@ Carried DecodeRun::handOver() {
 // (unless it is stopping the play anyway).
 int DecodeRun::notOpened() {
     sink_.reset();
-    {
-        platform::MutexLock lock(control_.mutex);
-        if (control_.stopRequest) return kExitFailure;
-        control_.finished = true;
-    }
+    if (control_.stopAsked) return kExitFailure;
+    control_.finished = true;
     post(WM_PLAYER_FINISHED, kFinishedDeviceOpenFailed);
     return kExitFailure;
 }
@@ -224,8 +215,6 @@ int DecodeRun::run() {
             return seekBehind();
         case Step::kNextPart:
             return nextPart();
-        case Step::kStopAtFormat:
-            return stopAtFormat();
         case Step::kSeek:
             seek(seekTarget, seekNumber);
             break;
@@ -266,14 +255,33 @@ DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget, uint32_t& seekNumb
     return Step::kGoOn;
 }
 
+// Positions are of what is heard: the frame decoded less what the device still holds.
 void DecodeRun::reportPosition() {
     uintptr_t frame = uintptr_t(stream_.currentFrame());
     if (!streamEnded_) {
-        if ((frame & 15) == 0) post(WM_PLAYER_POSITION, frame);
+        if ((frame & 15) == 0) post(WM_PLAYER_POSITION, heardFrame());
     } else if (!endReported_) {
-        post(WM_PLAYER_POSITION, frame);
+        post(WM_PLAYER_POSITION, heardFrame());
         endReported_ = true;
     }
+}
+
+// While the device is waited for, what is heard moves on without a frame decoded: it
+// is reported as it moves, until a stop.
+void DecodeRun::reportHeard() {
+    if (!sink_ || control_.stopAsked) return;
+    uintptr_t heard = heardFrame();
+    if (heard == lastHeard_) return;
+    lastHeard_ = heard;
+    post(WM_PLAYER_POSITION, heard);
+}
+
+// The stream is at the next frame to decode, or at its end at the last one decoded.
+uintptr_t DecodeRun::heardFrame() const {
+    uint32_t frame = uint32_t(std::max(stream_.currentFrame(), 0));
+    uint32_t decoded = streamEnded_ ? frame + 1 : frame;
+    uint32_t unheard = uint32_t(sink_->unheardSamples() / uint32_t(header_.samplesPerFrame()));
+    return decoded > unheard ? std::min(decoded - unheard, frame) : 0;
 }
 
 // A seek that fails ends the stream as its natural end does, so that the shell hears
@@ -291,17 +299,16 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
     if (layer3_) layer3_->seekNotify();
     mainData_.reset();
     post(WM_PLAYER_SEEKDONE, number);
-    post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
+    lastHeard_ = uintptr_t(stream_.currentFrame());
+    post(WM_PLAYER_POSITION, lastHeard_);
 }
 
 // The last frame is decoded: the media that follows plays on into this sink when it
 // is open and its samples are like these; while it opens, or while the player has not
 // yet said what follows this one, the thread waits.
 DecodeRun::Step DecodeRun::atTheEnd() {
-    if (partEnded_) {
-        if (samePcm(format_, pcmOf(header_, control_))) return Step::kNextPart;
-        return holdsOneFormat(control_) ? Step::kStopAtFormat : Step::kGoOn;
-    }
+    // The next part in another format waits for this one to be played out.
+    if (partEnded_) return samePcm(format_, pcmOf(header_, control_)) ? Step::kNextPart : Step::kGoOn;
     int state = control_.followState;
     if (state == DecoderControl::kFollowOpening || state == DecoderControl::kFollowAwaited)
         return Step::kWait;
@@ -328,7 +335,8 @@ int DecodeRun::seekBehind() {
 // The next part of the file plays on in a run of its own, with decoders and filters
 // that start afresh as in a file of its own (only a stream that goes on in another
 // channel count keeps its main data); a sink of another format is closed first, once
-// played out.
+// played out, and the factory asked for one of the new format (none, for a WAV file:
+// the play ends there).
 int DecodeRun::nextPart() {
     if (layer3_ && header_.partContinuesStream())
         mainData_ = std::make_unique<Layer3Decoder::MainData>(layer3_->mainData());
@@ -338,15 +346,6 @@ int DecodeRun::nextPart() {
         trimming_ = nullptr;
     }
     return kNextPart;
-}
-
-// The WAV file ends, whole, at the change; the caller hears where, and the exit says
-// that not all was written.
-int DecodeRun::stopAtFormat() {
-    post(WM_PLAYER_FORMAT, header_.part());
-    control_.finished = true;
-    finish();
-    return kExitFailure;
 }
 
 void DecodeRun::noteNewPart() {

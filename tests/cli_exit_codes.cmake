@@ -14,7 +14,7 @@ execute_process(COMMAND ${DECODE} --version RESULT_VARIABLE code OUTPUT_VARIABLE
 if(NOT code EQUAL 0 OR NOT out STREQUAL "tarvoly-decode ${VERSION}\n")
   message(FATAL_ERROR "--version: exit ${code}, printed '${out}', expected version ${VERSION}")
 endif()
-expect_run(2 "--version takes no other argument" --version x.mp3)
+expect_run(2 "--version and --help take no other argument" --version x.mp3)
 
 # --info measures the stream: an untagged VBR file shows its exact frame count and
 # length and its average rate; a tagged one the audio's mode, not its tag frame's.
@@ -33,12 +33,12 @@ expect_info(tagged/ffmpeg-cbr.mp3 "Mode : Joint stereo\n.*Bitrate: 96 kbit/s\n")
 
 # A file whose format changes: -s writes every part and tells where each starts; a WAV
 # file holds one format, so -w ends at the change and says where it stopped.
-expect_run(0 "^The format changes at sample 32256: 22050 Hz, stereo\n$"
+expect_run(0 "rate-change.mp3: the format changes at sample 32256 to 22050 Hz, 2 channel\\(s\\)\n$"
            -s ${FIXTURES}/edges/rate-change.mp3)
-expect_run(0 "^The format changes at sample 32256: 44100 Hz, mono\n$"
+expect_run(0 "channels-change.mp3: the format changes at sample 32256 to 44100 Hz, 1 channel\\(s\\)\n$"
            -s ${FIXTURES}/edges/channels-change.mp3)
 set(wav ${CMAKE_CURRENT_BINARY_DIR}/rate-change.wav)
-expect_run(1 "^The WAV file ends at sample 32256, where the format changes to 22050 Hz, stereo"
+expect_run(1 "rate-change.mp3: the WAV file ends at sample 32256, where the format changes to 22050 Hz"
            -w ${wav} ${FIXTURES}/edges/rate-change.mp3)
 file(SIZE ${wav} wav_bytes)
 file(REMOVE ${wav})

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "frame_builder.h"
-#include "output/wave_file_sink.h"
 #include "platform/memory_file.h"
 #include "platform/thread.h"
 #include "player/decode_thread.h"
@@ -93,7 +92,7 @@ Decoded decode(const std::vector<uint8_t>& bytes, bool gapless = true, int seekF
     control.waveSinkFactory = makeCaptureSink;
     control.gapless = gapless;
     if (seekFrame >= 0) control.seekAsked = DecoderControl::seekRequestOf(1, seekFrame);
-    control.beginRun();
+    control.runId = 1;
     platform::Thread thread;
     EXPECT_TRUE(thread.start(DecodeThreadProc, &control));
     EXPECT_TRUE(thread.waitFor(platform::kWaitForever));
@@ -177,20 +176,22 @@ TEST(JoinedFiles, SeeksReachIntoEveryPart) {
     }
 }
 
-// A WAV file holds one format: its sink is not opened again, the play ends at the
-// change and says so.
-TEST(JoinedFiles, AWaveFileEndsAtAChangeOfFormat) {
+// An output that holds one format (a WAV file) has no sink for the next part's: the
+// play ends at the change, after all of the part before, and says where.
+TEST(JoinedFiles, AnOutputOfOneFormatEndsAtTheChange) {
     OpenedStream opened(readWholeFile(fixturePath("edges/rate-change.mp3")));
     ASSERT_TRUE(opened.opened);
-    const std::string wav = ::testing::TempDir() + "rate-change.wav";
-    DecoderControl control;
+    CaptureControl control;
+    control.segments.reserve(2);
     MessageQueue queue;
     control.stream = &opened.stream;
     control.header = &opened.header;
     control.window = &queue;
-    control.outputKind = 2;
-    std::snprintf(control.outputFileName, sizeof control.outputFileName, "%s", wav.c_str());
-    control.beginRun();
+    control.waveSinkFactory = [](const PcmFormat& format, DecoderControl& c) -> SampleSink* {
+        auto& segments = static_cast<CaptureControl&>(c).segments;
+        return segments.empty() ? makeCaptureSink(format, c) : nullptr;
+    };
+    control.runId = 1;
     platform::Thread thread;
     ASSERT_TRUE(thread.start(DecodeThreadProc, &control));
     ASSERT_TRUE(thread.waitFor(platform::kWaitForever));
@@ -199,9 +200,8 @@ TEST(JoinedFiles, AWaveFileEndsAtAChangeOfFormat) {
     PostedMessage message{};
     while (queue.take(message, 0)) told |= message.message == WM_PLAYER_FORMAT && message.wParam == 1;
     EXPECT_TRUE(told);
-    const Decoded first = decodeFixture("edges/rate-A.mp3");
-    EXPECT_EQ(readWholeFile(wav).size(), WaveFileSink::kHeaderBytes + 2 * first.segments[0].samples.size());
-    EXPECT_EQ(opened.header.samplesBeforePart(1, true), first.segments[0].samples.size() / 2);
+    EXPECT_TRUE(control.segments == decodeFixture("edges/rate-A.mp3").segments);
+    EXPECT_EQ(opened.header.samplesBeforePart(1, true), control.segments[0].samples.size() / 2);
 }
 
 // iTunes' comment trims as LAME's fields do: the file that carries info-A's audio with
