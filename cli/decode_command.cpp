@@ -73,8 +73,7 @@ bool openInput(const char* name, bool walked, MpegOpening& opening) {
         complain(shownName(name) + ": " + opening.errorText);
         return false;
     }
-    if (tagFile) opening.tags = TrackTags::read(*tagFile);
-    takeGaplessComment(*opening.header, opening.tags);
+    if (tagFile) readTags(*tagFile, opening);
     return true;
 }
 
@@ -183,7 +182,10 @@ int decodeInput(Input& input, const OutputFor& outputFor, const DecodeOptions& o
     control.channelSelect = options.channelSelect;
     control.useScale = options.useScale;
     control.scaleFactor = options.scaleFactor;
-    control.gain = float(std::pow(10.0, options.gainDb / 20));
+    ReplayGainPolicy replayGain;
+    replayGain.mode = options.replayGain;
+    control.gain = float(std::pow(10.0, options.gainDb / 20)) *
+                   replayGain.linearGain(opening.tags.replayGain);
     control.gapless = options.gapless;
     control.waveSinkFactory = lendOutput;
     control.outputFor = outputFor;

@@ -3,10 +3,7 @@
 
 #include "decoder/decoder_messages.h"
 #include "player/open_messages.h"
-
-void takeGaplessComment(FrameHeader& header, const TrackTags& tags) {
-    if (tags.gapless) header.setCommentTrim({tags.gapless->delay, tags.gapless->padding});
-}
+#include "player/replay_gain_policy.h"
 
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
@@ -19,11 +16,18 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
     }
     bool seekable = file->seekable();
     if (!openMpegInput(std::move(file), opening, abandon)) return false;
-    // The tags are read through a handle of their own: the stream stays where it is.
     if (auto tagFile = seekable ? platform::openInputFile(name.c_str()) : nullptr)
-        opening.tags = TrackTags::read(*tagFile);
-    takeGaplessComment(*opening.header, opening.tags);
+        readTags(*tagFile, opening);
     return true;
+}
+
+// iTunes' gapless comment trims as LAME's fields would (which win where both are).
+void readTags(platform::InputFile& file, MpegOpening& opening) {
+    TrackTags tags = TrackTags::read(file);
+    tags.fillFrom(opening.tags);
+    opening.tags = std::move(tags);
+    if (const auto& gapless = opening.tags.gapless)
+        opening.header->setCommentTrim({gapless->delay, gapless->padding});
 }
 
 bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& opening,
@@ -43,5 +47,6 @@ bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& openi
     // A pipe is not walked: what it holds is known once it has been decoded.
     if (seekable) opening.header->measureStream(*opening.stream, abandon);
     opening.length = opening.header->positionRange(*opening.stream);
+    addEncoderGains(*opening.header, opening.tags.replayGain);
     return true;
 }

@@ -26,11 +26,12 @@ struct MpegOpening {
 // it lies, walking the frames of a file of varying rate for its exact length). It may
 // take long and runs on the decoder's worker; abandon, once raised, cuts the walk short.
 // False when the file is not playable.
-// Gives the header the encoder's delay and padding that the tags' iTunes comment holds.
-void takeGaplessComment(FrameHeader& header, const TrackTags& tags);
-
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon = nullptr);
+
+// The tags of the opened media's file, read through a handle of their own (the stream
+// stays where it is). They come before what the encoder's tag says.
+void readTags(platform::InputFile& file, MpegOpening& opening);
 
 // The same for an input already open (standard input, a file in memory), without its
 // tags. An input that cannot seek (a pipe) is not walked: its length is an estimate.

@@ -23,7 +23,7 @@ MACHINES = {"win32": 0x14C, "win64": 0x8664}
 PROGRAMS = {"Tarvoly.exe": ("shell", 2, "Tarvoly audio player", True),
             "tarvoly-decode.exe": ("cli", 3, "Tarvoly MPEG audio decoder (command line)", False)}
 # The release the users download stays small.
-SIZE_LIMITS = {("win32", "Tarvoly.exe"): 208 * 1024}
+SIZE_LIMITS = {("win32", "Tarvoly.exe"): 200 * 1024}
 
 
 class PeFile:

@@ -9,6 +9,7 @@
 #include "platform/window_message_target.h"
 #include "shell/player_view.h"
 #include "shell/win32/media_keys.h"
+#include "shell/win32/taskbar_button.h"
 
 class Player;
 class Settings;
@@ -52,6 +53,8 @@ public:
     void setBarRange(uint32_t length, uint32_t page) override;
     void disableBar() override;
     void showRecent(RecentList& list) override;
+    void showProgress(Progress progress, uint32_t position, uint32_t length) override;
+    void showFailure(bool shown) override { taskbar_.showFailure(shown); }
     bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
     void runLater(Later what, uint32_t delayMs) override;
     void close() override;
@@ -86,6 +89,8 @@ public:
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
     LRESULT onPowerBroadcast(WPARAM, LPARAM);
+    LRESULT onMouseWheel(WPARAM, LPARAM);
+    LRESULT onTaskbarButtonCreated();
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,6 +102,7 @@ private:
     HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
     bool routeKeyToWindow(const MSG& message);
+    bool routeWheelToWindow(const MSG& message);
 
     HWND window_ = nullptr;
     HWND statusBar_ = nullptr;
@@ -111,4 +117,5 @@ private:
     SettingsStore* settingsStore_ = nullptr;
     std::shared_ptr<platform::WindowMessageTarget> messageTarget_;
     MediaKeys mediaKeys_;
+    TaskbarButton taskbar_;
 };

@@ -77,17 +77,18 @@ struct Decoded {
 // from the frame asked for if any.
 Decoded decode(const std::vector<uint8_t>& bytes, bool gapless = true, int seekFrame = -1) {
     Decoded result;
-    OpenedStream opened(bytes);
-    if (!(result.opened = opened.opened)) return result;
+    MpegOpening opened;
+    if (!(result.opened = openMpegInput(std::make_unique<platform::MemoryFile>(bytes), opened)))
+        return result;
     platform::MemoryFile tagFile(bytes);
-    takeGaplessComment(opened.header, TrackTags::read(tagFile));
-    result.shownFrames = opened.header.positionRange(opened.stream);
-    result.shownMs = opened.header.lengthMs(opened.stream);
+    readTags(tagFile, opened);
+    result.shownFrames = opened.length;
+    result.shownMs = opened.header->lengthMs(*opened.stream);
     CaptureControl control;
     control.segments.reserve(64);  // the sinks hold on to their segments
     MessageQueue queue;
-    control.stream = &opened.stream;
-    control.header = &opened.header;
+    control.stream = opened.stream.get();
+    control.header = opened.header.get();
     control.window = &queue;
     control.waveSinkFactory = makeCaptureSink;
     control.gapless = gapless;
