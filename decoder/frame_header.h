@@ -71,13 +71,8 @@ public:
     // of the part's output.
     std::optional<SourceSamples> sourceSamples() const;
 
-    // The parts of a file joined from several (see FrameIndex): the current frame's,
-    // their count (1 before the walk), and where each starts.
+    // The part of a file joined from several (see FrameIndex) the current frame is in.
     size_t part() const { return part_; }
-    size_t partCount() const {
-        return index_ && !index_->parts().empty() ? index_->parts().size() : 1;
-    }
-    int partFirstFrame(size_t part) const;
     // The current part goes on with the stream before it (no tag frame between them,
     // only a change of format): its frames may reach back into that one's main data.
     bool partContinuesStream() const { return part_ > 0 && !index_->parts()[part_].afterTag; }
@@ -143,6 +138,11 @@ private:
     bool findFrame(MpegStream& stream, bool strict, uint32_t& word, bool& unknownFrequency);
     bool readFirstHeaderWord(MpegStream& stream, uint32_t& word);
     bool followPart(MpegStream& stream, int frame);
+    // The parts walked (1 before the walk), and where each starts.
+    size_t partCount() const {
+        return index_ && !index_->parts().empty() ? index_->parts().size() : 1;
+    }
+    int partFirstFrame(size_t part) const;
     std::optional<EncoderTrim> trimOf(size_t part) const;
     uint64_t partSamples(size_t part, bool gapless) const;
     bool seekByIndex(MpegStream& stream, int frame, FrameChecksum*& checksum);
