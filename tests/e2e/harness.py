@@ -84,6 +84,10 @@ class Harness:
             os.remove(path)
         self._write_alsa(CAPTURE_CONF.format(path=self.capture))
 
+    def use_wave_capture(self):
+        """Each opening's capture starts with a WAV header that names its format."""
+        self._write_alsa(CAPTURE_CONF.format(path=self.capture).replace('"raw"', '"wav"'))
+
     def use_missing_device(self):
         self._write_alsa(MISSING_DEVICE_CONF)
 
