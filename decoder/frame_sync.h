@@ -26,4 +26,11 @@ public:
     // gives them; 0 when none does within the largest frame the body buffer holds,
     // padded or not.
     static int freeFormatSlots(PeekSource& source, uint64_t offset, uint32_t word);
+    // The slots of the free-format frame at offset, found where the frame before ended,
+    // in a stream whose frames so far had learnt slots: those, unless no header follows
+    // at their end and a nearer one holds up (a stream cut and joined to one of smaller
+    // frames). A farther one is left to the search from that end: past a damaged
+    // successor it would take two frames for one.
+    static int expectedFreeFormatSlots(PeekSource& source, uint64_t offset, uint32_t word,
+                                       int learnt);
 };
