@@ -138,9 +138,14 @@ int FrameSync::freeFormatSlots(PeekSource& source, uint64_t offset, uint32_t wor
 
 int FrameSync::expectedFreeFormatSlots(PeekSource& source, uint64_t offset, uint32_t word,
                                        int learnt) {
+    const HeaderWord header(word);
     uint8_t b[4];
-    const uint64_t end = offset + uint64_t(HeaderWord(word).frameSize(learnt));
-    if (source.peek(end, b, 4) < 4 || freeFormatSuccessor(b, word)) return learnt;
+    if (source.peek(offset + uint64_t(header.frameSize(learnt)), b, 4) < 4 ||
+        freeFormatSuccessor(b, word))
+        return learnt;
     const int slots = freeFormatSlots(source, offset, word);
-    return slots > 0 && slots < learnt ? slots : learnt;
+    if (slots == 0) return learnt;
+    const uint64_t next = offset + uint64_t(header.frameSize(slots));
+    if (source.peek(next, b, 4) < 4) return learnt;
+    return freeFormatSlots(source, next, HeaderWord::of(b).word()) == slots ? slots : learnt;
 }
