@@ -15,6 +15,9 @@ import time
 from wine_session import CAPTURE_CONF, MISSING_DEVICE_CONF, WINES, base_environment
 
 ANSWER_SECONDS = 15
+# How long the driver waits out a window that does not answer, so that a slow answer
+# is timed, and only a frozen window fails.
+FREEZE_LIMIT_MS = 20000
 
 
 class TestFailure(Exception):

@@ -258,15 +258,14 @@ def transport(h):
     close_player(h, driver, process)
 
 
-def long_pause(h):
-    """A pause longer than the sink's ten-second wait: the sound is still exact
-    afterwards and the play-through ends (the buffer logic itself is pinned down
-    against a fake device in the unit tests)."""
+def pause_exact(h):
+    """After a pause the sound is still exact and the play-through ends. (A pause
+    longer than the sink's ten-second wait for the device is pinned down against a
+    fake device and clock in the unit tests.)"""
     path = media(h, "pause.mp2", 12)
     process, driver = start_player(h, [h.windows_path(path)])
-    driver.ask(f"send {IDC_PAUSE}")
-    wait_status(driver, "Paused")
-    time.sleep(11)
+    wait_status(driver, "Playing...")
+    pause_and_check_still(h, driver)
     driver.ask(f"post {IDC_PLAY}")
     wait_status(driver, "Stopped", 60)
     check_sound(h.captured(), reference_sound(h, path), pauses=1)
@@ -461,6 +460,6 @@ def pause_play_responsive(h):
 
 if __name__ == "__main__":
     main({f.__name__: f for f in (
-        no_file_commands, play_to_end, formats, hand_over, transport, long_pause, keys, repeat,
+        no_file_commands, play_to_end, formats, hand_over, transport, pause_exact, keys, repeat,
         setup_dialog, recent_files, no_header, no_wave_device, pause_play_responsive,
         play_past_estimate)})

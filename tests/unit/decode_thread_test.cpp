@@ -63,8 +63,8 @@ private:
     std::vector<int16_t> pending_[2];
 };
 
-// The queue the thread posts to; hook runs on the decode thread, with the control
-// block's mutex held, as each message is posted.
+// The queue the thread posts to; hook runs on the decode thread as each message is
+// posted.
 class HookedQueue : public MessageQueue {
 public:
     std::function<void(uint32_t message, uintptr_t wParam)> hook;
@@ -418,27 +418,22 @@ protected:
         PostedMessage taken{};
         return !queue.take(taken, 0);
     }
-    // What the window does: takes the mutex (bounded) and changes the fields.
-    template <typename Change>
-    void ask(Change change) {
-        ASSERT_TRUE(control.mutex.tryLockFor(kGenerousMs)) << "the thread keeps the lock";
-        change();
-        control.mutex.unlock();
-    }
-
     OpenedStream opened{framesOf(kLayer2Stereo, kFrames)};
     MessageQueue queue;
     DeviceControl control;
     platform::Thread thread;
 };
 
-TEST_F(DevicePlay, ThePlayOutHoldsNoLockAndEndsWhenTheDeviceHasPlayed) {
+TEST_F(DevicePlay, ThePlayOutEndsOnlyWhenTheDeviceHasPlayed) {
     control.device.holdsBlocks = true;
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
-    // The device holds all three buffers: the play-out is under way, the lock is free.
-    ask([this] { EXPECT_FALSE(control.finished); });
+    // The device holds all three buffers: the thread waits for them, and neither ends
+    // the run nor says it has ended before the device gives them back.
     EXPECT_FALSE(thread.waitFor(100));
+    EXPECT_FALSE(control.finished);
+    EXPECT_TRUE(nothingMorePosted());
+    EXPECT_TRUE(control.device.played.empty());
     control.slot.restart();
     ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
     ASSERT_TRUE(thread.waitFor(kGenerousMs));
@@ -453,13 +448,11 @@ TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
     control.device.holdsBlocks = true;
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
-    ask([this] {
-        control.seekAsked = DecoderControl::seekRequestOf(1, 40);
-    });
+    control.seekAsked = DecoderControl::seekRequestOf(1, 40);
     ASSERT_TRUE(waitFor(WM_PLAYER_SEEKDONE, 1));
     // Frames 40 to 79 again.
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
-    ask([this] { EXPECT_FALSE(control.finished); });
+    EXPECT_FALSE(control.finished);
     control.slot.restart();
     ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
     ASSERT_TRUE(thread.waitFor(kGenerousMs));
@@ -472,7 +465,7 @@ TEST_F(DevicePlay, AStopDuringThePlayOutResetsTheDeviceAndPostsNothing) {
     control.device.holdsBlocks = true;
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
-    ask([this] { control.stopAsked = true; });
+    control.stopAsked = true;
     ASSERT_TRUE(thread.waitFor(kGenerousMs));
     EXPECT_EQ(thread.exitCode(), 0);
     EXPECT_FALSE(control.finished);
