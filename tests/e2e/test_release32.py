@@ -27,18 +27,20 @@ def conformance_vectors(h):
 
 
 def decode(h):
-    """tarvoly-decode.exe -s gives the host build's bytes and exit status on every
-    vector of the conformance list."""
-    differences = []
+    """tarvoly-decode -s gives the host build's bytes and exit status on every vector of
+    the conformance list: its main run for all of them in one process, and
+    tarvoly-decode.exe itself on the first."""
     started = time.monotonic()
     vectors = conformance_vectors(h)
-    for path in vectors:
+    runs = h.run_decodes([["-s", h.windows_path(path)] for path in vectors], 900)
+    itself = h.run(h.decode_exe, ["-s", h.windows_path(vectors[0])], 300)
+    runs.append((itself.stdout, itself.stderr, itself.returncode))
+    differences = []
+    for path, (out, _, code) in zip(vectors + vectors[:1], runs):
         host = subprocess.run([h.host_decode, "-s", path], capture_output=True, timeout=60)
-        wine = h.run(h.decode_exe, ["-s", h.windows_path(path)], 300)
-        if (wine.stdout, wine.returncode) != (host.stdout, host.returncode):
+        if (out, code) != (host.stdout, host.returncode):
             differences.append(f"{os.path.basename(path)}: host {host.returncode}, "
-                               f"{len(host.stdout)} bytes; i686 {wine.returncode}, "
-                               f"{len(wine.stdout)} bytes")
+                               f"{len(host.stdout)} bytes; i686 {code}, {len(out)} bytes")
     check(not differences, "the i686 decoder differs:\n" + "\n".join(differences))
     print(f"{len(vectors)} vectors identical in {time.monotonic() - started:.0f} s")
 
