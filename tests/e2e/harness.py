@@ -135,7 +135,7 @@ class Harness:
             check(not any("\t" in arg or "\n" in arg for arg in args), f"arguments {args}")
             lines.append("\t".join([self.windows_path(os.path.join(folder, str(number)))] + args))
         exe = self.program("tests/e2e/driver/tarvoly_decode_many.exe")
-        for attempt in (1, 2):
+        for _ in range(2):
             result = subprocess.run([self.wine, exe], input=("\n".join(lines) + "\n").encode(),
                                     env=self.env, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, timeout=seconds)
