@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "decoder/polyphase_filter.h"
 
-#include <cpuid.h>
 #include <immintrin.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "decoder/float4.h"
@@ -195,39 +193,13 @@ typedef float Float8 __attribute__((vector_size(32)));
     }
 }
 
-[[gnu::target("xsave")]] bool systemSavesAvxState() {
-    constexpr unsigned kSseAndAvxState = 6;
-    return (_xgetbv(0) & kSseAndAvxState) == kSseAndAvxState;
-}
-
-// Asked of the processor directly: libgcc's general feature probe would add 5 KB to
-// the executable.
-bool processorHasAvx() {
-    constexpr unsigned kOsSavesState = 1u << 27, kAvx = 1u << 28;
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    return (ecx & (kOsSavesState | kAvx)) == (kOsSavesState | kAvx) && systemSavesAvxState();
-}
-
-// TARVOLY_NO_AVX set (to anything but 0) runs the SSE2 path, as on a processor
-// without AVX: for benchmarks and tests of that path.
-bool avxTurnedOff() {
-    const char* value = std::getenv("TARVOLY_NO_AVX");
-    return value && *value && *value != '0';
-}
-
 }  // namespace
 
-bool PolyphaseFilter::useAvx = processorHasAvx() && !avxTurnedOff();
-
-PolyphaseFilter::PolyphaseFilter(int channel, float scale) : channel_(channel), scale_(scale) {
-    reset();
-}
+PolyphaseFilter::PolyphaseFilter(float scale, bool avx) : scale_(scale), avx_(avx) { reset(); }
 
 void PolyphaseFilter::reset() {
     std::memset(vBuffer1_, 0, sizeof vBuffer1_);
     std::memset(vBuffer2_, 0, sizeof vBuffer2_);
-    std::memset(samples_, 0, sizeof samples_);
     currentV_ = vBuffer1_;
     writePosition_ = kColumns - 1;
 }
@@ -236,15 +208,8 @@ void PolyphaseFilter::computeSlot(const float* subbandSamples, int16_t* out) {
     const int p = writePosition_;
     float* other = currentV_ == vBuffer1_ ? vBuffer2_ : vBuffer1_;
     matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
-    if (useAvx) windowAvx(currentV_, p, scale_, out);
+    if (avx_) windowAvx(currentV_, p, scale_, out);
     else window(currentV_, p, scale_, out);
     writePosition_ = (p + 1) & (kColumns - 1);
     currentV_ = other;
-}
-
-void PolyphaseFilter::computeSamples(SampleSink& sink) {
-    int16_t out[kRows];
-    computeSlot(samples_, out);
-    sink.putSamples(channel_, out, kRows);
-    std::memset(samples_, 0, sizeof samples_);
 }

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder_set.h"
-#include "decoder/band_routing.h"
+#include "decoder/layer12_decoder.h"
 #include "decoder/layer3_decoder.h"
 #include "decoder/polyphase_filter.h"
-#include "decoder/sample_conversion.h"
 #include "output/raw_sample_sink.h"
 #include "output/trimming_sink.h"
 #include "output/wave_file_sink.h"
@@ -26,10 +24,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 // A run's stream has ended and the next one plays on into its sink.
 constexpr int kJoined = 2;
-constexpr int kRawTarget = 1;  // standard output
-constexpr int kSubbands = BandDecoderSet::kSubbands;
-constexpr int kMaxSlots = BandDecoderSet::kMaxSlots;
-constexpr int kMaxSamplesPerFrame = 1152;
 // How long the play-out waits for the device between two looks at the control block.
 constexpr uint32_t kPlayOutSliceMs = 50;
 // How long a paused thread sleeps between two looks at the control block.
@@ -92,8 +86,8 @@ bool samePcm(const FrameHeader& a, const FrameHeader& b, const DecoderControl& c
            channelsOf(a, control) == channelsOf(b, control);
 }
 
-// One run of the thread: the filters, the sink, the band decoders and the Layer III
-// decoder it owns.
+// One run of the thread: the filters, the sink and the frame decoder of the current
+// layer it owns.
 class DecodeRun {
 public:
     DecodeRun(DecoderControl& control, Carried carried);
@@ -116,7 +110,6 @@ private:
     int notOpened();
     void decodeFrame();
     void followLayer();
-    void decodeBands();
     void post(uint32_t message, uintptr_t wParam = 0) { control_.postFromRun(message, wParam); }
     PolyphaseFilter* filter1() { return filter1_ ? &*filter1_ : nullptr; }
 
@@ -130,14 +123,10 @@ private:
     std::optional<PolyphaseFilter> filter1_;
     std::unique_ptr<SampleSink> sink_;
     TrimmingSink* trimming_ = nullptr;  // sink_ itself when it trims, else null
-    BandDecoderSet bands_;
-    // The fast path's buffers: the values of a frame's time slots for each filter and
-    // for none, and the frame's interleaved samples.
-    alignas(16) float filterInput_[2][kMaxSlots * kSubbands];
-    alignas(16) float unusedInput_[kMaxSlots * kSubbands];
-    int16_t frameSamples_[kMaxSamplesPerFrame * 2];
     int currentLayer_;
-    // Made on the first Layer III frame, destroyed on the first frame of another layer.
+    // The current layer's decoder, made on its first frame and destroyed on the first
+    // frame of another layer: one of the two is set once a frame has been decoded.
+    std::unique_ptr<Layer12Decoder> layer12_;
     std::unique_ptr<Layer3Decoder> layer3_;
     // The first frame's header was read by the shell: its checksum is not compared.
     FrameChecksum* checksum_ = nullptr;
@@ -161,11 +150,11 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
       header_(*control.header),
       channelSelect_(header_.mode() == FrameHeader::kSingleChannel ? 1 : control.channelSelect),
       sinkCapacity_(header_.samplesPerFrame()),
-      filter0_(0, scaleOf(control)),
+      filter0_(scaleOf(control), control.avx),
       currentLayer_(0),
       seekNumberDone_(carried.seekNumberDone) {
     bool single = header_.mode() == FrameHeader::kSingleChannel;
-    if (!single && channelSelect_ == 0) filter1_.emplace(1, scaleOf(control));
+    if (!single && channelSelect_ == 0) filter1_.emplace(scaleOf(control), control.avx);
     int channels = channelsOf(header_, control);
     std::unique_ptr<SampleSink> sink =
         carried.sink ? std::move(carried.sink) : makeSink(control, channels);
@@ -184,11 +173,8 @@ Carried DecodeRun::handOver() {
 // (unless it is stopping the play anyway).
 int DecodeRun::notOpened() {
     sink_.reset();
-    {
-        platform::MutexLock lock(control_.mutex);
-        if (control_.stopRequest) return kExitFailure;
-        control_.finished = true;
-    }
+    if (control_.stopAsked) return kExitFailure;
+    control_.finished = true;
     post(WM_PLAYER_FINISHED, kFinishedDeviceOpenFailed);
     return kExitFailure;
 }
@@ -267,6 +253,7 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
     if (streamEnded_) return;
     filter0_.reset();
     if (filter1_) filter1_->reset();
+    if (layer12_) layer12_->seekNotify();
     if (layer3_) layer3_->seekNotify();
     post(WM_PLAYER_SEEKDONE, number);
     post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
@@ -335,44 +322,20 @@ void DecodeRun::decodeFrame() {
     // the sink's buffer: such a frame is dropped.
     if (header_.samplesPerFrame() > sinkCapacity_) return;
     followLayer();
-    if (currentLayer_ == 3) layer3_->decodeFrame();  // flushes the sink itself
-    else decodeBands();
+    // Each flushes the sink itself.
+    if (layer3_) layer3_->decodeFrame();
+    else layer12_->decodeFrame(checksum_);
 }
 
 void DecodeRun::followLayer() {
     if (header_.layer() == currentLayer_) return;
     currentLayer_ = header_.layer();
+    layer12_.reset();
+    layer3_.reset();
     if (currentLayer_ == 3)
         layer3_ = std::make_unique<Layer3Decoder>(stream_, header_, filter0_, filter1(), *sink_, channelSelect_);
     else
-        layer3_.reset();
-}
-
-void DecodeRun::decodeBands() {
-    if (!bands_.readSideInfo(stream_, header_, checksum_)) return;  // damaged: dropped
-
-    // The bands write the values of the frame's time slots, which the filters turn into
-    // its samples. Sub-bands without bits stay 0.
-    const int slots = header_.layer() == 1 ? BandDecoderSet::kGranules : BandDecoderSet::kMaxSlots;
-    std::memset(filterInput_, 0, sizeof filterInput_);
-    const bool both = filter1_.has_value();
-    GranuleRouting routing =
-        routeGranule(channelSelect_, both, filterInput_[0], filterInput_[1], unusedInput_);
-    const int channels = both ? 2 : 1;
-    int16_t* out = frameSamples_;
-    bands_.decodeFrame(routing.channel0, routing.channel1);
-    for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
-        if (!both) {
-            filter0_.computeSlot(filterInput_[0] + kSubbands * slot, out);
-            continue;
-        }
-        int16_t left[kSubbands], right[kSubbands];
-        filter0_.computeSlot(filterInput_[0] + kSubbands * slot, left);
-        filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
-        interleave(left, right, out, kSubbands);
-    }
-    sink_->putInterleaved(frameSamples_, channels, int(out - frameSamples_) / channels);
-    sink_->flush(kRawTarget);
+        layer12_ = std::make_unique<Layer12Decoder>(stream_, header_, filter0_, filter1(), *sink_, channelSelect_);
 }
 
 }  // namespace

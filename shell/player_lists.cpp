@@ -16,9 +16,8 @@ constexpr int kBackward = -1;
 void Player::openListFile(const std::string& name) {
     leaveList();
     stopPlayback();
-    openList_.setOwnerWindow(view_.ownerHandle());
-    playQueue_.setOwnerWindow(view_.ownerHandle());
-    if (openList_.load(name.c_str(), false, false) == 0) {  // it has shown its box
+    list_.setOwnerWindow(view_.ownerHandle());
+    if (list_.load(name) == 0) {  // it has shown its box
         if (recentLists_.remove(name.c_str())) recentChanged(recentLists_);
         leaveList();
         enterNoFileState();
@@ -27,18 +26,17 @@ void Player::openListFile(const std::string& name) {
     view_.setTitle(list_paths::fileNamePart(name));
     recentLists_.add(name.c_str());
     recentChanged(recentLists_);
-    playList(openList_);
+    playList(list_.openList());
 }
 
 void Player::playList(const Playlist& list) {
-    playQueue_.assignFrom(list);
-    listOrder_.start(playQueue_.count());
+    list_.start(list);
     enableListCommands(true);
     openEntryFrom(0, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);
 }
 
 void Player::leaveList() {
-    listOrder_.stop();
+    list_.stop();
     enableListCommands(false);
 }
 
@@ -53,23 +51,22 @@ void Player::enableListCommands(bool enabled) {
 }
 
 void Player::openEntryFrom(int position, int step, bool wrap, AfterOpen after, NoEntry noEntry) {
-    entryStep_ = step;
-    entryWrap_ = wrap;
-    noEntry_ = noEntry;
-    int index = listOrder_.pick(position, step, wrap);
-    if (index < 0 || index >= playQueue_.count()) {
+    openEntry(list_.pickEntry(position, step, wrap, noEntry), after);
+}
+
+void Player::openEntry(std::optional<int> index, AfterOpen after) {
+    if (!index) {
         noEntryOpens();
         return;
     }
-    playQueue_.setCurrentIndex(index);
-    startOpen(playQueue_.entryAt(index).path, after);
-    entryOpening_ = true;
+    startOpen(list_.path(*index), after);
+    list_.opening = true;
     // "Stopped" comes once the entry it stops on is open.
     view_.setStatus(PlayerView::StatusPart::kState, shell_messages::kOpening);
 }
 
 void Player::entryOpened() {
-    entryOpening_ = false;
+    list_.opening = false;
     showTitle();
     enterReadyState();
     disableStop();
@@ -80,15 +77,11 @@ void Player::entryOpened() {
 }
 
 // An entry that fails has its box once, and the next one is tried.
-void Player::entryFailed() {
-    int index = playQueue_.currentIndex();
-    listOrder_.markFailed(index);
-    openEntryFrom(index, entryStep_, entryWrap_, afterOpen_, noEntry_);
-}
+void Player::entryFailed() { openEntry(list_.pickAfterFailure(), afterOpen_); }
 
 // After the last entry the player exits, or waits on the first entry that opens.
 void Player::noEntryOpens() {
-    if (noEntry_ == NoEntry::kAfterLast) {
+    if (list_.noEntry() == NoEntry::kAfterLast) {
         if (state_.endOfPlay(settings_.ExitAfterPlay != 0) == PlayerState::EndAction::kExit) {
             exitProgram();
             return;
@@ -103,16 +96,16 @@ void Player::noEntryOpens() {
 // follows the last.
 void Player::entryFinished() {
     stopPlayback();
-    openEntryFrom(playQueue_.currentIndex() + 1, kForward, state_.repeat, AfterOpen::kPlay,
+    openEntryFrom(list_.currentIndex() + 1, kForward, state_.repeat, AfterOpen::kPlay,
                   NoEntry::kAfterLast);
 }
 
-void Player::nextInList() { moveInList(playQueue_.nextIndex(), kForward); }
+void Player::nextInList() { moveInList(list_.nextIndex(), kForward); }
 
-void Player::previousInList() { moveInList(playQueue_.previousIndex(), kBackward); }
+void Player::previousInList() { moveInList(list_.previousIndex(), kBackward); }
 
 void Player::moveInList(int position, int step) {
-    if (!listOrder_.active() || position < 0) return;
+    if (!list_.active() || position < 0) return;
     state_.exitAfterPlayArmed = false;
     stopPlayback();
     openEntryFrom(position, step, true, AfterOpen::kPlay, NoEntry::kEndList);

@@ -20,7 +20,7 @@ void Player::openNameList(const std::vector<std::string>& names) {
         enterNoFileState();
         return;
     }
-    playQueue_.setOwnerWindow(view_.ownerHandle());
+    list_.setOwnerWindow(view_.ownerHandle());
     view_.setTitle("");
     playList(list);
 }

@@ -17,7 +17,7 @@ public:
                          kNextInList, kPreviousInList };
     enum class BoxIcon { kError, kWarning, kInformation };
     // Work the player gives itself for later, from the message loop.
-    enum class Later { kOpenQueued, kShowBoxes, kRetryCommands, kNextHeard };
+    enum class Later { kOpenQueued, kShowBoxes, kRetryFollow, kNextHeard };
 
     virtual ~PlayerView() = default;
 

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The run the shell gave the play: every message carries it.
+constexpr uint32_t kRun = 1;
+
 // What the fake wave sink was handed: one interleaved block per flush.
 struct Recording {
     int channels = 0;
@@ -92,7 +95,7 @@ struct ThreadRun {
         control.header = &opened.header;
         control.window = &queue;
         control.waveSinkFactory = makeRecordingSink;
-        control.beginRun();
+        control.runId = kRun;
     }
     void go() {
         ASSERT_TRUE(opened.opened);
@@ -343,22 +346,6 @@ TEST(DecodeThread, RandomBytesDecodeOrEndCleanly) {
     platform::setMessageBoxHandler(nullptr);
 }
 
-TEST(DecodeThread, MessagesNameTheirRunAndAnEarlierRunIsStale) {
-    ThreadRun run(framesOf(kLayer2Stereo, 20));
-    run.go();
-    const uint32_t first = run.control.runId;
-    EXPECT_TRUE(run.control.isCurrentRun(intptr_t(first)));
-    // The shell opens the next file: the messages of the first play still queued are
-    // stale, and so is everything once no play runs.
-    run.control.beginRun();
-    EXPECT_NE(run.control.runId.load(), first);
-    EXPECT_FALSE(run.control.isCurrentRun(intptr_t(first)));
-    EXPECT_TRUE(run.control.isCurrentRun(intptr_t(run.control.runId.load())));
-    run.control.endRun();
-    EXPECT_FALSE(run.control.isCurrentRun(0));
-    EXPECT_FALSE(run.control.isCurrentRun(intptr_t(first)));
-}
-
 // ---- The end of the stream, through the wave sink and a fake device ----
 
 constexpr uint32_t kGenerousMs = 10000;
@@ -402,14 +389,14 @@ protected:
         control.header = &opened.header;
         control.window = &queue;
         control.waveSinkFactory = makeFakeWaveSink;
-        control.beginRun();
+        control.runId = kRun;
         ASSERT_TRUE(thread.start(DecodeThreadProc, &control));
     }
     // Takes the messages up to the first of that kind; false if none comes.
     bool waitFor(uint32_t message, uintptr_t wParam) {
         PostedMessage taken{};
         while (queue.take(taken, kGenerousMs)) {
-            EXPECT_TRUE(control.isCurrentRun(taken.lParam));
+            EXPECT_EQ(uint32_t(taken.lParam), kRun);
             if (taken.message == message && taken.wParam == wParam) return true;
         }
         return false;
@@ -418,6 +405,7 @@ protected:
         PostedMessage taken{};
         return !queue.take(taken, 0);
     }
+
     OpenedStream opened{framesOf(kLayer2Stereo, kFrames)};
     MessageQueue queue;
     DeviceControl control;
@@ -505,7 +493,7 @@ TEST_F(DevicePlay, AFailingDeviceEndsThePlayAsADeviceFailure) {
         control.header = &opened.header;
         control.window = &queue;
         control.waveSinkFactory = makeFakeWaveSink;
-        control.beginRun();
+        control.runId = kRun;
         platform::Thread player;
         ASSERT_TRUE(player.start(DecodeThreadProc, &control));
         ASSERT_TRUE(player.waitFor(kGenerousMs));
@@ -829,7 +817,7 @@ struct JoinRun {
         control.header = &playing.header;
         control.window = &queue;
         control.waveSinkFactory = makeRecordingSink;
-        control.beginRun();
+        control.runId = kRun;
         firstRun = control.runId;
         control.followStream = &following.stream;
         control.followHeader = &following.header;

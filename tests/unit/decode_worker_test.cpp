@@ -90,9 +90,9 @@ TEST(DecodeWorker, AWorkerStuckInItsDeviceIsLetGoAndEndsAlone) {
     std::shared_ptr<Gate> held = currentGate;
     run.worker->open(fixturePath("tagged/lame-cbr.mp3"));
     ASSERT_EQ(run.next().wParam, 1u);
-    ASSERT_TRUE(run.worker->play());
+    run.worker->play();
     ASSERT_TRUE(held->entered.wait(kGenerousMs));
-    ASSERT_TRUE(run.worker->seek(50, 1));
+    run.worker->seek(50, 1);
     run.worker.reset();
     EXPECT_FALSE(held->destroyed);
     held->release.release();
@@ -108,11 +108,11 @@ TEST(DecodeWorker, PausedItWaitsAndResumedItPlaysToTheEnd) {
     std::shared_ptr<Gate> held = currentGate;
     run.worker->open(fixturePath("tagged/lame-cbr.mp3"));
     ASSERT_EQ(run.next().wParam, 1u);
-    ASSERT_TRUE(run.worker->play());
+    run.worker->play();
     ASSERT_TRUE(held->entered.wait(kGenerousMs));
-    ASSERT_TRUE(run.worker->pause());
+    run.worker->pause();
     held->release.release();
-    ASSERT_TRUE(run.worker->resume());
+    run.worker->resume();
     PostedMessage message{};
     do message = run.next();
     while (message.message == WM_PLAYER_POSITION);

@@ -91,7 +91,7 @@ private:
 };
 
 // Workers that do only what the test makes them do: each call is logged, and a busy
-// worker refuses the transport commands.
+// worker refuses a follow.
 struct FakeWorkerLog {
     std::string name;
     uint32_t run = 0;
@@ -127,7 +127,8 @@ public:
         return log_->follows && name.find(".wav") == std::string::npos;
     }
     bool follow(const std::string& name, uint32_t run) override {
-        if (!command("follow " + name)) return false;
+        if (log_->busy) return false;
+        log_->calls.push_back("follow " + name);
         if (name.empty()) return true;
         log_->followRun = run;
         log_->followed[run] = name;
@@ -142,21 +143,15 @@ public:
         log_->playing = log_->followed[run];
         log_->run = run;
     }
-    bool play() override { return command("play"); }
-    bool pause() override { return command("pause"); }
-    bool resume() override { return command("resume"); }
-    bool seek(int32_t target, uint32_t number) override {
-        return command("seek " + std::to_string(target) + " #" + std::to_string(number));
+    void play() override { log_->calls.push_back("play"); }
+    void pause() override { log_->calls.push_back("pause"); }
+    void resume() override { log_->calls.push_back("resume"); }
+    void seek(int32_t target, uint32_t number) override {
+        log_->calls.push_back("seek " + std::to_string(target) + " #" + std::to_string(number));
     }
-    bool endsPlay(uintptr_t, intptr_t) override { return false; }
     Error error() const override { return log_->error; }
 
 private:
-    bool command(const std::string& call) {
-        if (log_->busy) return false;
-        log_->calls.push_back(call);
-        return true;
-    }
     std::shared_ptr<FakeWorkerLog> log_;
 };
 

@@ -206,49 +206,6 @@ TEST(Player, AWaveDeviceThatDoesNotOpenKeepsTheWindowOnTheFile) {
     }
 }
 
-// A worker busy with another command does not make a command wait or go: it is given
-// again once the clock has moved on, and a stop drops it with the worker.
-TEST(Player, CommandsABusyWorkerRefusesAreGivenAgainLater) {
-    PlayerHarness h;
-    FakeWorkerLog& worker = h.play("a.mp3");
-    worker.busy = true;
-    h.player.pauseCommand();
-    h.view.bar = 500;
-    h.player.stepBack();
-    h.loop();
-    EXPECT_EQ(h.view.state(), "Paused");
-    EXPECT_TRUE(h.view.enabled(Command::kPlay));
-    EXPECT_EQ(h.view.bar, 375);
-    EXPECT_EQ(worker.calls.back(), "play");
-
-    h.view.advance(Player::kRetryMs);
-    h.loop();
-    EXPECT_EQ(worker.calls.back(), "play");  // still busy
-    worker.busy = false;
-    h.view.advance(Player::kRetryMs);
-    h.loop();
-    EXPECT_EQ(worker.calls, (std::vector<std::string>{"open a.mp3", "play", "seek 375 #1", "pause"}));
-
-    // Paused and resumed before the worker could take either: nothing is lost or doubled.
-    worker.busy = true;
-    h.player.playCommand();
-    h.player.pauseCommand();
-    h.player.playCommand();
-    worker.busy = false;
-    h.view.advance(Player::kRetryMs);
-    h.loop();
-    EXPECT_EQ(worker.calls.back(), "resume");
-    EXPECT_EQ(h.view.state(), "Playing...");
-
-    worker.busy = true;
-    h.player.stepForward();
-    h.player.stopCommand();
-    EXPECT_TRUE(worker.destroyed);
-    h.view.advance(Player::kRetryMs);
-    h.loop();
-    EXPECT_EQ(h.workers.last().calls, std::vector<std::string>{"open a.mp3"});
-}
-
 // Only the latest seek's done lets reports move the bar again.
 TEST(Player, ReportsOfOtherRunsAndEarlierSeeksLeaveTheBarAlone) {
     PlayerHarness h;
@@ -570,6 +527,42 @@ protected:
         return given;
     }
 };
+
+// A worker still opening the follow before refuses the next: it is given again once
+// the clock has moved on, the commands meanwhile go at once, and a stop drops it.
+TEST_F(PlayerFollows, AFollowTheWorkerRefusesIsGivenAgainLater) {
+    openList("a.mp3\nb.mp3\n");
+    FakeWorkerLog& playing = worker();
+    followOpens(true);
+    followJoins();
+    const std::vector<std::string> nothingAfterB{"b.mp3", ""};
+    EXPECT_EQ(follows(), nothingAfterB);
+    playing.busy = true;
+    h.player.toggleRepeat();  // a follows b now
+    h.player.pauseCommand();
+    h.player.playCommand();
+    h.loop();
+    EXPECT_EQ(follows(), nothingAfterB);
+    h.view.advance(FollowPlan::kRetryMs);
+    h.loop();
+    EXPECT_EQ(follows(), nothingAfterB);  // still busy
+    playing.busy = false;
+    h.view.advance(FollowPlan::kRetryMs);
+    h.loop();
+    EXPECT_EQ(follows(), (std::vector<std::string>{"b.mp3", "", "a.mp3"}));
+    std::vector<std::string> transport(playing.calls.end() - 3, playing.calls.end() - 1);
+    EXPECT_EQ(transport, (std::vector<std::string>{"pause", "resume"}));
+
+    playing.busy = true;
+    h.player.toggleRepeat();
+    h.player.toggleRepeat();  // a again, refused
+    h.player.stopCommand();
+    EXPECT_TRUE(playing.destroyed);
+    playing.busy = false;
+    h.view.advance(FollowPlan::kRetryMs);
+    h.loop();
+    EXPECT_EQ(h.workers.last().calls, std::vector<std::string>{"open a.mp3"});
+}
 
 TEST_F(PlayerFollows, EachEntryFollowsOnTheSameWorkerAndShowsOnceHeard) {
     (*h.workers.tags)["b.mp3"] = {"Bee", "Band", "", "", ""};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "decoder/band_decoder.h"
+#include "support/band_decoder.h"
 
 // A Layer I sub-band of a single-channel frame: 12 samples a frame.
 class Layer1Band : public BandDecoder {
@@ -12,10 +12,9 @@ public:
                            FrameChecksum* checksum) override;
     void readScaleIndices(MpegStream& stream, const FrameHeader& header) override;
     bool readSampleCodes(MpegStream& stream) override;
-    bool emitSample(int channelSelect, PolyphaseFilter* filter0,
-                    PolyphaseFilter* filter1) override;
+    bool emitSample(int channelSelect, SubbandInputFilter* filter0,
+                    SubbandInputFilter* filter1) override;
     void readScaleSelection(MpegStream&, FrameChecksum*) override {}
-    void addCodeRuns(BandCodeRuns& runs) const override;
 
 protected:
     // One channel's allocation, scale factor and latest requantised (unscaled) sample;
@@ -29,8 +28,6 @@ protected:
         void readScalefactor(MpegStream& stream);
         void readSample(MpegStream& stream);
         float value() const { return sample * scalefactor; }
-        // The run added, or null.
-        BandCodeRun* addCodeRun(BandCodeRuns& runs, int subband, int channel, bool intensity) const;
     };
 
     // Counts the samples of the frame; true after the twelfth.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "decoder/layer1_band.h"
+#include "support/layer1_band.h"
 
 // A Layer I sub-band in intensity stereo: one set of samples, a scale factor per channel.
 class Layer1IntensityBand : public Layer1Band {
@@ -9,9 +9,8 @@ public:
     explicit Layer1IntensityBand(int subband) : Layer1Band(subband) {}
 
     void readScaleIndices(MpegStream& stream, const FrameHeader& header) override;
-    bool emitSample(int channelSelect, PolyphaseFilter* filter0,
-                    PolyphaseFilter* filter1) override;
-    void addCodeRuns(BandCodeRuns& runs) const override;
+    bool emitSample(int channelSelect, SubbandInputFilter* filter0,
+                    SubbandInputFilter* filter1) override;
 
 private:
     float scalefactor1_ = 0.0f;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "decoder/layer1_band.h"
+#include "support/layer1_band.h"
 
 // A Layer I sub-band coded as two independent channels.
 class Layer1StereoBand : public Layer1Band {
@@ -12,9 +12,8 @@ public:
                            FrameChecksum* checksum) override;
     void readScaleIndices(MpegStream& stream, const FrameHeader& header) override;
     bool readSampleCodes(MpegStream& stream) override;
-    bool emitSample(int channelSelect, PolyphaseFilter* filter0,
-                    PolyphaseFilter* filter1) override;
-    void addCodeRuns(BandCodeRuns& runs) const override;
+    bool emitSample(int channelSelect, SubbandInputFilter* filter0,
+                    SubbandInputFilter* filter1) override;
 
 private:
     Channel channel1_;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "decoder/band_routing.h"
+#include "decoder/band_code_runs.h"
 #include "decoder/layer12_tables.h"
-#include "decoder/layer1_band.h"
-#include "decoder/layer1_intensity_band.h"
-#include "decoder/layer1_stereo_band.h"
+#include "support/band_routing.h"
+#include "support/layer1_band.h"
+#include "support/layer1_intensity_band.h"
+#include "support/layer1_stereo_band.h"
 
 namespace {
 
@@ -30,18 +31,6 @@ void Layer1Band::Channel::readSample(MpegStream& stream) {
                           requantization.offset);
 }
 
-BandCodeRun* Layer1Band::Channel::addCodeRun(BandCodeRuns& runs, int subband, int channel,
-                                             bool intensity) const {
-    if (!allocation) return nullptr;
-    BandCodeRun::Coding coding;
-    coding.bits = uint8_t(allocation + 1);
-    coding.factor = kLayer1Requantization[allocation].factor;
-    coding.offset = kLayer1Requantization[allocation].offset;
-    BandCodeRun* run = runs.add(coding, subband, channel, intensity);
-    if (run) run->scalefactors[0] = scalefactor;
-    return run;
-}
-
 bool Layer1Band::nextSample() {
     if (++sampleCounter_ < kSamplesPerFrame) return false;
     sampleCounter_ = 0;
@@ -63,13 +52,9 @@ bool Layer1Band::readSampleCodes(MpegStream& stream) {
 }
 
 // A single-channel frame has only channel 0, whichever channel was asked for.
-bool Layer1Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
+bool Layer1Band::emitSample(int, SubbandInputFilter* filter0, SubbandInputFilter*) {
     filter0->inputSample(channel0_.value(), subband_);
     return true;
-}
-
-void Layer1Band::addCodeRuns(BandCodeRuns& runs) const {
-    channel0_.addCodeRun(runs, subband_, 0, false);
 }
 
 void Layer1StereoBand::readBitAllocation(MpegStream& stream, const FrameHeader& header,
@@ -89,15 +74,10 @@ bool Layer1StereoBand::readSampleCodes(MpegStream& stream) {
     return nextSample();
 }
 
-bool Layer1StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
-                                  PolyphaseFilter* filter1) {
+bool Layer1StereoBand::emitSample(int channelSelect, SubbandInputFilter* filter0,
+                                  SubbandInputFilter* filter1) {
     routeStereo(channelSelect, filter0, filter1, subband_, channel0_.value(), channel1_.value());
     return true;
-}
-
-void Layer1StereoBand::addCodeRuns(BandCodeRuns& runs) const {
-    Layer1Band::addCodeRuns(runs);
-    channel1_.addCodeRun(runs, subband_, 1, false);
 }
 
 void Layer1IntensityBand::readScaleIndices(MpegStream& stream, const FrameHeader& header) {
@@ -105,15 +85,10 @@ void Layer1IntensityBand::readScaleIndices(MpegStream& stream, const FrameHeader
     if (channel0_.allocation) scalefactor1_ = kScaleFactors[stream.getBits(6)];
 }
 
-bool Layer1IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
-                                     PolyphaseFilter* filter1) {
+bool Layer1IntensityBand::emitSample(int channelSelect, SubbandInputFilter* filter0,
+                                     SubbandInputFilter* filter1) {
     float sample = channel0_.sample;
     routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor,
                 sample * scalefactor1_);
     return true;
-}
-
-void Layer1IntensityBand::addCodeRuns(BandCodeRuns& runs) const {
-    if (BandCodeRun* run = channel0_.addCodeRun(runs, subband_, 0, true))
-        run->otherScalefactors[0] = scalefactor1_;
 }

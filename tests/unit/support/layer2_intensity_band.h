@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "decoder/layer2_stereo_band.h"
+#include "support/layer2_stereo_band.h"
 
 // A Layer II sub-band in intensity stereo: the channels share one allocation and one
 // set of samples but keep their own scale-factor selection and scale factors.
@@ -12,6 +12,6 @@ public:
     void readBitAllocation(MpegStream& stream, const FrameHeader& header,
                            FrameChecksum* checksum) override;
     bool readSampleCodes(MpegStream& stream) override;
-    bool emitSample(int channelSelect, PolyphaseFilter* filter0,
-                    PolyphaseFilter* filter1) override;
+    bool emitSample(int channelSelect, SubbandInputFilter* filter0,
+                    SubbandInputFilter* filter1) override;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "decoder/band_decoder.h"
+#include "support/band_decoder.h"
 #include "decoder/layer12_tables.h"
 
 // A Layer II sub-band of a single-channel frame: 12 granules of 3 samples a frame.
@@ -13,8 +13,8 @@ public:
                            FrameChecksum* checksum) override;
     void readScaleIndices(MpegStream& stream, const FrameHeader& header) override;
     bool readSampleCodes(MpegStream& stream) override;
-    bool emitSample(int channelSelect, PolyphaseFilter* filter0,
-                    PolyphaseFilter* filter1) override;
+    bool emitSample(int channelSelect, SubbandInputFilter* filter0,
+                    SubbandInputFilter* filter1) override;
     void readScaleSelection(MpegStream& stream, FrameChecksum* checksum) override;
 
 protected:

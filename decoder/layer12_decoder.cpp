@@ -1,47 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "decoder/band_decoder_set.h"
+#include "decoder/layer12_decoder.h"
 
-#include <algorithm>
-#include <new>
+#include <cstring>
 
 #include "decoder/float4.h"
-#include "decoder/layer1_band.h"
-#include "decoder/layer1_intensity_band.h"
-#include "decoder/layer1_stereo_band.h"
-#include "decoder/layer2_band.h"
-#include "decoder/layer2_intensity_band.h"
-#include "decoder/layer2_stereo_band.h"
+#include "decoder/sample_conversion.h"
 
 namespace {
 
-constexpr size_t kSlotBytes =
-    std::max({sizeof(Layer1Band), sizeof(Layer1StereoBand), sizeof(Layer1IntensityBand),
-              sizeof(Layer2Band), sizeof(Layer2StereoBand), sizeof(Layer2IntensityBand)});
-constexpr size_t kSlotAlignment =
-    std::max({alignof(Layer1Band), alignof(Layer1StereoBand), alignof(Layer1IntensityBand),
-              alignof(Layer2Band), alignof(Layer2StereoBand), alignof(Layer2IntensityBand)});
-
-// The band classes of one layer: single channel, two channels, intensity stereo.
-template <class Single, class Stereo, class Intensity>
-struct LayerBands {
-    template <class Band>
-    static BandDecoder* make(void* slot, int subband) {
-        return new (slot) Band(subband);
-    }
-    static BandDecoder* make(void* slot, int subband, const FrameHeader& header) {
-        if (header.mode() == FrameHeader::kSingleChannel) return make<Single>(slot, subband);
-        if (header.mode() == FrameHeader::kJointStereo && subband >= header.intensityBound())
-            return make<Intensity>(slot, subband);
-        return make<Stereo>(slot, subband);
-    }
-};
-
-using Layer1Bands = LayerBands<Layer1Band, Layer1StereoBand, Layer1IntensityBand>;
-using Layer2Bands = LayerBands<Layer2Band, Layer2StereoBand, Layer2IntensityBand>;
-
-constexpr int kSubbands = BandDecoderSet::kSubbands;
-constexpr int kSlotsPerGranule = BandDecoderSet::kSlotsPerGranule;
-constexpr int kGranules = BandDecoderSet::kGranules;
+constexpr int kFlushTarget = 1;  // standard output, where a raw sink writes
+constexpr int kSubbands = Layer12Decoder::kSubbands;
+constexpr int kSlotsPerGranule = Layer12Decoder::kSlotsPerGranule;
+constexpr int kGranules = Layer12Decoder::kGranules;
 constexpr int kGranulesPerPart = 4;  // Layer II granules served by each scale factor
 
 // Where a run's values go, and scaled by what, held in locals: the stores through out
@@ -141,56 +111,57 @@ void decodeRun(const BandCodeRun& run, const RunTarget& target, const BandCodeRe
     }
 }
 
-}  // namespace
-
-struct BandDecoderSet::Storage {
-    alignas(kSlotAlignment) unsigned char slots[kSubbands][kSlotBytes];
+// Where channel 0 and channel 1 of every band write, given the input buffers of the
+// two filters and one that no filter reads: both channels asked for with two filters,
+// else the left one alone (also for "both" without a second filter), else the right.
+struct Routing {
+    float* channel0;
+    float* channel1;
 };
 
-BandDecoderSet::BandDecoderSet() : storage_(std::make_unique<Storage>()) {}
-
-BandDecoderSet::~BandDecoderSet() { clear(); }
-
-void BandDecoderSet::build(const FrameHeader& header) {
-    if (header.layer() == 1) makeBands<Layer1Bands>(header);
-    else makeBands<Layer2Bands>(header);
+Routing routeChannels(int channelSelect, bool twoFilters, float* filterInput0,
+                      float* filterInput1, float* unused) {
+    if (channelSelect == 0 && twoFilters) return {filterInput0, filterInput1};
+    if (channelSelect == 0 || channelSelect == 1) return {filterInput0, unused};
+    return {unused, filterInput0};
 }
 
-// Decoding builds only Layer I bands: the Layer II ones, which the tests compare the
-// fast path with, then stay out of the program.
-template <class Bands>
-void BandDecoderSet::makeBands(const FrameHeader& header) {
-    clear();
-    int count = std::clamp(header.subbandCount(), 0, kSubbands);
-    for (int subband = 0; subband < count; ++subband)
-        bands_[subband] = Bands::make(storage_->slots[subband], subband, header);
-    count_ = count;
+}  // namespace
+
+Layer12Decoder::Layer12Decoder(MpegStream& stream, FrameHeader& header, PolyphaseFilter& filter0,
+                               PolyphaseFilter* filter1, SampleSink& sink, int channelSelect)
+    : stream_(stream),
+      header_(header),
+      filter0_(filter0),
+      filter1_(filter1),
+      sink_(sink),
+      channelSelect_(channelSelect) {}
+
+void Layer12Decoder::decodeFrame(FrameChecksum* checksum) {
+    if (!readSideInfo(checksum)) return;  // damaged: dropped
+    // Sub-bands without bits stay 0.
+    std::memset(filterInput_, 0, sizeof filterInput_);
+    const Routing routing =
+        routeChannels(channelSelect_, filter1_ != nullptr, filterInput_[0], filterInput_[1], unusedInput_);
+    decodeRuns(routing.channel0, routing.channel1);
+    synthesize(header_.layer() == 1 ? kGranules : kMaxSlots);
 }
 
-bool BandDecoderSet::readSideInfo(MpegStream& stream, FrameHeader& header,
-                                  FrameChecksum* checksum) {
-    if (header.layer() == 2) {
-        clear();
-        reader_ = BandCodeReader(stream);
-        layer2_.readSelection(reader_, header, checksum, runs_);
-        if (checksum && !header.checksumOk()) return false;
+bool Layer12Decoder::readSideInfo(FrameChecksum* checksum) {
+    reader_ = BandCodeReader(stream_);
+    if (header_.layer() == 2) {
+        layer2_.readSelection(reader_, header_, checksum, runs_);
+        if (checksum && !header_.checksumOk()) return false;
         layer2_.readScalefactors(reader_, runs_);
         return true;
     }
-    makeBands<Layer1Bands>(header);
-    for (int subband = 0; subband < count_; ++subband)
-        bands_[subband]->readBitAllocation(stream, header, checksum);
-    if (checksum && !header.checksumOk()) return false;
-    runs_.clear();
-    for (int subband = 0; subband < count_; ++subband) {
-        bands_[subband]->readScaleIndices(stream, header);
-        bands_[subband]->addCodeRuns(runs_);
-    }
-    reader_ = BandCodeReader(stream);
+    layer1_.readAllocation(reader_, header_, checksum);
+    if (checksum && !header_.checksumOk()) return false;
+    layer1_.readScalefactors(reader_, runs_);
     return true;
 }
 
-void BandDecoderSet::decodeFrame(float* out0, float* out1) {
+void Layer12Decoder::decodeRuns(float* out0, float* out1) const {
     const uint32_t first = reader_.position();
     for (int i = 0; i < runs_.count; ++i) {
         const BandCodeRun& run = runs_.runs[i];
@@ -198,10 +169,20 @@ void BandDecoderSet::decodeFrame(float* out0, float* out1) {
     }
 }
 
-void BandDecoderSet::clear() {
-    for (int subband = 0; subband < count_; ++subband) {
-        bands_[subband]->~BandDecoder();
-        bands_[subband] = nullptr;
+void Layer12Decoder::synthesize(int slots) {
+    const int channels = filter1_ ? 2 : 1;
+    int16_t* out = frameSamples_;
+    for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
+        const float* input = filterInput_[0] + kSubbands * slot;
+        if (!filter1_) {
+            filter0_.computeSlot(input, out);
+            continue;
+        }
+        int16_t left[kSubbands], right[kSubbands];
+        filter0_.computeSlot(input, left);
+        filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
+        interleave(left, right, out, kSubbands);
     }
-    count_ = 0;
+    sink_.putInterleaved(frameSamples_, channels, slots * kSubbands);
+    sink_.flush(kFlushTarget);
 }

@@ -1,94 +1,28 @@
 // SPDX-License-Identifier: MIT
-#include <iterator>
-
-#include "decoder/band_routing.h"
+#include "decoder/band_code_runs.h"
 #include "decoder/layer2_class_reading.h"
-#include "decoder/layer2_band.h"
-#include "decoder/layer2_intensity_band.h"
 #include "decoder/layer2_scalefactors.h"
-#include "decoder/layer2_stereo_band.h"
+#include "support/band_routing.h"
+#include "support/layer2_band.h"
+#include "support/layer2_intensity_band.h"
+#include "support/layer2_stereo_band.h"
 
 namespace {
 
 constexpr int kGranulesPerFrame = 12;
 constexpr int kSamplesPerGranule = 3;
 
-// The three samples of each codeword of a grouped class, first sample in the least
-// significant digit; digit d of Steps becomes (2d - (Steps - 1)) / Steps. A row for
-// every codeword of Bits, those past the last group silent, so that a codeword needs no
-// check; four values a row, the last 0, for vector loads. Filled at start-up rather than by the compiler: stored in the executable they
-// took 10 KB.
-template <int Steps, int Bits>
-struct Ungrouping {
-    static constexpr int kCodes = Steps * Steps * Steps;
-    static_assert(kCodes <= 1 << Bits);
-    float samples[1 << Bits][4] = {};
-
-    [[gnu::cold]] Ungrouping() {
-        for (int code = 0; code < kCodes; ++code) {
-            int rest = code;
-            for (int k = 0; k < 3; ++k) {
-                samples[code][k] = float(2 * (rest % Steps) - (Steps - 1)) / float(Steps);
-                rest /= Steps;
-            }
-        }
-    }
-};
-
-const Ungrouping<3, 5> kUngroup3;
-const Ungrouping<5, 7> kUngroup5;
-const Ungrouping<9, 10> kUngroup9;
-
-// Three codes read at once fit in the 32 bits of one read.
-constexpr unsigned kMaxPackedBits = 10;
-
-// A grouped class reads its codewords through the table, which has a row for each. A
-// class of another width (there is none) would read past it: it would read nothing.
-template <int Steps, int Bits>
-void group(BandCodeRun::Coding& coding, const Ungrouping<Steps, Bits>& table) {
-    coding.kind = BandCodeRun::kGrouped;
-    coding.groups = table.samples;
-    coding.groupCount = coding.bits == Bits ? table.kCodes : 0;
-    if (coding.bits != Bits) coding.bits = 0;
-}
-
-// How the fast path reads and requantises a class's codes.
-BandCodeRun::Coding codingOf(const QuantizationClass& quantization) {
-    BandCodeRun::Coding coding;
-    coding.bits = quantization.bits;
-    coding.factor = 2.0f / float(1 << quantization.bits);
-    coding.offset = quantization.D;
-    coding.C = quantization.C;
-    coding.codeOffset = 1 - (1 << (quantization.bits - 1));
-    coding.step = coding.factor * quantization.C;
-    const bool stepExact = quantization.D == coding.factor;
-    coding.kind = quantization.bits <= kMaxPackedBits && stepExact ? BandCodeRun::kPacked
-                                                                  : BandCodeRun::kSingle;
-    switch (quantization.steps) {
-    case 3: group(coding, kUngroup3); break;
-    case 5: group(coding, kUngroup5); break;
-    case 9: group(coding, kUngroup9); break;
-    }
-    return coding;
-}
-
-// Each class's reading, found at start-up.
-struct ClassReadings {
-    Layer2ClassReading of[std::size(kQuantizationClasses)];
-    [[gnu::cold]] ClassReadings() : of() {
-        for (size_t i = 0; i < std::size(kQuantizationClasses); ++i)
-            of[i] = {&kQuantizationClasses[i], codingOf(kQuantizationClasses[i])};
-    }
-};
-
-const ClassReadings kClassReadings;
-
 // Sub-bands beyond a table's sblimit carry no allocation field.
 constexpr AllocationRow kNoAllocation = {};
 
-}  // namespace
+// The three values of a grouped codeword. Codes beyond the last group are illegal:
+// that group is silent.
+const float* groupValues(const float (*groups)[4], uint32_t groupCount, uint32_t code) {
+    static constexpr float kSilentGroup[3] = {};
+    return code < groupCount ? groups[code] : kSilentGroup;
+}
 
-const Layer2ClassReading* Layer2ClassReading::all() { return kClassReadings.of; }
+}  // namespace
 
 void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow& row,
                                          FrameChecksum* checksum) {
@@ -161,7 +95,7 @@ bool Layer2Band::readSampleCodes(MpegStream& stream) {
 }
 
 // A single-channel frame has only channel 0, whichever channel was asked for.
-bool Layer2Band::emitSample(int, PolyphaseFilter* filter0, PolyphaseFilter*) {
+bool Layer2Band::emitSample(int, SubbandInputFilter* filter0, SubbandInputFilter*) {
     filter0->inputSample(channel0_.value(groupPosition_, part_), subband_);
     return nextPosition();
 }
@@ -189,8 +123,8 @@ bool Layer2StereoBand::readSampleCodes(MpegStream& stream) {
     return last;
 }
 
-bool Layer2StereoBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
-                                  PolyphaseFilter* filter1) {
+bool Layer2StereoBand::emitSample(int channelSelect, SubbandInputFilter* filter0,
+                                  SubbandInputFilter* filter1) {
     routeStereo(channelSelect, filter0, filter1, subband_, channel0_.value(groupPosition_, part_),
                 channel1_.value(groupPosition_, part_));
     return nextPosition();
@@ -206,8 +140,8 @@ bool Layer2IntensityBand::readSampleCodes(MpegStream& stream) {
     return Layer2Band::readSampleCodes(stream);
 }
 
-bool Layer2IntensityBand::emitSample(int channelSelect, PolyphaseFilter* filter0,
-                                     PolyphaseFilter* filter1) {
+bool Layer2IntensityBand::emitSample(int channelSelect, SubbandInputFilter* filter0,
+                                     SubbandInputFilter* filter1) {
     float sample = channel0_.samples[groupPosition_];
     routeStereo(channelSelect, filter0, filter1, subband_, sample * channel0_.scalefactor[part_],
                 sample * channel1_.scalefactor[part_]);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "decoder/polyphase_filter.h"
+#include "support/subband_input_filter.h"
 
 // Passes the two values of a sub-band of a two-channel frame to the filters. The
 // thread asks for both channels (0), the left (1) or the right (2): channel 0 goes to
@@ -9,7 +9,7 @@
 // other selection plays the right channel alone, and "both" without a second filter
 // the left. A channel that carries no bits has the value 0, which is what the filter
 // holds for a sub-band nobody sets, so no branch depends on the allocation.
-inline void routeStereo(int channelSelect, PolyphaseFilter* filter0, PolyphaseFilter* filter1,
+inline void routeStereo(int channelSelect, SubbandInputFilter* filter0, SubbandInputFilter* filter1,
                         int subband, float value0, float value1) {
     if (channelSelect == 0 && filter1) {
         filter0->inputSample(value0, subband);
@@ -18,19 +18,4 @@ inline void routeStereo(int channelSelect, PolyphaseFilter* filter0, PolyphaseFi
         bool leftOnly = channelSelect == 0 || channelSelect == 1;
         filter0->inputSample(leftOnly ? value0 : value1, subband);
     }
-}
-
-// The same choice for a whole frame of the fast path: given the input buffers of the
-// two filters and one that no filter reads, where channel 0 and channel 1 of every band
-// write.
-struct GranuleRouting {
-    float* channel0;
-    float* channel1;
-};
-
-inline GranuleRouting routeGranule(int channelSelect, bool twoFilters, float* filterInput0,
-                                   float* filterInput1, float* unused) {
-    if (channelSelect == 0 && twoFilters) return {filterInput0, filterInput1};
-    if (channelSelect == 0 || channelSelect == 1) return {filterInput0, unused};
-    return {unused, filterInput0};
 }

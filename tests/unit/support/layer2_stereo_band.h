@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "decoder/layer2_band.h"
+#include "support/layer2_band.h"
 
 // A Layer II sub-band coded as two independent channels.
 class Layer2StereoBand : public Layer2Band {
@@ -13,8 +13,8 @@ public:
     void readScaleSelection(MpegStream& stream, FrameChecksum* checksum) override;
     void readScaleIndices(MpegStream& stream, const FrameHeader& header) override;
     bool readSampleCodes(MpegStream& stream) override;
-    bool emitSample(int channelSelect, PolyphaseFilter* filter0,
-                    PolyphaseFilter* filter1) override;
+    bool emitSample(int channelSelect, SubbandInputFilter* filter0,
+                    SubbandInputFilter* filter1) override;
 
 protected:
     Channel channel1_;

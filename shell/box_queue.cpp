@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#include "shell/box_queue.h"
+
+void BoxQueue::add(const std::string& text, const std::string& caption, PlayerView::BoxIcon icon) {
+    if (closed_) return;
+    boxes_.push_back({text, caption, icon});
+    view_.runLater(PlayerView::Later::kShowBoxes, 0);
+}
+
+void BoxQueue::showAll() {
+    if (showing_) return;
+    showing_ = true;
+    while (!boxes_.empty()) {
+        Box box = std::move(boxes_.front());
+        boxes_.pop_front();
+        view_.showBox(box.text, box.caption, box.icon);
+    }
+    showing_ = false;
+}
+
+void BoxQueue::close() {
+    closed_ = true;
+    boxes_.clear();
+}

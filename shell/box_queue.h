@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "shell/player_view.h"
+
+// The boxes the player has still to show. A box waits for the message loop, so the
+// change that raised it has finished by then; they are shown one at a time, and one
+// raised while another is up follows it.
+class BoxQueue {
+public:
+    explicit BoxQueue(PlayerView& view) : view_(view) {}
+
+    void add(const std::string& text, const std::string& caption,
+             PlayerView::BoxIcon icon = PlayerView::BoxIcon::kError);
+    // From the message loop: shows them all, in order.
+    void showAll();
+    // The window closes: what is not shown yet never is.
+    void close();
+
+private:
+    struct Box {
+        std::string text;
+        std::string caption;
+        PlayerView::BoxIcon icon;
+    };
+
+    PlayerView& view_;
+    std::deque<Box> boxes_;
+    bool showing_ = false;
+    bool closed_ = false;
+};
