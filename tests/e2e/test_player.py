@@ -79,9 +79,9 @@ def census(driver):
 
 
 # Starting the player with a fresh settings file and registry key.
-def start_player(h, args=(), ini=None, keep_settings=False, cwd=None):
+def start_player(h, args=(), ini=None, keep_settings=False, cwd=None, seconds=START_SECONDS):
     """ini: the settings file's keys (None: no settings file), unless keep_settings;
-    cwd: the player's current folder."""
+    cwd: the player's current folder; seconds: how long its window may take."""
     driver = Driver(h)
     if not keep_settings:
         h.write_ini(ini)
@@ -90,7 +90,7 @@ def start_player(h, args=(), ini=None, keep_settings=False, cwd=None):
     # a player that is still there without its window is a failure.
     for attempt in range(1, Driver.START_TRIES + 1):
         process = h.start(h.player_exe, list(args), cwd)
-        found, answer = driver.try_ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
+        found, answer = driver.try_ask(f"find {seconds * 1000}", seconds + 5)
         if found:
             return process, driver
         if process.poll() is None or attempt == Driver.START_TRIES:

@@ -8,9 +8,9 @@ import os
 import subprocess
 import time
 
-from harness import Driver, check, main, wait_until
+from harness import check, main, wait_until
 from test_player import (DEFAULT_SETTINGS, IDC_SETUP, IDOK, check_sound, media,
-                         reference_sound)
+                         reference_sound, start_player)
 
 # Everything takes several times longer under emulation.
 START_SECONDS = 90
@@ -54,10 +54,7 @@ def play(h):
     check(h.wait_exit(process, START_SECONDS * 2) == 0, "exit code after play")
     check_sound(h.captured(), reference_sound(h, path))
 
-    driver = Driver(h)
-    h.write_ini(None)
-    process = h.start(h.player_exe, [])
-    driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 10)
+    process, driver = start_player(h, seconds=START_SECONDS)
     driver.ask(f"post {IDC_SETUP}")
     driver.ask(f"box {START_SECONDS * 1000} Setup", START_SECONDS + 10)
     shown = driver.ask("setup-state")

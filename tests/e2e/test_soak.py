@@ -75,15 +75,17 @@ class Soak:
                            f"{status(after)!r} at {after['bar']['pos']}")
         if predicate(after):
             return
+        # The state is read piece by piece, and what changes it without a command may
+        # come between two pieces: the file reopening after Stop opens (a Play meanwhile
+        # plays it then), or the file ends, when it was in its last seconds, and the
+        # end's own state settles within the play-out of the last buffers.
         near = self.near_end(before) or (target is not None and self.near_end(before, target))
-        check(near, f"{what}: state {after} after {before}")
-        # The state is read piece by piece, and the end may come between two pieces:
-        # the end's own state settles within the play-out of the last buffers.
+        settled = ((lambda s: predicate(s) or status(s) in ("Stopped", "Ready", "Playing..."))
+                   if near else predicate)
         try:
-            self.driver.wait_state(lambda s: predicate(s) or status(s) in
-                                   ("Stopped", "Ready", "Playing..."), "the end's state", 3)
+            self.driver.wait_state(settled, "the state the command leads to")
         except TestFailure as failure:
-            raise TestFailure(f"{what} at the end of the file: {failure}; before {before}")
+            raise TestFailure(f"{what}: {failure}; read first {after}; before {before}")
         self.read_state()
 
     def hand_over(self):
