@@ -93,9 +93,12 @@ bool FrameHeader::readNextFrame(MpegStream& stream, FrameChecksum*& checksum) {
     const uint64_t expected = stream.filePosition();
     uint32_t word = 0;
     while (stream.readHeaderWord(word, true, expected + FrameSync::kMaxJunkBytes)) {
-        if (stream.headerOffset() == expected ||
-            FrameSync::confirmed(stream, stream.headerOffset(), word))
+        const uint64_t offset = stream.headerOffset();
+        if (offset == expected || FrameSync::confirmed(stream, offset, word)) {
+            if (offset != expected)
+                stream.reportFault(DecodeFault::kSkippedBytes, expected, offset - expected);
             return readFrame(stream, word, checksum);
+        }
         if (!stream.skipHeader()) return false;
     }
     return false;
@@ -156,7 +159,18 @@ bool FrameHeader::ratesVaryOverFile(MpegStream& stream) const {
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
     carriesTag_ = false;
     decodeFields(word);
-    if (!stream.readBody(frameBytes_)) return false;
+    if (!stream.readBody(frameBytes_)) {
+        if (frameBytes_ > 0 && initialSyncDone_) {
+            const uint64_t offset = stream.headerOffset();
+            stream.reportFault(DecodeFault::kTruncatedFrame, offset,
+                               std::min(stream.fileSize() - offset, uint64_t(frameBytes_) + 4));
+        }
+        return false;
+    }
+    // Layer III frames' checksums are not otherwise compared: only those who listen ask.
+    if (protectionBit() == 0 && stream.hasFaultListener() &&
+        !FrameSync::checksumMatches(stream, stream.headerOffset(), word))
+        stream.reportFault(DecodeFault::kChecksumMismatch, stream.headerOffset());
     if (protectionBit() == 0) {
         storedChecksum_ = uint16_t(stream.getBits(16));
         if (!checksum_) checksum_ = std::make_shared<FrameChecksum>();

@@ -144,7 +144,10 @@ void Layer12Decoder::decodeFrame(FrameChecksum* checksum) {
     const Routing routing =
         routeChannels(channelSelect_, filter1_ != nullptr, filterInput_[0], filterInput_[1], unusedInput_);
     decodeRuns(routing.channel0, routing.channel1);
-    synthesize(header_.layer() == 1 ? kGranules : kMaxSlots);
+    const int slots = header_.layer() == 1 ? kGranules : kMaxSlots;
+    if (sink_.takesFloats()) synthesize(slots, frameValues_);
+    else synthesize(slots, frameSamples_);
+    sink_.flush(kFlushTarget);
 }
 
 bool Layer12Decoder::readSideInfo(FrameChecksum* checksum) {
@@ -169,20 +172,20 @@ void Layer12Decoder::decodeRuns(float* out0, float* out1) const {
     }
 }
 
-void Layer12Decoder::synthesize(int slots) {
+template <typename Sample>
+void Layer12Decoder::synthesize(int slots, Sample* frame) {
     const int channels = filter1_ ? 2 : 1;
-    int16_t* out = frameSamples_;
+    Sample* out = frame;
     for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
         const float* input = filterInput_[0] + kSubbands * slot;
         if (!filter1_) {
             filter0_.computeSlot(input, out);
             continue;
         }
-        int16_t left[kSubbands], right[kSubbands];
+        Sample left[kSubbands], right[kSubbands];
         filter0_.computeSlot(input, left);
         filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
         interleave(left, right, out, kSubbands);
     }
-    sink_.putInterleaved(frameSamples_, channels, slots * kSubbands);
-    sink_.flush(kFlushTarget);
+    putFrame(sink_, frame, channels, slots * kSubbands);
 }

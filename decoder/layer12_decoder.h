@@ -41,7 +41,9 @@ private:
     bool readSideInfo(FrameChecksum* checksum);
     // Time slot t of channel 0 goes to out0[32 t + sub-band] and of channel 1 to out1.
     void decodeRuns(float* out0, float* out1) const;
-    void synthesize(int slots);
+    // Sample is int16_t, or float for sinks that take the filters' output unrounded.
+    template <typename Sample>
+    void synthesize(int slots, Sample* frame);
 
     MpegStream& stream_;
     FrameHeader& header_;
@@ -59,4 +61,5 @@ private:
     alignas(16) float filterInput_[2][kMaxSlots * kSubbands];
     alignas(16) float unusedInput_[kMaxSlots * kSubbands];
     int16_t frameSamples_[kMaxSlots * kSubbands * 2];
+    float frameValues_[kMaxSlots * kSubbands * 2];
 };

@@ -167,6 +167,19 @@ inline void window(const float* v, int p, float scale, int16_t* out) {
     }
 }
 
+// The windowing of the float output: the same products summed in the same order, so
+// the values the paths around it round, without their unrolling (the wider formats
+// keep no speed record, and the player stays small).
+void windowValues(const float* v, int p, float scale, float* out) {
+    for (int half = 0; half < kRows; half += 16) {
+        Float4 sums[4] = {};
+        const float* column = v + kRows * (p + kColumns) + half;
+        for (int i = 0; i < kColumns; ++i, column -= kRows)
+            accumulate(column, kSynthesisWindow + kRows * i + half, sums);
+        for (int q = 0; q < 4; ++q) store4(out + half + 4 * q, sums[q] * scale);
+    }
+}
+
 // The same windowing eight outputs at a time, for processors with AVX: the same
 // products summed in the same order, so the same samples at twice the pace.
 typedef float Float8 __attribute__((vector_size(32)));
@@ -210,6 +223,15 @@ void PolyphaseFilter::computeSlot(const float* subbandSamples, int16_t* out) {
     matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
     if (avx_) windowAvx(currentV_, p, scale_, out);
     else window(currentV_, p, scale_, out);
+    writePosition_ = (p + 1) & (kColumns - 1);
+    currentV_ = other;
+}
+
+void PolyphaseFilter::computeSlot(const float* subbandSamples, float* out) {
+    const int p = writePosition_;
+    float* other = currentV_ == vBuffer1_ ? vBuffer2_ : vBuffer1_;
+    matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
+    windowValues(currentV_, p, scale_, out);
     writePosition_ = (p + 1) & (kColumns - 1);
     currentV_ = other;
 }

@@ -15,6 +15,8 @@ public:
     PolyphaseFilter(float scale, bool avx);
 
     void computeSlot(const float* subbandSamples, int16_t* out);
+    // The same slot's outputs times the scale, not rounded (for the wider formats).
+    void computeSlot(const float* subbandSamples, float* out);
     void reset();
 
 private:

@@ -43,4 +43,17 @@ public:
         for (int i = 0; i < count; ++i)
             for (int c = 0; c < channels; ++c) putSample(c, samples[channels * i + c]);
     }
+    // Sinks of wider formats take the filters' output before the rounding to 16 bits:
+    // a whole frame, interleaved, in units of the 16-bit scale (32768 is full scale).
+    // The decoders then hand them these instead of putInterleaved's samples.
+    virtual bool takesFloats() const { return false; }
+    virtual void putInterleavedFloats(const float* /*values*/, int /*channels*/, int /*count*/) {}
 };
+
+// A decoded frame to the sink, in whichever form the decoder made it.
+inline void putFrame(SampleSink& sink, const int16_t* samples, int channels, int count) {
+    sink.putInterleaved(samples, channels, count);
+}
+inline void putFrame(SampleSink& sink, const float* values, int channels, int count) {
+    sink.putInterleavedFloats(values, channels, count);
+}

@@ -11,9 +11,7 @@
 #include "decoder/layer12_decoder.h"
 #include "decoder/layer3_decoder.h"
 #include "decoder/polyphase_filter.h"
-#include "output/raw_sample_sink.h"
 #include "output/trimming_sink.h"
-#include "output/wave_file_sink.h"
 #include "player/decoder_control.h"
 #include "player/player_messages.h"
 #include "platform/thread.h"
@@ -29,23 +27,14 @@ constexpr uint32_t kPlayOutSliceMs = 50;
 // How long a paused thread sleeps between two looks at the control block.
 constexpr uint32_t kPauseSliceMs = 10;
 
+// The wave device's sink (the command line lends its own outputs through the same
+// factory).
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
     const PcmFormat format = {header.frequency(), channels, header.samplesPerFrame()};
-    if (control.rawOutput) return std::make_unique<RawSampleSink>(channels);
-    switch (control.outputKind) {
-    case 0:
-    case 1:
-        if (!control.waveSinkFactory) return nullptr;
-        return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
-    case 2: {
-        const char* name = control.outputFileName;
-        std::string terminated(name, strnlen(name, DecoderControl::kOutputFileNameBytes));
-        return std::make_unique<WaveFileSink>(format, terminated.c_str());
-    }
-    default:
-        return nullptr;
-    }
+    bool device = control.outputKind == 0 || control.outputKind == 1;
+    if (!device || !control.waveSinkFactory) return nullptr;
+    return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
 }
 
 // What one run hands the next at a seamless join: the sink it played into, the

@@ -15,15 +15,14 @@
 
 class DecoderControl;
 
-// Makes the wave device sink; only the Windows build has one (null elsewhere).
+// Makes the wave device sink; only the Windows build has one (null elsewhere). The
+// command line lends its raw or WAV output through it.
 using WaveSinkFactory = SampleSink* (*)(const PcmFormat& format, DecoderControl& control);
 
 // The control block of the decode thread. The shell's requests need no lock: the thread
 // looks at them between frames, so no command ever waits for it.
 class DecoderControl {
 public:
-    static constexpr int kOutputFileNameBytes = 256;
-
     std::atomic<bool> stopAsked{false};
     std::atomic<bool> pauseAsked{false};
     // The latest seek asked for: its number in the high half (0: none yet), its target
@@ -61,9 +60,7 @@ public:
     bool avx = platform::avxUsable();
     // The shell's slot for the open wave device: the sink fills it while it plays.
     WaveOutputSlot* waveOutSlot = nullptr;
-    int outputKind = 0;  // 0, 1: wave device; 2: WAV file
-    char outputFileName[kOutputFileNameBytes] = {};
-    bool rawOutput = false;
+    int outputKind = 0;  // 0, 1: the wave device; others: none
     // Only the source signal of a file whose tag gives the encoder's delay and padding.
     bool gapless = true;
     WaveSinkFactory waveSinkFactory = nullptr;

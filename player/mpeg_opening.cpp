@@ -2,7 +2,6 @@
 #include "player/mpeg_opening.h"
 
 #include "decoder/decoder_messages.h"
-#include "platform/input_file.h"
 #include "player/open_messages.h"
 
 bool openMpegFile(const std::string& name, MpegOpening& opening,
@@ -14,6 +13,17 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
         opening.errorCaption = open_messages::kCannotOpenCaption;
         return false;
     }
+    bool seekable = file->seekable();
+    if (!openMpegInput(std::move(file), opening, abandon)) return false;
+    // The tags are read through a handle of their own: the stream stays where it is.
+    if (auto tagFile = seekable ? platform::openInputFile(name.c_str()) : nullptr)
+        opening.tags = TrackTags::read(*tagFile);
+    return true;
+}
+
+bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& opening,
+                   const std::atomic<bool>* abandon) {
+    bool seekable = file->seekable();
     opening.stream = std::make_unique<MpegStream>(std::move(file));
     opening.header = std::make_unique<FrameHeader>();
     FrameChecksum* checksum = nullptr;
@@ -25,10 +35,8 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
                                         : decoder_messages::kNoHeaderCaption;
         return false;
     }
-    opening.header->measureStream(*opening.stream, abandon);
+    // A pipe is not walked: what it holds is known once it has been decoded.
+    if (seekable) opening.header->measureStream(*opening.stream, abandon);
     opening.length = opening.header->positionRange(*opening.stream);
-    // The tags are read through a handle of their own: the stream stays where it is.
-    if (auto tagFile = platform::openInputFile(name.c_str()))
-        opening.tags = TrackTags::read(*tagFile);
     return true;
 }

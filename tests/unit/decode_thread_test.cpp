@@ -10,6 +10,7 @@
 #include "fake_wave_device.h"
 #include "frame_builder.h"
 #include "layer12_decoding.h"
+#include "output/wave_file_sink.h"
 #include "output/wave_out_sink.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
@@ -80,6 +81,15 @@ public:
 struct TestControl : DecoderControl {
     Recording recording;
 };
+
+// A WAV file of the name set last, as the command line's -w makes it.
+std::string& waveFileName() {
+    static std::string name;
+    return name;
+}
+SampleSink* makeWaveFileSink(const PcmFormat& format, DecoderControl&) {
+    return new WaveFileSink(format, waveFileName().c_str());
+}
 
 SampleSink* makeRecordingSink(const PcmFormat& format, DecoderControl& control) {
     return new RecordingSink(static_cast<TestControl&>(control).recording, format.channels);
@@ -159,8 +169,8 @@ TEST(DecodeThread, StopInMidStreamPostsNothingMore) {
 TEST(DecodeThread, StopStillCompletesTheWaveFile) {
     std::string name = ::testing::TempDir() + "tarvoly_stopped.wav";
     ThreadRun run(framesOf(kLayer2Stereo, 101));
-    run.control.outputKind = 2;
-    name.copy(run.control.outputFileName, name.size());
+    waveFileName() = name;
+    run.control.waveSinkFactory = makeWaveFileSink;
     run.queue.hook = [&run](uint32_t message, uintptr_t frame) {
         if (message == WM_PLAYER_POSITION && frame == 32) run.control.stopAsked = true;
     };
@@ -648,8 +658,8 @@ TEST(DecodeThreadVectors, MakesNoHeapAllocationPerFrame) {
     std::string name = ::testing::TempDir() + "tarvoly_allocations.wav";
     auto allocationsOfRun = [&name](std::vector<uint8_t> file) {
         ThreadRun run(std::move(file));
-        run.control.outputKind = 2;
-        name.copy(run.control.outputFileName, name.size());
+        waveFileName() = name;
+        run.control.waveSinkFactory = makeWaveFileSink;
         run.control.window = nullptr;
         long before = allocationCount();
         run.go();
