@@ -224,9 +224,11 @@ def transport(h):
 
     # A drag while paused: the time follows the thumb; the seek waits for Play.
     track = length // 4
+    # The driver moves the thumb at once and posts the drag: the time follows once the
+    # window has taken it.
     driver.ask(f"scroll {TB_THUMBTRACK} {track}")
-    tracked = driver.wait_state(lambda s: s["bar"]["pos"] == track, "the thumb dragged")
-    check(seconds_shown(tracked) == track * 1152 // 44100, f"time under the thumb {tracked}")
+    driver.wait_state(lambda s: s["bar"]["pos"] == track and
+                      seconds_shown(s) == track * 1152 // 44100, "the time under the dragged thumb")
     driver.ask(f"scroll {TB_THUMBPOSITION} {track}")
     driver.ask(f"scroll {TB_TOP}")
     time.sleep(0.3)
