@@ -32,6 +32,9 @@ public:
     virtual bool opened() const { return true; }
     // True once the output has failed for good (the wave device): the play ends.
     virtual bool failed() const { return false; }
+    // Samples of each channel taken and not heard yet: the wave device's queue (none
+    // for a file).
+    virtual uint64_t unheardSamples() const { return 0; }
     // A run of one channel's samples (a synthesis filter's time slot); sinks that can
     // store them faster than one putSample at a time override it.
     virtual void putSamples(int channel, const int16_t* samples, int count) {

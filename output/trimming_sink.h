@@ -42,6 +42,9 @@ public:
     void carry(const std::vector<int16_t>& held);
     bool opened() const override { return inner_->opened(); }
     bool failed() const override { return inner_->failed(); }
+    uint64_t unheardSamples() const override {
+        return inner_->unheardSamples() + uint64_t(ready());
+    }
 
 private:
     // Samples kept in every channel.

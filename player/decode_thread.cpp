@@ -80,6 +80,9 @@ bool samePcm(const FrameHeader& a, const FrameHeader& b, const DecoderControl& c
 class DecodeRun {
 public:
     DecodeRun(DecoderControl& control, Carried carried);
+    ~DecodeRun();
+    DecodeRun(const DecodeRun&) = delete;
+    DecodeRun& operator=(const DecodeRun&) = delete;
     int run();
     // After run gave kJoined: what the next run takes over.
     Carried handOver();
@@ -90,6 +93,8 @@ private:
 
     Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
+    void reportHeard();
+    uintptr_t heardFrame() const;
     void seek(int32_t target, uint32_t number);
     void advance();
     int stop();
@@ -126,6 +131,7 @@ private:
     bool playedOut_ = false;
     bool playingOut_ = false;
     uint32_t seekNumberDone_ = 0;
+    uintptr_t lastHeard_ = 0;  // reported while waiting for the device
 };
 
 float scaleOf(const DecoderControl& control) {
@@ -148,6 +154,11 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
     std::unique_ptr<SampleSink> sink =
         carried.sink ? std::move(carried.sink) : makeSink(control, channels);
     sink_ = trimmedSink(std::move(sink), control, channels, carried.held, trimming_);
+    if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting([this] { reportHeard(); });
+}
+
+DecodeRun::~DecodeRun() {
+    if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting(nullptr);
 }
 
 Carried DecodeRun::handOver() {
@@ -222,14 +233,33 @@ DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget, uint32_t& seekNumb
     return Step::kGoOn;
 }
 
+// Positions are of what is heard: the frame decoded less what the device still holds.
 void DecodeRun::reportPosition() {
     uintptr_t frame = uintptr_t(stream_.currentFrame());
     if (!streamEnded_) {
-        if ((frame & 15) == 0) post(WM_PLAYER_POSITION, frame);
+        if ((frame & 15) == 0) post(WM_PLAYER_POSITION, heardFrame());
     } else if (!endReported_) {
-        post(WM_PLAYER_POSITION, frame);
+        post(WM_PLAYER_POSITION, heardFrame());
         endReported_ = true;
     }
+}
+
+// While the device is waited for, what is heard moves on without a frame decoded: it
+// is reported as it moves, until a stop.
+void DecodeRun::reportHeard() {
+    if (!sink_ || control_.stopAsked) return;
+    uintptr_t heard = heardFrame();
+    if (heard == lastHeard_) return;
+    lastHeard_ = heard;
+    post(WM_PLAYER_POSITION, heard);
+}
+
+// The stream is at the next frame to decode, or at its end at the last one decoded.
+uintptr_t DecodeRun::heardFrame() const {
+    uint32_t frame = uint32_t(std::max(stream_.currentFrame(), 0));
+    uint32_t decoded = streamEnded_ ? frame + 1 : frame;
+    uint32_t unheard = uint32_t(sink_->unheardSamples() / uint32_t(header_.samplesPerFrame()));
+    return decoded > unheard ? std::min(decoded - unheard, frame) : 0;
 }
 
 // A seek that fails ends the stream as its natural end does, so that the shell hears
@@ -245,7 +275,8 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
     if (layer12_) layer12_->seekNotify();
     if (layer3_) layer3_->seekNotify();
     post(WM_PLAYER_SEEKDONE, number);
-    post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
+    lastHeard_ = uintptr_t(stream_.currentFrame());
+    post(WM_PLAYER_POSITION, lastHeard_);
 }
 
 // The last frame is decoded: the media that follows plays on into this sink when it
@@ -341,6 +372,7 @@ int DecodeThreadProc(void* control) {
         carried = run.handOver();
         decoderControl.stream = decoderControl.followStream;
         decoderControl.header = decoderControl.followHeader;
+        decoderControl.gain = decoderControl.followGain;
         uint32_t next = decoderControl.joinedRun;
         decoderControl.runId = next;
         decoderControl.postFromRun(WM_PLAYER_JOINED);

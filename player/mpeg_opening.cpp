@@ -3,6 +3,7 @@
 
 #include "decoder/decoder_messages.h"
 #include "player/open_messages.h"
+#include "player/replay_gain_policy.h"
 
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
@@ -15,10 +16,15 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
     }
     bool seekable = file->seekable();
     if (!openMpegInput(std::move(file), opening, abandon)) return false;
-    // The tags are read through a handle of their own: the stream stays where it is.
     if (auto tagFile = seekable ? platform::openInputFile(name.c_str()) : nullptr)
-        opening.tags = TrackTags::read(*tagFile);
+        readTags(*tagFile, opening);
     return true;
+}
+
+void readTags(platform::InputFile& file, MpegOpening& opening) {
+    TrackTags tags = TrackTags::read(file);
+    tags.fillFrom(opening.tags);
+    opening.tags = std::move(tags);
 }
 
 bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& opening,
@@ -38,5 +44,6 @@ bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& openi
     // A pipe is not walked: what it holds is known once it has been decoded.
     if (seekable) opening.header->measureStream(*opening.stream, abandon);
     opening.length = opening.header->positionRange(*opening.stream);
+    addEncoderGains(*opening.header, opening.tags.replayGain);
     return true;
 }

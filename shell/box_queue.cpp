@@ -7,13 +7,23 @@ void BoxQueue::add(const std::string& text, const std::string& caption, PlayerVi
     view_.runLater(PlayerView::Later::kShowBoxes, 0);
 }
 
+void BoxQueue::ask(const std::string& text, const std::string& caption) {
+    add(text, caption, PlayerView::BoxIcon::kQuestion);
+}
+
 void BoxQueue::showAll() {
     if (showing_) return;
     showing_ = true;
     while (!boxes_.empty()) {
         Box box = std::move(boxes_.front());
         boxes_.pop_front();
-        view_.showBox(box.text, box.caption, box.icon);
+        bool question = box.icon == PlayerView::BoxIcon::kQuestion;
+        if (question && answeredNo_) continue;
+        bool failure = box.icon != PlayerView::BoxIcon::kInformation;
+        if (failure) view_.showFailure(true);
+        bool yes = view_.showBox(box.text, box.caption, box.icon);
+        if (failure) view_.showFailure(false);
+        if (!yes && question) answeredNo_ = true;
     }
     showing_ = false;
 }

@@ -15,8 +15,13 @@ public:
 
     void add(const std::string& text, const std::string& caption,
              PlayerView::BoxIcon icon = PlayerView::BoxIcon::kError);
+    // A Yes/No question: whether to go on asking. After a No no question is asked again.
+    void ask(const std::string& text, const std::string& caption);
+    bool answeredNo() const { return answeredNo_; }
     // From the message loop: shows them all, in order.
     void showAll();
+    // A box is up: what arrives from the window meanwhile waits for it.
+    bool showing() const { return showing_; }
     // The window closes: what is not shown yet never is.
     void close();
 
@@ -31,4 +36,5 @@ private:
     std::deque<Box> boxes_;
     bool showing_ = false;
     bool closed_ = false;
+    bool answeredNo_ = false;
 };

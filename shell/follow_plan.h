@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -67,6 +67,6 @@ private:
 
     PlayerView& view_;
     Follow follow_;
-    std::deque<Follow> joined_;
+    std::vector<Follow> joined_;
     bool retryScheduled_ = false;
 };

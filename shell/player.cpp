@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/player.h"
 
+#include <utility>
+
 #include "decoder/decoder_messages.h"
 #include "output/output_messages.h"
 #include "shell/open_request.h"
@@ -42,9 +44,12 @@ Player::~Player() = default;
 void Player::showNoFile() { enterNoFileState(); }
 
 void Player::openFromCommandLine(const std::vector<std::string>& names) {
-    if (names.empty()) return;
+    if (names.empty()) {
+        resumeLastPlay();
+        return;
+    }
     state_.exitAfterPlayArmed = true;
-    openNowWaiting(names);  // under way before the first command
+    openNow(names);  // under way before the first command
 }
 
 void Player::openAndPlay(const std::string& name) { openAndPlay(std::vector<std::string>{name}); }
@@ -64,14 +69,15 @@ void Player::openRecent(bool lists, int index) {
 void Player::runLater(PlayerView::Later what) {
     switch (what) {
     case PlayerView::Later::kOpenQueued:
-        if (queuedNames_ && !closed_ && !inOpen_) {
+        if (queuedNames_ && !closed_ && !boxes_.showing()) {
             std::vector<std::string> names = std::move(*queuedNames_);
             queuedNames_.reset();
-            openNowWaiting(names);
+            openNow(names);
         }
         break;
     case PlayerView::Later::kShowBoxes:
         boxes_.showAll();
+        if (!boxes_.showing()) runHeld();
         break;
     case PlayerView::Later::kRetryFollow:
         follows_.retryDue();
@@ -80,15 +86,45 @@ void Player::runLater(PlayerView::Later what) {
     case PlayerView::Later::kNextHeard:
         nextHeard();
         break;
+    case PlayerView::Later::kClearNote:
+        view_.setStatus(Part::kNote, "");
+        break;
+    case PlayerView::Later::kSaveState:
+        stateSaveScheduled_ = false;
+        if (state_.playing && !state_.paused) {
+            saveState();
+            scheduleStateSave();
+        }
+        break;
     }
 }
 
-// The list readers show their boxes at once, and a box's message loop may bring another
-// open or Exit: that open waits for this one to finish, then follows it.
-void Player::openNowWaiting(const std::vector<std::string>& names) {
-    inOpen_ = true;
-    openNow(names);
-    inOpen_ = false;
+// A box's message loop still brings the window's commands (a media key, a hand-over,
+// a timer, the taskbar's close): they wait until the last box is closed, so that
+// nothing starts under a box, then are carried out in order. The box's own change has
+// finished before it showed.
+bool Player::heldByBox(void (Player::*command)()) {
+    if (!boxes_.showing()) return false;
+    held_.push_back({command, BarRequest::kOther});
+    return true;
+}
+
+bool Player::heldByBox(BarRequest request) {
+    if (!boxes_.showing()) return false;
+    held_.push_back({nullptr, request});
+    return true;
+}
+
+void Player::runHeld() {
+    std::vector<Held> held = std::move(held_);
+    held_.clear();
+    for (const Held& command : held) {
+        if (closed_) break;
+        if (command.command)
+            (this->*command.command)();
+        else
+            positionBarRequest(command.request);
+    }
     if (queuedNames_ && !closed_) view_.runLater(PlayerView::Later::kOpenQueued, 0);
 }
 
@@ -154,25 +190,28 @@ void Player::enableMediaCommands(bool enabled) {
 // A new name shows that it opens, and only Stop (which cancels the open) is live
 // meanwhile; the same media opening again after a stop or its end keeps what shows.
 void Player::startOpen(const std::string& name, AfterOpen after) {
-    if (closed_) return;  // Exit was chosen while a list reader's box was up
+    if (closed_) return;  // nothing opens once Exit was chosen
     stopPlayback();
     currentName_ = name;
     afterOpen_ = after;
     opening_ = true;
     playWhenOpen_ = pauseWhenOpen_ = false;
     runId_ = newRun();
-    if (after == AfterOpen::kPlay) {
-        state_.enterNoFile();
-        for (Command command : {Command::kPlay, Command::kPause, Command::kRepeat,
-                                Command::kBack, Command::kForward, Command::kProperties})
-            view_.enableCommand(command, false);
-        view_.disableBar();
-        state_.canStop = true;
-        view_.enableCommand(Command::kStop, true);
-        view_.setStatus(Part::kState, text::kOpening);
-    }
+    if (after == AfterOpen::kPlay) showOpening();
     commands_.start(workers_.make(name, runId_));
+    prepareWorker();
     worker()->open(name);
+}
+
+void Player::showOpening() {
+    state_.enterNoFile();
+    for (Command command : {Command::kPlay, Command::kPause, Command::kRepeat, Command::kBack,
+                            Command::kForward, Command::kProperties})
+        view_.enableCommand(command, false);
+    view_.disableBar();
+    state_.canStop = true;
+    view_.enableCommand(Command::kStop, true);
+    view_.setStatus(Part::kState, text::kOpening);
 }
 
 uint32_t Player::newRun() {
@@ -213,11 +252,11 @@ void Player::openSucceeded() {
         playNewMedia();
         break;
     case AfterOpen::kReady:
-        if (playWhenOpen_) playCommand();
+        if (playWhenOpen_) play();
         break;
     case AfterOpen::kEnded:
         if (playWhenOpen_)
-            playCommand();
+            play();
         else
             playOnOrStop();
         break;
@@ -225,7 +264,7 @@ void Player::openSucceeded() {
         int32_t target = commands_.lastSeekTarget();
         requestSeek(target);
         view_.setBarPosition(target);
-        playCommand();
+        play();
         commands_.playFromSeek();
         break;
     }
@@ -273,12 +312,15 @@ void Player::recentChanged(RecentList& list) {
 void Player::sessionEnding() {
     recentFiles_.save(recentFilesStore_);
     recentLists_.save(recentListsStore_);
+    saveState();
 }
 
 // ---- the worker ----
 
-// The worker goes, and with it every command it had not carried out.
+// The worker goes, and with it every command it had not carried out; a list read under
+// way is dropped, its boxes unshown.
 void Player::stopPlayback() {
+    read_.reset();
     state_.seekPending = false;
     state_.playing = false;
     state_.paused = false;
@@ -286,8 +328,10 @@ void Player::stopPlayback() {
     list_.opening = false;
     commands_.stop();
     follows_.clear();
+    resumeAt_.reset();
     view_.setStatus(Part::kState, text::kStopped);
     view_.setStatus(Part::kTime, text::kZeroTime);
+    showProgress();
 }
 
 // The same media opens again, ready to play from its start; Play meanwhile plays it
@@ -308,6 +352,10 @@ void Player::giveFollow() {
 // ---- transport commands ----
 
 void Player::playCommand() {
+    if (!heldByBox(&Player::playCommand)) play();
+}
+
+void Player::play() {
     if (opening_) {
         if (afterOpen_ != AfterOpen::kPlay) playWhenOpen_ = true;
         return;
@@ -316,28 +364,43 @@ void Player::playCommand() {
     enterPlayingState();
     state_.paused = false;
     state_.playing = true;
+    if (std::optional<int32_t> at = std::exchange(resumeAt_, std::nullopt)) requestSeek(*at);
     commands_.play();
     giveFollow();
     view_.setStatus(Part::kState, text::kPlaying);
+    showProgress();
+    scheduleStateSave();
     planFollow();
 }
 
 // A new name plays once open, paused when Pause came meanwhile.
 void Player::playNewMedia() {
-    playCommand();
-    if (pauseWhenOpen_) pauseCommand();
+    if (playResumed()) return;
+    play();
+    if (pauseWhenOpen_) pause();
 }
 
 void Player::pauseCommand() {
+    if (!heldByBox(&Player::pauseCommand)) pause();
+}
+
+void Player::pause() {
     if (opening_ && afterOpen_ == AfterOpen::kPlay) pauseWhenOpen_ = true;
     if (!state_.canPause) return;
     commands_.pause();
     state_.pause();
     enterReadyState();
     view_.setStatus(Part::kState, text::kPaused);
+    showProgress();
 }
 
 void Player::stopCommand() {
+    if (heldByBox(&Player::stopCommand)) return;
+    if (read_) {
+        leaveList();
+        enterNoFileState();
+        return;
+    }
     if (opening_ && afterOpen_ == AfterOpen::kPlay) {
         cancelOpen();
         return;
@@ -349,6 +412,7 @@ void Player::stopCommand() {
 }
 
 void Player::playPauseCommand() {
+    if (heldByBox(&Player::playPauseCommand)) return;
     if (state_.canPause)
         pauseCommand();
     else
@@ -356,6 +420,7 @@ void Player::playPauseCommand() {
 }
 
 void Player::previousTrackCommand() {
+    if (heldByBox(&Player::previousTrackCommand)) return;
     if (list_.active()) {
         previousInList();
         return;
@@ -366,7 +431,7 @@ void Player::previousTrackCommand() {
 }
 
 void Player::stepForward() {
-    if (opening_) return;
+    if (heldByBox(&Player::stepForward) || opening_) return;
     int32_t position = view_.barPosition();
     if (auto target = state_.stepForward(position)) {
         requestSeek(*target);
@@ -375,7 +440,7 @@ void Player::stepForward() {
 }
 
 void Player::stepBack() {
-    if (opening_) return;
+    if (heldByBox(&Player::stepBack) || opening_) return;
     int32_t position = view_.barPosition();
     if (auto target = state_.stepBack(position)) {
         requestSeek(*target);
@@ -384,7 +449,7 @@ void Player::stepBack() {
 }
 
 void Player::positionBarRequest(BarRequest request) {
-    if (opening_) return;
+    if (heldByBox(request) || opening_) return;
     int32_t position = view_.barPosition();
     switch (request) {
     case BarRequest::kLineOrPage:
@@ -408,12 +473,14 @@ void Player::positionBarRequest(BarRequest request) {
 
 // Reports of where play was leave the bar alone until this seek is done.
 void Player::requestSeek(int32_t target) {
+    resumeAt_.reset();
     state_.seekPending = true;
     commands_.seek(target);
     if (state_.showsSeeking()) view_.setStatus(Part::kState, text::kSeeking);
 }
 
 void Player::toggleRepeat() {
+    if (heldByBox(&Player::toggleRepeat)) return;
     bool repeat = state_.toggleRepeat();
     view_.checkCommand(Command::kRepeat, repeat);
     view_.setStatus(Part::kRepeat, repeat ? text::kRepeatMark : "");
@@ -421,6 +488,7 @@ void Player::toggleRepeat() {
 }
 
 void Player::showProperties() {
+    if (heldByBox(&Player::showProperties)) return;
     if (!state_.fileOpen || !worker() || opening_) return;
     std::string properties = worker()->properties(state_.length);
     if (!properties.empty())
@@ -428,6 +496,7 @@ void Player::showProperties() {
 }
 
 void Player::exitProgram() {
+    saveState();
     stopPlayback();
     closed_ = true;
     boxes_.close();
@@ -442,6 +511,7 @@ void Player::positionReport(uintptr_t position, intptr_t run) {
     if (!state_.positionMovesBar(position)) return;
     view_.setBarPosition(static_cast<int>(position));
     showTime(static_cast<uint32_t>(position));
+    showProgress();
 }
 
 // Only the done of the latest seek ends the wait: an earlier one done while a later
@@ -517,7 +587,7 @@ void Player::fileEnded() {
 void Player::playOnOrStop() {
     switch (state_.endOfPlay(settings_.ExitAfterPlay != 0)) {
     case PlayerState::EndAction::kRepeat:
-        playCommand();
+        play();
         break;
     case PlayerState::EndAction::kExit:
         exitProgram();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,22 +11,33 @@
 #include "shell/box_queue.h"
 #include "shell/follow_plan.h"
 #include "shell/list_play.h"
+#include "shell/list_read.h"
 #include "shell/player_state.h"
 #include "shell/player_view.h"
 #include "shell/recent_list.h"
+#include "shell/resume_state.h"
 #include "shell/settings.h"
 #include "shell/worker_commands.h"
 
 // The player: what the window's commands and the workers' messages do. It keeps the
 // transport state, the one worker of the media that is open and its commands, the open
-// queue, the boxes still to show, the list that plays, the seamless-join plan and the
-// recent lists, and shows them through its view. Nothing here waits: opening, playing and stopping run on the worker, which
-// reports back by message, and a box is shown only from the message loop, once the
-// change that raised it has finished.
+// queue, the list read under way, the boxes still to show, the list that plays, the
+// seamless-join plan and the recent lists, and shows them through its view. Nothing
+// here waits: reading a list, opening, playing and stopping run on workers, which
+// report back by message, and a box is shown only from the message loop, once the
+// change that raised it has finished. What the window asks for while a box is up
+// waits for the box to close.
 class Player {
 public:
     // Entries of each recent list, and so menu items of its popup.
     static constexpr int kRecentEntries = 4;
+    // The volume's steps, in percent, and how long the status shows a new level.
+    static constexpr int kVolumeStep = 5;
+    static constexpr uint32_t kNoteMs = 1500;
+    // How far a wheel turns for one step (WHEEL_DELTA).
+    static constexpr int kWheelNotch = 120;
+    // While it plays, what plays and where is stored this often.
+    static constexpr uint32_t kStateSaveMs = 60000;
 
     Player(PlayerView& view, PlaybackWorkerFactory& workers, const Settings& settings,
            RecentStore& recentFilesStore, RecentStore& recentListsStore);
@@ -35,8 +47,12 @@ public:
 
     // The window's state before the first file.
     void showNoFile();
+    // Where the volume and the resume point are kept (player_listening.cpp): read now,
+    // stored when the player ends in any way and while it plays.
+    void keepStateIn(SettingsStore& store);
     // The names on the first instance's command line: starts opening them to play, and
-    // arms exit-after-play. None: nothing.
+    // arms exit-after-play. None: with Resume on, what played last opens where it was,
+    // paused (a name that has gone opens nothing, without a word).
     void openFromCommandLine(const std::vector<std::string>& names);
     // Names from the command line, a hand-over, a drop, the recent menus: they wait in
     // the open queue, where later names replace them, and open from the message loop.
@@ -66,6 +82,12 @@ public:
     void nextInList();
     void previousInList();
     void exitProgram();
+    // The player's own volume: a step up or down, or a turn of the wheel (in
+    // WHEEL_DELTA units, a notch a step). The status shows the new level for a moment.
+    void volumeUp();
+    void volumeDown();
+    void wheelTurned(int delta);
+    int volume() const { return listening_.volume; }
 
     // The workers' messages; run is their lParam.
     void opened(uintptr_t succeeded, intptr_t run);
@@ -76,6 +98,8 @@ public:
     // samples are heard in delayMs.
     void joined(intptr_t run);
     void heard(uintptr_t delayMs, intptr_t run);
+    // A list read has ended; read is its id.
+    void listRead(intptr_t read);
     // The media control interface's notification.
     void mediaNotify(uintptr_t code, intptr_t device);
     // The system has resumed from sleep.
@@ -98,9 +122,17 @@ private:
     using NoEntry = ListPlay::NoEntry;
     using Follow = FollowPlan::Follow;
 
-    void openNowWaiting(const std::vector<std::string>& names);
     void openNow(const std::vector<std::string>& names);
+    // A command from the window while a box is up waits for the box: true when it is
+    // held, to be carried out once the last box is closed.
+    bool heldByBox(void (Player::*command)());
+    bool heldByBox(BarRequest request);
+    void runHeld();
+    void play();
+    void pause();
     void startOpen(const std::string& name, AfterOpen after);
+    // Only Stop (which cancels) is live while a new name or list opens.
+    void showOpening();
     void openSucceeded();
     void openFailed();
     void cancelOpen();
@@ -119,6 +151,15 @@ private:
     void giveFollow();
     void showTitle();
     void showTime(uint32_t position);
+    // Listening (player_listening.cpp).
+    void changeVolume(int steps);
+    void prepareWorker();
+    void saveState();
+    void scheduleStateSave();
+    void resumeLastPlay();
+    int firstEntryToPlay();
+    bool playResumed();
+    void showProgress();
     void refuseName(const std::string& name);
     void rememberFile(const std::string& name, bool opened);
     void recentChanged(RecentList& list);
@@ -135,8 +176,13 @@ private:
     void showJoinedRun(intptr_t run);
     // Lists (player_lists.cpp).
     void openListFile(const std::string& name);
-    // Plays the entries of list, from its first that opens.
-    void playList(const Playlist& list);
+    // The window shows that a list is read, and only Stop is live meanwhile.
+    void startRead(std::unique_ptr<ListRead> read);
+    uint32_t newRead() { return ++lastReadId_; }
+    void queueReadBoxes(const ListRead::Result& result);
+    void listFileRead(const std::string& name, std::unique_ptr<ListRead::Result> result);
+    // Plays the entries of queue, from its first that opens; ofNames: see ListPlay.
+    void playList(std::unique_ptr<PlayQueue> queue, bool ofNames);
     // Several names at once (player_names.cpp).
     void openNameList(const std::vector<std::string>& names);
     void leaveList();
@@ -177,7 +223,31 @@ private:
     bool closed_ = false;
 
     BoxQueue boxes_{view_};
-    bool inOpen_ = false;  // a list reader's box may be up
+    // The window's commands that came while a box was up, in order: a command, or a
+    // request of the bar.
+    struct Held {
+        void (Player::*command)();
+        BarRequest request;
+    };
+    std::vector<Held> held_;
+
+    // The list read under way (none: null) and the name of its list file (empty for
+    // names given at once).
+    std::unique_ptr<ListRead> read_;
+    uint32_t lastReadId_ = 0;
+    std::string readName_;
+
+    // Listening: the store of the volume and the resume point, what it holds (the
+    // volume always current, the rest as of the last save), the list file that plays
+    // (empty for none, or names without a file), the resume point while its media
+    // opens, and where Play goes on from once it has opened.
+    SettingsStore* stateStore_ = nullptr;
+    ResumeState listening_;
+    std::string listName_;
+    std::optional<ResumeState> resuming_;
+    std::optional<int32_t> resumeAt_;
+    bool stateSaveScheduled_ = false;
+    int wheelRest_ = 0;
 
     RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
     RecentList recentLists_{kRecentEntries, RecentList::kLists};

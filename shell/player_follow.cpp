@@ -75,6 +75,7 @@ void Player::nextHeard() {
     runId_ = now->run;
     currentName_ = now->name;
     if (now->index >= 0) list_.setCurrentIndex(now->index);
+    if (list_.ofNames()) rememberFile(now->name, true);
     state_.opened(worker()->length());
     state_.seekPending = false;
     view_.enableCommand(PlayerView::Command::kProperties,

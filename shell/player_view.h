@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/message_target.h"
 
 class RecentList;
 
@@ -12,12 +15,17 @@ class RecentList;
 // change of state.
 class PlayerView {
 public:
-    enum class StatusPart { kState = 0, kTime = 2, kRepeat = 3 };
+    // kNote: a passing word (the volume's new level).
+    enum class StatusPart { kState = 0, kNote = 1, kTime = 2, kRepeat = 3 };
     enum class Command { kPlay, kPause, kStop, kRepeat, kBack, kForward, kProperties,
                          kNextInList, kPreviousInList };
-    enum class BoxIcon { kError, kWarning, kInformation };
+    // kQuestion: a warning asked with Yes and No.
+    enum class BoxIcon { kError, kWarning, kInformation, kQuestion };
+    // What the taskbar button shows of the play.
+    enum class Progress { kNone, kPlaying, kPaused };
     // Work the player gives itself for later, from the message loop.
-    enum class Later { kOpenQueued, kShowBoxes, kRetryFollow, kNextHeard };
+    enum class Later { kOpenQueued, kShowBoxes, kRetryFollow, kNextHeard, kClearNote,
+                       kSaveState };
 
     virtual ~PlayerView() = default;
 
@@ -36,13 +44,17 @@ public:
     virtual void disableBar() = 0;
     // The recent list's menu shows its entries.
     virtual void showRecent(RecentList& list) = 0;
+    // The taskbar button: the play's state, and how far it has come of its length.
+    virtual void showProgress(Progress progress, uint32_t position, uint32_t length) = 0;
+    // A failure's box is up (true) or has gone: the taskbar button says so meanwhile.
+    virtual void showFailure(bool shown) = 0;
 
-    // A modal box owned by the window.
-    virtual void showBox(const std::string& text, const std::string& caption, BoxIcon icon) = 0;
+    // A modal box owned by the window; false when a question was answered No.
+    virtual bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) = 0;
     // Has the player's runLater(what) called from the message loop after delayMs.
     virtual void runLater(Later what, uint32_t delayMs) = 0;
     // The window closes; the message loop ends.
     virtual void close() = 0;
-    // The window's handle for what shows boxes of its own (the list readers), or null.
-    virtual void* ownerHandle() = 0;
+    // Where the player's own workers (the list reads) post their messages.
+    virtual std::shared_ptr<platform::MessageTarget> messageTarget() = 0;
 };

@@ -16,6 +16,7 @@ bool WaveMapperDevice::open(int channels, unsigned frequency) {
     format.nAvgBytesPerSec = frequency * unsigned(channels) * 2;
     format.nBlockAlign = WORD(channels * 2);
     format.wBitsPerSample = 16;
+    blockAlign_ = format.nBlockAlign;
     paused_ = false;
     for (WAVEHDR& header : headers_) header = WAVEHDR{};
     MMRESULT result = waveOutOpen(&device_, WAVE_MAPPER, &format, DWORD_PTR(progress_), 0,
@@ -58,6 +59,21 @@ void WaveMapperDevice::unprepare(int block) {
     if (header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device_, &header, sizeof header);
 }
 
+// A driver that counts only samples answers in them.
+bool WaveMapperDevice::playedBytes(uint32_t& bytes) const {
+    MMTIME time = {};
+    time.wType = TIME_BYTES;
+    if (!device_ || waveOutGetPosition(device_, &time, sizeof time) != MMSYSERR_NOERROR)
+        return false;
+    if (time.wType == TIME_BYTES) {
+        bytes = time.u.cb;
+        return true;
+    }
+    if (time.wType != TIME_SAMPLES) return false;
+    bytes = time.u.sample * blockAlign_;
+    return true;
+}
+
 void WaveMapperDevice::pause() {
     paused_ = true;
     waveOutPause(device_);
@@ -74,4 +90,11 @@ bool WaveMapperDevice::close() {
     if (waveOutClose(device_) == WAVERR_STILLPLAYING) return false;
     device_ = nullptr;
     return true;
+}
+
+// The handle's own volume, the same level for both channels (the low word is the left
+// one). Since Windows Vista it is this program's slider in the system's volume mixer.
+// A device that has no volume of its own plays on at full scale.
+void WaveMapperDevice::setVolume(uint16_t level) {
+    if (device_) waveOutSetVolume(device_, DWORD(level) << 16 | level);
 }

@@ -29,6 +29,8 @@ constexpr const char* kHandOverMutexName = "Local\\Tarvoly.HandOver";
 constexpr DWORD kWaitForWindowMs = 30000;
 constexpr DWORD kHandOverMs = 30000;
 constexpr DWORD kPollMs = 50;
+// The settings file's section of the volume and the resume point.
+constexpr const char* kStateSection = "State";
 
 // Gives the running player the names; false when it did not take them (refused, or no
 // answer in time).
@@ -126,7 +128,8 @@ HWND waitForFirstWindow(std::unique_ptr<FirstInstance>& instance) {
 
 int ProgramMain(const std::vector<std::string>& names, int showState) {
     Settings settings;
-    IniSettingsStore settingsStore(LocateSettingsFile());
+    std::string settingsFile = LocateSettingsFile();
+    IniSettingsStore settingsStore(settingsFile);
     settings.load(settingsStore);
     auto instance = std::make_unique<FirstInstance>();
     if (!instance->first()) {
@@ -146,6 +149,8 @@ int ProgramMain(const std::vector<std::string>& names, int showState) {
     SystemWorkerFactory workers(settings, window);
     // The window is made once the player has filled its recent menus.
     Player player(window, workers, settings, recentFilesStore, recentListsStore);
+    IniSettingsStore stateStore(settingsFile, kStateSection);
+    player.keepStateIn(stateStore);
     window.create(player, settings, settingsStore);
     player.showNoFile();
     window.show(showState);

@@ -18,6 +18,7 @@
 #include "shell/win32/image_button.h"
 #include "platform/message_box.h"
 #include "platform/win32/wide_text.h"
+#include "shell/list_read.h"
 #include "shell/player.h"
 #include "shell/shell_messages.h"
 #include "shell/win32/recent_menu.h"
@@ -68,6 +69,7 @@ const MessageHandler kMessageHandlers[] = {
     {WM_PLAYER_OPENED, &MainWindow::onOpened},
     {WM_PLAYER_JOINED, &MainWindow::onJoined},
     {WM_PLAYER_HEARD, &MainWindow::onHeard},
+    {WM_LIST_READ, &MainWindow::onListRead},
     {WM_APPCOMMAND, &MainWindow::onAppCommand},
     {WM_HOTKEY, &MainWindow::onHotKey},
     {WM_COPYDATA, &MainWindow::onCopyData},
@@ -79,6 +81,7 @@ const MessageHandler kMessageHandlers[] = {
     {kRunLaterMessage, &MainWindow::onRunLater},
     {WM_TIMER, &MainWindow::onTimer},
     {WM_POWERBROADCAST, &MainWindow::onPowerBroadcast},
+    {WM_MOUSEWHEEL, &MainWindow::onMouseWheel},
 };
 
 struct CommandHandler {
@@ -92,6 +95,9 @@ const CommandHandler kCommandHandlers[] = {
     {IDM_REPEAT, &Player::toggleRepeat},
     {IDM_PROPERTIES, &Player::showProperties},
     {IDM_NEXT_IN_LIST, &Player::nextInList}, {IDM_PREVIOUS_IN_LIST, &Player::previousInList},
+    {IDK_VOLUME_UP, &Player::volumeUp},     {IDK_VOLUME_DOWN, &Player::volumeDown},
+    {IDT_PREVIOUS, &Player::previousTrackCommand}, {IDT_PLAY_PAUSE, &Player::playPauseCommand},
+    {IDT_NEXT, &Player::nextInList},
 };
 
 // Shortcut keys and the commands they give.
@@ -101,7 +107,8 @@ struct KeyCommand {
 };
 const KeyCommand kKeyCommands[] = {
     {VK_SPACE, IDC_PLAY}, {VK_LEFT, IDC_BACK}, {VK_RIGHT, IDC_FORWARD}, {'P', IDC_PAUSE},
-    {'S', IDC_STOP},      {'Q', IDC_EXIT},     {'X', IDC_EXIT},
+    {'S', IDC_STOP},      {'Q', IDC_EXIT},     {'X', IDC_EXIT},    {VK_UP, IDK_VOLUME_UP},
+    {VK_DOWN, IDK_VOLUME_DOWN},
 };
 
 // The command ids of the player's commands, in the order of PlayerView::Command.
@@ -178,6 +185,7 @@ void MainWindow::create(Player& player, Settings& settings, SettingsStore& setti
                     GetModuleHandleW(nullptr), this);
     for (UINT message : kMessagesFromBelow)
         ChangeWindowMessageFilterEx(window_, message, MSGFLT_ALLOW, nullptr);
+    taskbar_.allowMessages(window_);
     messageTarget_ = std::make_shared<platform::WindowMessageTarget>(window_);
     createButtons();
     // The keys are the player's shortcuts, not text: no input method takes them.
@@ -257,7 +265,7 @@ HMENU MainWindow::recentPopup(const RecentList& list) const {
 int MainWindow::runMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (routeKeyToWindow(message)) continue;
+        if (routeKeyToWindow(message) || routeWheelToWindow(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -273,6 +281,16 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
     if (message.hwnd == positionBar_ && (message.wParam == VK_LEFT || message.wParam == VK_RIGHT))
         return false;
     SendMessageW(window_, WM_KEYDOWN, message.wParam, message.lParam);
+    return true;
+}
+
+// The wheel over any part of the window is the volume's, also over the position bar,
+// which would otherwise move.
+bool MainWindow::routeWheelToWindow(const MSG& message) {
+    if (message.message != WM_MOUSEWHEEL || message.hwnd == window_ || !window_ ||
+        GetParent(message.hwnd) != window_)
+        return false;
+    SendMessageW(window_, WM_MOUSEWHEEL, message.wParam, message.lParam);
     return true;
 }
 
@@ -292,6 +310,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbar_.createdMessage() && message != 0) return onTaskbarButtonCreated();
     for (const MessageHandler& entry : kMessageHandlers) {
         if (entry.message == message)
             return (this->*entry.handle)(wParam, lParam);
@@ -436,6 +455,11 @@ LRESULT MainWindow::onHeard(WPARAM delayMs, LPARAM run) {
     return 0;
 }
 
+LRESULT MainWindow::onListRead(WPARAM, LPARAM read) {
+    player_->listRead(read);
+    return 0;
+}
+
 // A media key is ours (TRUE); other commands go on to the default procedure.
 LRESULT MainWindow::onAppCommand(WPARAM wParam, LPARAM lParam) {
     if (MediaKeys::appCommand(*player_, lParam)) return TRUE;
@@ -471,6 +495,7 @@ LRESULT MainWindow::onSize(WPARAM, LPARAM) {
 // and the window takes the size and place the system suggests.
 LRESULT MainWindow::onDpiChanged(WPARAM wParam, LPARAM lParam) {
     layOut(LOWORD(wParam));
+    taskbar_.setDpi(dpi_);
     const auto* suggested = reinterpret_cast<const RECT*>(lParam);
     SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                  suggested->right - suggested->left, suggested->bottom - suggested->top,
@@ -524,6 +549,16 @@ LRESULT MainWindow::onPowerBroadcast(WPARAM event, LPARAM) {
     return TRUE;
 }
 
+LRESULT MainWindow::onTaskbarButtonCreated() {
+    taskbar_.attach(window_, dpi_);
+    return 0;
+}
+
+LRESULT MainWindow::onMouseWheel(WPARAM wParam, LPARAM) {
+    player_->wheelTurned(GET_WHEEL_DELTA_WPARAM(wParam));
+    return 0;
+}
+
 // ---- what the player shows ----
 
 void MainWindow::setTitle(const std::string& text) {
@@ -550,10 +585,16 @@ void MainWindow::checkCommand(Command command, bool checked) {
 
 void MainWindow::showRecent(RecentList& list) { RebuildRecentMenu(list, recentPopup(list)); }
 
-void MainWindow::showBox(const std::string& text, const std::string& caption, BoxIcon icon) {
+void MainWindow::showProgress(Progress progress, uint32_t position, uint32_t length) {
+    taskbar_.show(progress, position, length);
+}
+
+bool MainWindow::showBox(const std::string& text, const std::string& caption, BoxIcon icon) {
     static constexpr unsigned kFlags[] = {platform::kBoxIconError, platform::kBoxIconWarning,
-                                          platform::kBoxIconInformation};
-    platform::showMessageBox(window_, text.c_str(), caption.c_str(), kFlags[int(icon)]);
+                                          platform::kBoxIconInformation,
+                                          platform::kBoxYesNo | platform::kBoxIconWarning};
+    return platform::showMessageBox(window_, text.c_str(), caption.c_str(), kFlags[int(icon)]) !=
+           platform::kAnswerNo;
 }
 
 // Now: a message to itself; later: a one-shot timer (a timer set again only moves).

@@ -9,6 +9,7 @@
 #include "platform/window_message_target.h"
 #include "shell/player_view.h"
 #include "shell/win32/media_keys.h"
+#include "shell/win32/taskbar_button.h"
 
 class Player;
 class Settings;
@@ -38,7 +39,7 @@ public:
 
     HWND handle() const { return window_; }
     // Where the workers post to this window; it may outlive the window.
-    std::shared_ptr<platform::MessageTarget> messageTarget() { return messageTarget_; }
+    std::shared_ptr<platform::MessageTarget> messageTarget() override { return messageTarget_; }
 
     // The player's view.
     void setTitle(const std::string& text) override;
@@ -52,10 +53,11 @@ public:
     void setBarRange(uint32_t length, uint32_t page) override;
     void disableBar() override;
     void showRecent(RecentList& list) override;
-    void showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
+    void showProgress(Progress progress, uint32_t position, uint32_t length) override;
+    void showFailure(bool shown) override { taskbar_.showFailure(shown); }
+    bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
     void runLater(Later what, uint32_t delayMs) override;
     void close() override;
-    void* ownerHandle() override { return window_; }
 
     // The window procedure's handlers, by message.
     LRESULT onCreate(WPARAM, LPARAM);
@@ -75,6 +77,7 @@ public:
     LRESULT onOpened(WPARAM, LPARAM);
     LRESULT onJoined(WPARAM, LPARAM);
     LRESULT onHeard(WPARAM, LPARAM);
+    LRESULT onListRead(WPARAM, LPARAM);
     LRESULT onAppCommand(WPARAM, LPARAM);
     LRESULT onHotKey(WPARAM, LPARAM);
     LRESULT onCopyData(WPARAM, LPARAM);
@@ -86,6 +89,8 @@ public:
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
     LRESULT onPowerBroadcast(WPARAM, LPARAM);
+    LRESULT onMouseWheel(WPARAM, LPARAM);
+    LRESULT onTaskbarButtonCreated();
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,6 +102,7 @@ private:
     HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
     bool routeKeyToWindow(const MSG& message);
+    bool routeWheelToWindow(const MSG& message);
 
     HWND window_ = nullptr;
     HWND statusBar_ = nullptr;
@@ -111,4 +117,5 @@ private:
     SettingsStore* settingsStore_ = nullptr;
     std::shared_ptr<platform::WindowMessageTarget> messageTarget_;
     MediaKeys mediaKeys_;
+    TaskbarButton taskbar_;
 };

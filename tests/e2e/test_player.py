@@ -14,8 +14,10 @@ IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK, IDC_FORWARD, IDC_EXIT, IDC_SETUP = rang
 IDM_REPEAT = 205
 TB_THUMBPOSITION, TB_THUMBTRACK, TB_TOP = 4, 5, 6
 IDOK, IDCANCEL = 1, 2
+LISTENING_DEFAULTS = ["ReplayGain=0", "ReplayGainPreamp=0", "ReplayGainUntagged=0",
+                      "PreventClipping=1", "Resume=1"]
 DEFAULT_SETTINGS = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=0",
-                    "Priority=1", "UseScale=0", "ScaleFactor=32768"]
+                    "Priority=1", "UseScale=0", "ScaleFactor=32768"] + LISTENING_DEFAULTS
 
 
 # Files the tests play, made in the work folder from an ISO Layer II vector (44.1 kHz
@@ -357,7 +359,7 @@ def setup_dialog(h):
     driver.ask(f"answer {IDOK} Setup")
     # The wave mapper shown chosen is what Done stores.
     expected = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=0", "Priority=0",
-                "UseScale=0", "ScaleFactor=32768"]
+                "UseScale=0", "ScaleFactor=32768"] + LISTENING_DEFAULTS
     wait_until(lambda: h.read_ini() == expected, 10, f"Done writing {expected}")
 
     driver.ask(f"post {IDC_SETUP}")
@@ -366,7 +368,7 @@ def setup_dialog(h):
     check(shown["editEnabled"], "the edit stays disabled with the box checked")
     driver.ask(f"answer {IDOK} Setup")
     expected = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=1",
-                "Priority=-2", "UseScale=1", "ScaleFactor=200000"]
+                "Priority=-2", "UseScale=1", "ScaleFactor=200000"] + LISTENING_DEFAULTS
     wait_until(lambda: h.read_ini() == expected, 10, f"Done writing {expected}")
     close_player(h, driver, process)
 
@@ -460,8 +462,19 @@ def pause_play_responsive(h):
     close_player(h, driver, process)
 
 
+def time_at_first_sound(h):
+    """The time shown is that of the sound heard: 000:00 when the first sound reaches
+    the device, though the decoding is well ahead by then."""
+    process, driver = start_player(h, [h.windows_path(long_file(h))])
+    wait_until(lambda: h.captured(), 30, "the first sound")
+    state = driver.state()
+    check(seconds_shown(state) == 0, f"time {state['status'][2]} at the first sound")
+    check_time_matches_bar(state)
+    close_player(h, driver, process)
+
+
 if __name__ == "__main__":
     main({f.__name__: f for f in (
         no_file_commands, play_to_end, formats, hand_over, transport, pause_exact, keys, repeat,
         setup_dialog, recent_files, no_header, no_wave_device, pause_play_responsive,
-        play_past_estimate)})
+        play_past_estimate, time_at_first_sound)})

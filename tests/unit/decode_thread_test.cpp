@@ -2,6 +2,7 @@
 #include "player/decode_thread.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -363,6 +364,7 @@ constexpr uint32_t kGenerousMs = 10000;
 // A device that fails is sought again once, on a clock whose waits pass at once.
 struct DeviceControl : DecoderControl {
     DeviceControl() {
+        waveOutSlot = &slot;  // as the worker has it: the sink's slot is the thread's
         timing.giveUpMs = 60000;
         timing.graceMs = 0;
         timing.clock = &clock;
@@ -415,6 +417,12 @@ protected:
         PostedMessage taken{};
         return !queue.take(taken, 0);
     }
+    // The device keeps its blocks, but says it has played what it holds: the frame heard
+    // is the one decoded, up to the last.
+    void holdBlocksSayingAllPlayed() {
+        control.device.holdsBlocks = true;
+        *control.device.position = 3 * kBufferBytes;
+    }
 
     OpenedStream opened{framesOf(kLayer2Stereo, kFrames)};
     MessageQueue queue;
@@ -423,7 +431,7 @@ protected:
 };
 
 TEST_F(DevicePlay, ThePlayOutEndsOnlyWhenTheDeviceHasPlayed) {
-    control.device.holdsBlocks = true;
+    holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     // The device holds all three buffers: the thread waits for them, and neither ends
@@ -442,8 +450,31 @@ TEST_F(DevicePlay, ThePlayOutEndsOnlyWhenTheDeviceHasPlayed) {
     EXPECT_EQ(control.device.events.back(), "close");
 }
 
-TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
+// The positions are of what is heard: the device says it has played 16 frames and
+// holds the rest, so no report goes past them however far the decoding has come.
+TEST_F(DevicePlay, ThePositionsAreOfWhatTheDeviceHasPlayed) {
+    constexpr uint32_t kFrameBytes = kBufferBytes / 32;
     control.device.holdsBlocks = true;
+    *control.device.position = 16 * kFrameBytes;
+    start();
+    PostedMessage taken{};
+    uintptr_t last = 0;
+    do {
+        ASSERT_TRUE(queue.take(taken, kGenerousMs));
+        if (taken.message != WM_PLAYER_POSITION) continue;
+        EXPECT_GE(taken.wParam, last);
+        last = taken.wParam;
+    } while (last < 16);
+    EXPECT_EQ(last, 16u);
+    *control.device.position = 3 * kBufferBytes;  // now it has played all it holds
+    ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
+    control.slot.restart();
+    ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
+    ASSERT_TRUE(thread.waitFor(kGenerousMs));
+}
+
+TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
+    holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     control.seekAsked = DecoderControl::seekRequestOf(1, 40);
@@ -460,7 +491,7 @@ TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
 }
 
 TEST_F(DevicePlay, AStopDuringThePlayOutResetsTheDeviceAndPostsNothing) {
-    control.device.holdsBlocks = true;
+    holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     control.stopAsked = true;
@@ -821,8 +852,11 @@ namespace {
 struct JoinRun {
     static constexpr uint32_t kNextRun = 77;
 
-    JoinRun(const std::string& first, const std::string& next)
+    JoinRun(const std::string& first, const std::string& next, float gain = 1.0f,
+            float followGain = 1.0f)
         : playing(readWholeFile(fixturePath(first))), following(readWholeFile(fixturePath(next))) {
+        control.gain = gain;
+        control.followGain = followGain;
         control.stream = &playing.stream;
         control.header = &playing.header;
         control.window = &queue;
@@ -884,6 +918,44 @@ TEST(DecodeThreadJoin, AStreamOfAnotherFormatIsLeftAndThePlayEndsAsAlone) {
     EXPECT_EQ(join.messages, (std::vector<std::pair<uint32_t, uint32_t>>{
                                  {WM_PLAYER_FINISHED, join.firstRun}}));
     EXPECT_EQ(join.control.followState, DecoderControl::kFollowReady);
+}
+
+// The level of samples[from, to) against the same stretch of reference, in dB.
+double levelDb(const std::vector<int16_t>& samples, const std::vector<int16_t>& reference,
+               size_t from, size_t to) {
+    double energy = 0, referenceEnergy = 0;
+    for (size_t i = from; i < to; ++i) {
+        energy += double(samples[i]) * samples[i];
+        referenceEnergy += double(reference[i]) * reference[i];
+    }
+    return 10 * std::log10(energy / referenceEnergy);
+}
+
+// The gain is one multiplication in the float stage: the output's level is the plain
+// decode's lowered by exactly the gain (a second rounding would show as a drift).
+TEST(DecodeThreadGain, TheGainScalesTheOutputOnce) {
+    std::vector<int16_t> plain = gaplessDecode("tagged/lame-cbr.mp3");
+    for (double db : {-6.5, -12.0, -0.5}) {
+        ThreadRun run(readWholeFile(fixturePath("tagged/lame-cbr.mp3")));
+        run.control.gain = float(std::pow(10.0, db / 20));
+        run.go();
+        std::vector<int16_t> quieter = run.control.recording.samples();
+        ASSERT_EQ(quieter.size(), plain.size());
+        EXPECT_NEAR(levelDb(quieter, plain, 0, plain.size()), db, 0.01) << db;
+    }
+}
+
+// Each stream of a seamless play keeps its own gain: the one that follows plays at
+// the gain given with it.
+TEST(DecodeThreadGain, AStreamThatJoinsPlaysAtItsOwnGain) {
+    JoinRun join("gapless/cbr-1.mp3", "gapless/cbr-2.mp3", 0.5f, 0.25f);
+    std::vector<int16_t> first = gaplessDecode("gapless/cbr-1.mp3");
+    std::vector<int16_t> expected = first, second = gaplessDecode("gapless/cbr-2.mp3");
+    expected.insert(expected.end(), second.begin(), second.end());
+    std::vector<int16_t> joined = join.control.recording.samples();
+    ASSERT_EQ(joined.size(), expected.size());
+    EXPECT_NEAR(levelDb(joined, expected, 0, first.size()), -6.02, 0.01);
+    EXPECT_NEAR(levelDb(joined, expected, first.size(), expected.size()), -12.04, 0.01);
 }
 
 }  // namespace

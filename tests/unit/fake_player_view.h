@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "player/message_queue.h"
 #include "player/playback_worker.h"
 #include "shell/player_view.h"
 #include "shell/recent_list.h"
@@ -39,16 +40,27 @@ public:
         barEnabled = false;
     }
     void showRecent(RecentList&) override {}
-    // A box is modal: onBox runs while it is up, as the message loop would.
-    void showBox(const std::string& text, const std::string& caption, BoxIcon) override {
+    void showProgress(Progress shown, uint32_t position, uint32_t length) override {
+        progress = shown;
+        progressAt = {position, length};
+    }
+    void showFailure(bool shown) override { failureShown = shown; }
+    // A box is modal: onBox runs while it is up, as the message loop would. A question
+    // is answered answerYes.
+    bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) override {
         boxes.push_back({text, caption});
         ++boxesUp;
         if (onBox) onBox(boxes.back());
         --boxesUp;
+        return icon != BoxIcon::kQuestion || answerYes;
     }
     void runLater(Later what, uint32_t delayMs) override { later.push_back({what, now + delayMs}); }
     void close() override { closed = true; }
-    void* ownerHandle() override { return nullptr; }
+    // Each list read is given the queue once.
+    std::shared_ptr<platform::MessageTarget> messageTarget() override {
+        ++readsStarted;
+        return messages;
+    }
 
     bool enabled(Command command) { return enabledCommands[command]; }
     const std::string& state() { return status[StatusPart::kState]; }
@@ -79,7 +91,13 @@ public:
     std::vector<Box> boxes;
     int boxesUp = 0;
     std::function<void(const Box&)> onBox;
+    bool answerYes = true;
     bool closed = false;
+    std::shared_ptr<MessageQueue> messages = std::make_shared<MessageQueue>();
+    size_t readsStarted = 0;
+    Progress progress = Progress::kNone;
+    bool failureShown = false;
+    std::pair<uint32_t, uint32_t> progressAt;
 
 private:
     struct Pending {
@@ -109,6 +127,9 @@ struct FakeWorkerLog {
     std::string playing;
     // The tags of each name.
     std::shared_ptr<std::map<std::string, TrackTags>> tags;
+    // The volume last given, and the ReplayGain policy.
+    int volume = -1;
+    ReplayGainPolicy replayGain;
 };
 
 class FakeWorker : public PlaybackWorker {
@@ -150,6 +171,8 @@ public:
         log_->calls.push_back("seek " + std::to_string(target) + " #" + std::to_string(number));
     }
     Error error() const override { return log_->error; }
+    void setVolume(int percent) override { log_->volume = percent; }
+    void setReplayGain(const ReplayGainPolicy& policy) override { log_->replayGain = policy; }
 
 private:
     std::shared_ptr<FakeWorkerLog> log_;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "fake_player_view.h"
+#include "fake_settings_store.h"
 #include "list_test_support.h"
 #include "platform/text_encoding.h"
 #include "shell/open_request.h"
@@ -28,8 +29,22 @@ public:
 struct PlayerHarness {
     PlayerHarness() { player.showNoFile(); }
 
+    // Runs the message loop until nothing more is due, the reports of the list reads
+    // started meanwhile included (unless they are held back).
     void loop() {
-        view.runLoop([this](PlayerView::Later what) { player.runLater(what); });
+        for (;;) {
+            view.runLoop([this](PlayerView::Later what) { player.runLater(what); });
+            if (holdReads || readsTaken == view.readsStarted) return;
+            takeRead();
+        }
+    }
+    // The next list read's report, as the window gets it.
+    void takeRead() {
+        PostedMessage message{};
+        ++readsTaken;
+        ASSERT_TRUE(view.messages->take(message, kReadWaitMs));
+        ASSERT_EQ(message.message, WM_LIST_READ);
+        player.listRead(message.lParam);
     }
     // A name asked for, its worker made and asked to open it.
     FakeWorkerLog& openName(const std::string& name) {
@@ -56,11 +71,16 @@ struct PlayerHarness {
         return index < recent.count() ? recent.entry(index) : "";
     }
 
+    // A read's thread ends within this on any machine.
+    static constexpr uint32_t kReadWaitMs = 60000;
+
     FakePlayerView view;
     FakeWorkerFactory workers;
     Settings settings;
     EmptyRecentStore filesStore, listsStore;
     Player player{view, workers, settings, filesStore, listsStore};
+    bool holdReads = false;
+    size_t readsTaken = 0;
 };
 
 TEST(Player, AnOpenShowsItselfThenPlaysAndTheNameBecomesRecent) {
@@ -124,9 +144,9 @@ TEST(Player, CommandsStayLiveWhileAFileOpens) {
 }
 
 // The box of a failed open is shown from the loop once the failure is handled; a name
-// handed over meanwhile plays, stays the first recent file, and nothing undoes it after
-// the box.
-TEST(Player, AHandOverDuringAFailureBoxPlaysAndStaysRecent) {
+// handed over meanwhile opens once the box is closed, plays, and stays the first
+// recent file.
+TEST(Player, AHandOverDuringAFailureBoxPlaysAfterItAndStaysRecent) {
     PlayerHarness h;
     h.play("gone.mp3");
     FakeWorkerLog& failing = h.openName("gone.mp3");
@@ -137,15 +157,19 @@ TEST(Player, AHandOverDuringAFailureBoxPlaysAndStaysRecent) {
         handedOver = true;
         EXPECT_EQ(h.view.state(), "No file");  // the failure has been handled already
         EXPECT_FALSE(h.view.enabled(Command::kStop));
-        FakeWorkerLog& next = h.openName("new.mp3");
-        h.answerOpen(next, true);
-        EXPECT_EQ(h.view.state(), "Playing...");
+        size_t made = h.workers.made.size();
+        h.player.openAndPlay("new.mp3");
+        h.loop();
+        EXPECT_EQ(h.workers.made.size(), made) << "nothing opens under the box";
     };
     h.player.opened(0, intptr_t(failing.run));
     EXPECT_TRUE(h.view.boxes.empty());
     h.loop();
     ASSERT_EQ(h.view.boxes.size(), 1u);
     EXPECT_EQ(h.view.boxes[0].caption, "Could not open file");
+    FakeWorkerLog& next = h.workers.last();
+    ASSERT_EQ(next.name, "new.mp3");
+    h.answerOpen(next, true);
     EXPECT_EQ(h.view.state(), "Playing...");
     EXPECT_EQ(h.view.title, "new.mp3");
     EXPECT_EQ(h.recentFile(0), "new.mp3");
@@ -351,29 +375,111 @@ TEST_F(PlayerLists, TheEndOfTheLastEntryWaitsOnTheFirst) {
     EXPECT_TRUE(h.view.enabled(Command::kPlay));
 }
 
-// A list reader's box keeps the message loop running: what the user does meanwhile
-// waits for the read (a hand-over then plays) or ends it (Exit opens nothing more).
-TEST_F(PlayerLists, WhatComesDuringAReadersBoxWaitsForTheRead) {
-    for (bool exits : {false, true}) {
-        SCOPED_TRACE(exits ? "Exit" : "hand-over");
-        platform::setMessageBoxHandler([this, exits](const platform::MessageBoxRequest&) {
-            if (exits) {
-                h.player.exitProgram();
-            } else {
-                h.player.openAndPlay("c.mp3");
-            }
+// Whatever the window brings while a box is up waits for the last box to close:
+// nothing opens or is read under a box, each list shows its boxes once per read, and
+// then what came is carried out in order (Exit at once).
+TEST_F(PlayerLists, WhatComesDuringABoxWaitsForIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Player&)> arrive;
+        const char* plays;
+        size_t boxes;
+    } const cases[] = {
+        {"a hand-over", [](Player& p) { p.openAndPlay("c.mp3"); }, "c.mp3", 2},
+        {"the same list handed over again", [](Player& p) { p.openAndPlay("x.m3u"); }, "", 4},
+        {"several names", [](Player& p) { p.openAndPlay(std::vector<std::string>{"b.mp3", "c.mp3"}); }, "b.mp3", 2},
+        {"a recent list", [](Player& p) { p.openRecent(true, 0); }, "", 4},
+        {"Play", [](Player& p) { p.playCommand(); }, "", 2},
+        {"Stop", [](Player& p) { p.stopCommand(); }, "", 2},
+        {"the Play/Pause key", [](Player& p) { p.playPauseCommand(); }, "", 2},
+        {"the Previous key", [](Player& p) { p.previousTrackCommand(); }, "", 2},
+        {"Next in list", [](Player& p) { p.nextInList(); }, "", 2},
+        {"a step", [](Player& p) { p.stepForward(); }, "", 2},
+        {"the bar", [](Player& p) { p.positionBarRequest(Player::BarRequest::kLineOrPage); }, "", 2},
+        {"Repeat", [](Player& p) { p.toggleRepeat(); }, "", 2},
+        {"Properties", [](Player& p) { p.showProperties(); }, "", 2},
+        {"Exit", [](Player& p) { p.exitProgram(); }, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.view.boxes.clear();
+        h.view.closed = false;
+        h.view.onBox = [this, &c](const FakePlayerView::Box&) {
+            if (h.view.boxes.size() != 1) return;
+            size_t made = h.workers.made.size(), reads = h.view.readsStarted;
+            c.arrive(h.player);
             h.loop();
-            return int(platform::kAnswerOk);
-        });
-        size_t made = h.workers.made.size();
-        openList("a.mp3\nmissing.m3u\nb.mp3\n");
-        if (exits) {
             EXPECT_EQ(h.workers.made.size(), made);
-            EXPECT_TRUE(h.view.closed);
-        } else {
-            EXPECT_EQ(playing(), "c.mp3");
-            EXPECT_EQ(h.view.state(), "Playing...");
-        }
+            EXPECT_EQ(h.view.readsStarted, reads);
+        };
+        openList("x.m3u\nx.m3u\n");  // names itself twice
+        EXPECT_EQ(h.view.boxes.size(), c.boxes);
+        EXPECT_EQ(h.view.boxes[0].caption, "List recursion error");
+        EXPECT_EQ(playing(), c.plays);
+        h.view.onBox = nullptr;
+        h.player.stopCommand();
+        h.loop();
+    }
+}
+
+// The boxes of each kind of list, once per read: a question for each missing entry
+// until the user says No (for the rest of the session), the recursion box and "Error
+// opening playlist" once each.
+TEST_F(PlayerLists, EachListShowsItsBoxesOncePerRead) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool answerYes;
+        std::vector<std::string> captions;
+    } const cases[] = {
+        {"itself twice", "x.m3u\nx.m3u\n", true, {"List recursion error", "Error opening playlist"}},
+        {"an entry, itself, an entry", "a.mp3\nx.m3u\nb.mp3\n", true, {"List recursion error"}},
+        {"missing entries, Yes", "gone.mp3\nlost.mp3\n", true,
+         {"Warning", "Warning", "Error opening playlist"}},
+        {"missing entries, No", "gone.mp3\nlost.mp3\n", false, {"Warning", "Error opening playlist"}},
+        {"after a No", "gone.mp3\nlost.mp3\n", true, {"Error opening playlist"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.view.boxes.clear();
+        h.view.answerYes = c.answerYes;
+        openList(c.text);
+        std::vector<std::string> captions;
+        for (const FakePlayerView::Box& box : h.view.boxes) captions.push_back(box.caption);
+        EXPECT_EQ(captions, c.captions);
+        h.player.stopCommand();
+        h.loop();
+    }
+}
+
+// Stop, Exit or a new name during a read act at once; the read's report is stale
+// then, and its boxes are never shown.
+TEST_F(PlayerLists, AReadNoLongerWantedIsDropped) {
+    const std::pair<const char*, std::function<void(Player&)>> cases[] = {
+        {"Stop", [](Player& p) { p.stopCommand(); }},
+        {"a new name", [](Player& p) { p.openAndPlay("c.mp3"); }},
+        {"Exit", [](Player& p) { p.exitProgram(); }},
+    };
+    for (const auto& [what, act] : cases) {
+        SCOPED_TRACE(what);
+        h.view.boxes.clear();
+        write("x.m3u", "x.m3u\nx.m3u\n");
+        write("c.mp3", "x");
+        h.holdReads = true;
+        h.player.openAndPlay("x.m3u");
+        h.loop();
+        EXPECT_EQ(h.view.state(), "Opening...");
+        EXPECT_TRUE(h.view.enabled(Command::kStop));
+        size_t made = h.workers.made.size();
+        act(h.player);
+        h.loop();
+        h.holdReads = false;
+        h.loop();
+        EXPECT_TRUE(h.view.boxes.empty());
+        std::string opened = h.workers.made.size() > made ? h.workers.last().name : "";
+        EXPECT_EQ(opened, what == std::string("a new name") ? "c.mp3" : "");
+        h.player.stopCommand();
+        h.loop();
     }
 }
 
@@ -393,6 +499,10 @@ TEST_F(PlayerLists, SeveralNamesPlayInOrderAsAListWithoutAFile) {
     EXPECT_EQ(playing(), "c.mp3");  // b failed, with its box
     EXPECT_EQ(h.view.title, "3. c.mp3");
     EXPECT_EQ(h.view.boxes.size(), 1u);
+    // Each name that plays is a recent file, as a single name is.
+    EXPECT_EQ(h.recentFile(0), "c.mp3");
+    EXPECT_EQ(h.recentFile(1), "C:\\x\\a.mp3");
+    EXPECT_EQ(h.recentFile(2), "");
     h.player.previousInList();
     settle();
     EXPECT_EQ(playing(), "C:\\x\\a.mp3");
@@ -481,9 +591,9 @@ TEST(Player, TheTitleComesFromTheTagsAndTheRecentFilesKeepTheName) {
         TrackTags tags;
         const char* title;
     } const cases[] = {
-        {{"Song", "Band", "", "", ""}, "Band - Song"},
-        {{"Song", "", "Album", "", ""}, "Song"},
-        {{"", "Band", "", "", ""}, "a.mp3"},  // no title: the file name
+        {{"Song", "Band", "", "", "", {}}, "Band - Song"},
+        {{"Song", "", "Album", "", "", {}}, "Song"},
+        {{"", "Band", "", "", "", {}}, "a.mp3"},  // no title: the file name
     };
     for (const Case& c : cases) {
         PlayerHarness h;
@@ -565,7 +675,7 @@ TEST_F(PlayerFollows, AFollowTheWorkerRefusesIsGivenAgainLater) {
 }
 
 TEST_F(PlayerFollows, EachEntryFollowsOnTheSameWorkerAndShowsOnceHeard) {
-    (*h.workers.tags)["b.mp3"] = {"Bee", "Band", "", "", ""};
+    (*h.workers.tags)["b.mp3"] = {"Bee", "Band", "", "", "", {}};
     openList("#EXTM3U\na.mp3\n#a First\nb.mp3\nc.mp3\n");
     EXPECT_EQ(h.view.title, "1. First");
     EXPECT_EQ(follows(), std::vector<std::string>{"b.mp3"});
@@ -724,6 +834,172 @@ TEST(Player, MediaKeysPlayPauseAndGoBack) {
     EXPECT_EQ(worker.calls.back(), "seek 0 #1");
     EXPECT_EQ(h.view.bar, 0);
     EXPECT_EQ(h.workers.made.size(), 1u);
+}
+
+// ---- listening: the volume, ReplayGain, resume ----
+
+TEST(PlayerListening, TheVolumeStepsReachTheWorkerAndShowForAMoment) {
+    PlayerHarness h;
+    using Part = PlayerView::StatusPart;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    EXPECT_EQ(worker.volume, 100);
+    h.player.volumeDown();
+    h.player.volumeDown();
+    EXPECT_EQ(worker.volume, 90);
+    EXPECT_EQ(h.view.status[Part::kNote], "Volume 90%");
+    h.player.wheelTurned(60);  // half a notch waits for the other half
+    EXPECT_EQ(worker.volume, 90);
+    h.player.wheelTurned(60);
+    EXPECT_EQ(worker.volume, 95);
+    h.player.wheelTurned(-3 * Player::kWheelNotch);
+    EXPECT_EQ(worker.volume, 80);
+    for (int i = 0; i < 30; ++i) h.player.volumeUp();
+    EXPECT_EQ(worker.volume, 100);
+    for (int i = 0; i < 30; ++i) h.player.volumeDown();
+    EXPECT_EQ(worker.volume, 0);
+    h.view.advance(Player::kNoteMs);
+    h.loop();
+    EXPECT_EQ(h.view.status[Part::kNote], "");
+    EXPECT_EQ(h.view.state(), "Playing...");
+    h.player.volumeUp();
+    EXPECT_EQ(h.play("b.mp3").volume, 5);  // the next media plays at it
+}
+
+class PlayerResume : public PlayerLists {
+protected:
+    // The next run of the program, started with names (none: resume), over the same
+    // settings file; it answers the open it starts.
+    FakeWorkerLog* startAgain(std::vector<std::string> names = {}) {
+        next = std::make_unique<PlayerHarness>();
+        next->settings.Resume = h.settings.Resume;
+        next->player.keepStateIn(state);
+        next->player.openFromCommandLine(names);
+        next->loop();
+        if (next->workers.made.empty()) return nullptr;
+        FakeWorkerLog& worker = next->workers.last();
+        next->answerOpen(worker, true);
+        return &worker;
+    }
+
+    FakeSettingsStore state;
+    std::unique_ptr<PlayerHarness> next;
+};
+
+TEST_F(PlayerResume, AListEntryOpensPausedWhereItWasAndPlayGoesOnFromThere) {
+    h.player.keepStateIn(state);
+    openList("a.mp3\nb.mp3\nc.mp3\n");
+    h.player.nextInList();
+    settle();
+    h.player.positionReport(300, intptr_t(h.workers.last().run));
+    h.player.volumeDown();
+    h.player.exitProgram();
+    EXPECT_EQ(state.keys["Name"], "x.m3u");
+    EXPECT_EQ(state.keys["Entry"], "1");
+    EXPECT_EQ(state.keys["EntryName"], "b.mp3");
+    EXPECT_EQ(state.keys["Position"], "300");
+    EXPECT_EQ(state.keys["Volume"], "95");
+
+    FakeWorkerLog* resumed = startAgain();
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(resumed->name, "b.mp3");
+    EXPECT_EQ(resumed->volume, 95);
+    EXPECT_EQ(resumed->calls, std::vector<std::string>{"open b.mp3"});  // nothing plays yet
+    EXPECT_EQ(next->view.state(), "Paused");
+    EXPECT_EQ(next->view.bar, 300);
+    EXPECT_EQ(next->view.status[PlayerView::StatusPart::kTime], "000:07");
+    EXPECT_EQ(next->view.title, "2. b.mp3");
+    next->player.playCommand();
+    EXPECT_EQ(resumed->calls, (std::vector<std::string>{"open b.mp3", "seek 300 #1", "play"}));
+    EXPECT_EQ(next->view.state(), "Playing...");
+}
+
+// Where play is, is stored once a minute while it plays, and when the session ends.
+TEST_F(PlayerResume, AFileIsStoredWhilePlayingAndAsTheSessionEnds) {
+    h.player.keepStateIn(state);
+    FakeWorkerLog& worker = h.play("a.mp3");
+    h.player.positionReport(480, intptr_t(worker.run));
+    EXPECT_EQ(state.keys.count("Name"), 0u);
+    h.view.advance(Player::kStateSaveMs);
+    h.loop();
+    EXPECT_EQ(state.keys["Name"], "a.mp3");
+    EXPECT_EQ(state.keys["Entry"], "-1");
+    EXPECT_EQ(state.keys["Position"], "480");
+    h.player.positionReport(960, intptr_t(worker.run));
+    h.player.sessionEnding();
+    EXPECT_EQ(state.keys["Position"], "960");
+}
+
+TEST_F(PlayerResume, ANameGoneOrGivenOpensNoResumeAndResumeOffKeepsNoName) {
+    write("a.mp3", "x");
+    write("c.mp3", "x");
+    struct Gone {
+        const char* name;
+        const char* entry;
+        const char* entryName;
+    } const gone[] = {{"gone.mp3", "-1", ""}, {"x.m3u", "1", "gone.mp3"}, {"x.m3u", "1", "c.mp3"}};
+    write("x.m3u", "a.mp3\n");
+    for (auto [name, entry, entryName] : gone) {
+        state.keys = {
+            {"Name", name}, {"Entry", entry}, {"EntryName", entryName}, {"Position", "300"}};
+        EXPECT_EQ(startAgain(), nullptr) << name;
+        EXPECT_TRUE(next->view.boxes.empty()) << name;
+        EXPECT_TRUE(boxes.empty()) << name << (boxes.empty() ? "" : boxes[0].text);
+        EXPECT_EQ(next->view.state(), "No file") << name;
+    }
+    state.keys = {{"Name", "a.mp3"}, {"Entry", "-1"}, {"Position", "300"}};
+    FakeWorkerLog* given = startAgain({"c.mp3"});
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->calls, (std::vector<std::string>{"open c.mp3", "play"}));
+
+    h.settings.Resume = 0;
+    EXPECT_EQ(startAgain(), nullptr);
+    next->play("a.mp3");
+    next->player.exitProgram();
+    EXPECT_EQ(state.keys["Name"], "");
+    EXPECT_EQ(state.keys["Volume"], "100");
+}
+
+TEST_F(PlayerLists, ReplayGainAutoTakesTheAlbumsGainInAListAndTheTracksAlone) {
+    using Mode = ReplayGainPolicy::Mode;
+    h.settings.ReplayGain = Settings::kReplayGainAuto;
+    h.settings.ReplayGainPreamp = 4;
+    openList("a.mp3\nb.mp3\n");
+    EXPECT_EQ(h.workers.last().replayGain.mode, Mode::kAlbum);
+    EXPECT_EQ(h.workers.last().replayGain.preampDb, 4.0f);
+    h.player.openAndPlay("c.mp3");
+    settle();
+    EXPECT_EQ(h.workers.last().replayGain.mode, Mode::kTrack);
+    h.settings.ReplayGain = Settings::kReplayGainAlbum;
+    h.player.openAndPlay("c.mp3");
+    settle();
+    EXPECT_EQ(h.workers.last().replayGain.mode, Mode::kAlbum);
+}
+
+// The taskbar button: progress while it plays, the paused colour while paused, the
+// failure's while a failure's box is up, nothing once stopped.
+TEST(PlayerListening, TheTaskbarButtonFollowsThePlay) {
+    using Progress = PlayerView::Progress;
+    PlayerHarness h;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    EXPECT_EQ(h.view.progress, Progress::kPlaying);
+    h.player.positionReport(250, intptr_t(worker.run));
+    EXPECT_EQ(h.view.progressAt, (std::pair<uint32_t, uint32_t>{250, 1000}));
+    h.player.pauseCommand();
+    EXPECT_EQ(h.view.progress, Progress::kPaused);
+    h.player.playCommand();
+    EXPECT_EQ(h.view.progress, Progress::kPlaying);
+    std::vector<bool> failureDuringBoxes;
+    h.view.onBox = [&](const FakePlayerView::Box&) {
+        failureDuringBoxes.push_back(h.view.failureShown);
+    };
+    h.finish(worker, kFinishedDeviceFailed);
+    EXPECT_EQ(failureDuringBoxes, std::vector<bool>{true});
+    EXPECT_FALSE(h.view.failureShown);
+    EXPECT_EQ(h.view.progress, Progress::kNone);
+    h.answerOpen(h.workers.last(), true);  // ready again
+    h.player.showProperties();  // a box that reports no failure
+    h.loop();
+    EXPECT_EQ(failureDuringBoxes, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -152,6 +152,31 @@ TEST_F(WaveOutSinkTest, DiscardFallsSilentAndPlaysAgainSixtyFourFramesLater) {
     EXPECT_EQ(record.misuses, 0);
 }
 
+// What is heard is what the device says it has played: the samples taken and not
+// played are unheard, those still filling a buffer included; a discard starts afresh.
+TEST_F(WaveOutSinkTest, TheUnheardSamplesAreThoseTheDeviceHasNotPlayed) {
+    constexpr uint32_t kFrameBytes = kSamples * 4;
+    record.holdsBlocks = true;
+    auto sink = makeSink();
+    playFrames(*sink, 0, 70);  // 64 frames on the device, 6 filling
+    const std::pair<int64_t, uint64_t> cases[] = {
+        {0, 70 * kSamples},
+        {10 * kFrameBytes + 100, 60 * kSamples - 25},  // 25 samples into the 11th frame
+        {64 * kFrameBytes, 6 * kSamples},
+        {90 * kFrameBytes, 6 * kSamples},  // more than it was given: it has played all
+        {FakeWaveDevice::Record::kOwnCount, 70 * kSamples},  // it holds all it was given
+    };
+    for (const auto& [position, unheard] : cases) {
+        *record.position = position;
+        EXPECT_EQ(sink->unheardSamples(), unheard);
+    }
+    sink->discard();
+    EXPECT_EQ(sink->unheardSamples(), 0u);
+    playFrames(*sink, 500, 10);
+    EXPECT_EQ(sink->unheardSamples(), 10u * kSamples);
+    sink->setStopping();
+}
+
 TEST_F(WaveOutSinkTest, StoppingCutsOffQueuedSoundWithoutPlayingMore) {
     auto sink = makeSink();
     slot.pause();  // keeps the two buffers queued
@@ -304,6 +329,21 @@ TEST_F(WaveOutSinkTest, PauseAndStopReachASinkBetweenDevices) {
     EXPECT_EQ(record.misuses, 0);
 }
 
+// The volume is the device's own: a change reaches the open device at once and
+// touches nothing queued, a level asked for before the device opens is its first, and
+// a level it has already is not given again.
+TEST_F(WaveOutSinkTest, TheVolumeReachesTheOpenDeviceAtOnceWithoutTouchingTheQueue) {
+    slot.setVolume(0x8000);
+    auto sink = makeSink();
+    playFrames(*sink, 0, 40);
+    size_t before = record.events.size();
+    slot.setVolume(0x4000);
+    slot.setVolume(0x4000);
+    EXPECT_EQ(eventsSince(before), Events{});
+    EXPECT_EQ(record.volumes, (std::vector<uint16_t>{0x8000, 0x4000}));
+    sink->setStopping();
+}
+
 // A device command that hangs on the sink's thread keeps the lock: the window's
 // restart then returns without waiting for it, and the sink carries the restart out
 // once the device answers again.
@@ -317,6 +357,7 @@ TEST(WaveOutputSlotTest, WhatTheWindowCannotDoNowTheSinkDoesLater) {
         void restart() override { calls.push_back("restart"); }
         void reset() override { calls.push_back("reset"); }
         bool close() override { return true; }
+        void setVolume(uint16_t) override {}
         std::vector<std::string> calls;
         std::atomic<bool> hanging{false};
         platform::Semaphore answer{0, 1};
