@@ -3,17 +3,19 @@
 
 #include "decoder/decoder_messages.h"
 #include "platform/input_file.h"
+#include "platform/reopening_file.h"
 #include "player/open_messages.h"
 
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
     // Opened here, so that a name that opens nothing gives one box, ours.
-    auto file = platform::openInputFile(name.c_str());
+    auto file = platform::ReopeningFile::open(name);
     if (!file) {
         opening.errorText = open_messages::kCannotOpen + open_messages::shownName(name);
         opening.errorCaption = open_messages::kCannotOpenCaption;
         return false;
     }
+    opening.file = file.get();
     opening.stream = std::make_unique<MpegStream>(std::move(file));
     opening.header = std::make_unique<FrameHeader>();
     FrameChecksum* checksum = nullptr;
@@ -30,5 +32,7 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
     // The tags are read through a handle of their own: the stream stays where it is.
     if (auto tagFile = platform::openInputFile(name.c_str()))
         opening.tags = TrackTags::read(*tagFile);
+    // Nothing is held until it plays: its first read opens the file again.
+    opening.file->letGo();
     return true;
 }

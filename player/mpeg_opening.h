@@ -8,12 +8,14 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
+#include "platform/reopening_file.h"
 #include "tags/track_tags.h"
 
 // What opening an MPEG audio file gives: the stream standing after its first header,
 // that header, the length in frames, or why it did not open.
 struct MpegOpening {
     std::unique_ptr<MpegStream> stream;
+    platform::ReopeningFile* file = nullptr;  // the stream's
     std::unique_ptr<FrameHeader> header;
     uint32_t length = 0;
     TrackTags tags;
@@ -22,7 +24,8 @@ struct MpegOpening {
 };
 
 // All that opening a file takes (opening it, finding the first header however far in
-// it lies, walking the frames of a file of varying rate for its exact length). It may
+// it lies, walking the frames of a file of varying rate for its exact length), after
+// which the file's handle is let go until the stream is read again. It may
 // take long and runs on the decoder's worker; abandon, once raised, cuts the walk short.
 // False when the file is not playable.
 bool openMpegFile(const std::string& name, MpegOpening& opening,

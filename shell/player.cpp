@@ -124,16 +124,19 @@ void Player::enterNoFileState() {
         view_.enableCommand(command, false);
     view_.disableBar();
     view_.setStatus(Part::kState, text::kNoFile);
+    view_.useMedia(PlayerView::MediaUse::kNone, {});
 }
 
 void Player::enterReadyState() {
     state_.enterReady();
+    view_.useMedia(PlayerView::MediaUse::kLoaded, {});
     view_.enableCommand(Command::kPlay, true);
     view_.enableCommand(Command::kPause, false);
 }
 
 void Player::enterPlayingState() {
     state_.enterPlaying();
+    view_.useMedia(PlayerView::MediaUse::kPlaying, currentName_);
     view_.enableCommand(Command::kPlay, false);
     view_.enableCommand(Command::kPause, true);
     view_.enableCommand(Command::kStop, true);
@@ -471,6 +474,13 @@ void Player::showProperties() {
     std::string properties = worker_->properties(state_.length);
     if (!properties.empty())
         queueBox(properties, text::kPropertiesCaption, PlayerView::BoxIcon::kInformation);
+}
+
+void Player::deviceRemoved() {
+    if (closed_ || !state_.fileOpen) return;
+    leaveList();
+    enterNoFileState();
+    view_.setStatus(Part::kState, text::kDeviceRemoved);
 }
 
 void Player::exitProgram() {

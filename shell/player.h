@@ -83,6 +83,8 @@ public:
     void mediaNotify(uintptr_t code, intptr_t device);
     // The system has resumed from sleep.
     void powerResumed();
+    // The user is ejecting the device of the file that plays: it is let go.
+    void deviceRemoved();
     // What the player asked its view to run later.
     void runLater(PlayerView::Later what);
 

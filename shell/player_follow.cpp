@@ -102,6 +102,7 @@ void Player::nextHeard() {
     worker_->moveOn(now.run);
     runId_ = now.run;
     currentName_ = now.name;
+    view_.useMedia(PlayerView::MediaUse::kPlaying, currentName_);
     if (now.index >= 0) playQueue_.setCurrentIndex(now.index);
     state_.opened(worker_->length());
     state_.seekPending = false;

@@ -16,6 +16,10 @@ public:
     enum class Command { kPlay, kPause, kStop, kRepeat, kBack, kForward, kProperties,
                          kNextInList, kPreviousInList };
     enum class BoxIcon { kError, kWarning, kInformation };
+    // What the window holds for the media: nothing while none is loaded; the keyboard's
+    // media keys once one is; and, while a file plays, a watch on its device, so that
+    // the user can still eject it.
+    enum class MediaUse { kNone, kLoaded, kPlaying };
     // Work the player gives itself for later, from the message loop.
     enum class Later { kOpenQueued, kShowBoxes, kRetryCommands, kNextHeard };
 
@@ -34,6 +38,8 @@ public:
     // The same, the thumb left where it is.
     virtual void setBarRange(uint32_t length, uint32_t page) = 0;
     virtual void disableBar() = 0;
+    // name: the media that plays with kPlaying, empty otherwise.
+    virtual void useMedia(MediaUse use, const std::string& name) = 0;
     // The recent list's menu shows its entries.
     virtual void showRecent(RecentList& list) = 0;
 

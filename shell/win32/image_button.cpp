@@ -19,7 +19,7 @@ bool highContrast() {
 // Blits the cell of the strip for button id, m times its size, centred in the button
 // (moved by offset) of dc, whose selected brush is the silhouette colour.
 void drawCell(HDC dc, const DRAWITEMSTRUCT& item, int offset, int m, int bitmapId, int firstId) {
-    GdiObject strip(LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId)));
+    GdiObject strip(LoadBitmapA(GetModuleHandleW(nullptr), MAKEINTRESOURCEA(bitmapId)));
     if (!strip) return;
     BITMAP info;
     if (!GetObjectA(strip.get(), sizeof info, &info)) return;

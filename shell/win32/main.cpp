@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/process.h"
+#include "platform/thread.h"
+#include "shell/instance_rule.h"
 #include "shell/open_request.h"
 #include "shell/player.h"
 #include "shell/settings.h"
@@ -21,17 +24,17 @@ namespace {
 
 // Exists while a first instance runs in this session, from before its window is made
 // to after it is gone, so that instances started together cannot both become first.
-constexpr const char* kInstanceMutexName = "Local\\Tarvoly.Instance";
+constexpr const wchar_t* kInstanceMutexName = L"Local\\Tarvoly.Instance";
 // Later instances hand their names over one at a time, in the order they started (the
 // waits for a mutex are served in turn), so that the last one started plays.
-constexpr const char* kHandOverMutexName = "Local\\Tarvoly.HandOver";
+constexpr const wchar_t* kHandOverMutexName = L"Local\\Tarvoly.HandOver";
 // How long a later instance waits for the first one's window, and for it to take a name.
 constexpr DWORD kWaitForWindowMs = 30000;
 constexpr DWORD kHandOverMs = 30000;
 constexpr DWORD kPollMs = 50;
 
-// Gives the running player the names; false when it did not take them (refused, or no
-// answer in time).
+// Gives the running player the names; false when it did not take them (refused, hung,
+// or no answer in time).
 bool sendNames(HWND running, const std::vector<std::string>& names) {
     std::string block = open_request::handOverBlock(names);
     if (block.size() > open_request::kHandOverBytes) return false;
@@ -39,7 +42,7 @@ bool sendNames(HWND running, const std::vector<std::string>& names) {
                            block.data()};
     DWORD_PTR taken = FALSE;
     return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                               SMTO_NORMAL, kHandOverMs, &taken) != 0 &&
+                               SMTO_ABORTIFHUNG, kHandOverMs, &taken) != 0 &&
            taken != FALSE;
 }
 
@@ -68,16 +71,22 @@ int handOver(HWND running, const std::vector<std::string>& names) {
     return exitCode;
 }
 
-// Owns the instance mutex when this is the first instance; empty otherwise.
+instance_rule::MutexOutcome outcomeOf(HANDLE mutex, DWORD error) {
+    using instance_rule::MutexOutcome;
+    if (mutex) return error == ERROR_ALREADY_EXISTS ? MutexOutcome::kAlreadyExists
+                                                    : MutexOutcome::kCreated;
+    return error == ERROR_ACCESS_DENIED ? MutexOutcome::kAccessDenied : MutexOutcome::kFailed;
+}
+
+// Owns the instance mutex when this is the first instance (none when it could not be
+// made); says whether this copy runs as the first.
 class FirstInstance {
 public:
     FirstInstance() {
-        HANDLE mutex = CreateMutexA(nullptr, FALSE, kInstanceMutexName);
-        if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-            CloseHandle(mutex);
-            mutex = nullptr;
-        }
-        mutex_ = mutex;
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
+        first_ = instance_rule::runsAsFirst(outcomeOf(mutex, GetLastError()));
+        if (mutex && !first_) CloseHandle(mutex);
+        mutex_ = first_ ? mutex : nullptr;
     }
     ~FirstInstance() {
         if (mutex_) CloseHandle(mutex_);
@@ -85,17 +94,18 @@ public:
     FirstInstance(const FirstInstance&) = delete;
     FirstInstance& operator=(const FirstInstance&) = delete;
 
-    bool first() const { return mutex_ != nullptr; }
+    bool first() const { return first_; }
 
 private:
     HANDLE mutex_ = nullptr;
+    bool first_ = false;
 };
 
 // A later instance's turn to hand over: comes (within a bound) when the instances
 // started before it have handed theirs over.
 class HandOverTurn {
 public:
-    HandOverTurn() : mutex_(CreateMutexA(nullptr, FALSE, kHandOverMutexName)) {
+    HandOverTurn() : mutex_(CreateMutexW(nullptr, FALSE, kHandOverMutexName)) {
         DWORD waited = mutex_ ? WaitForSingleObject(mutex_, kWaitForWindowMs) : WAIT_FAILED;
         held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     }
@@ -137,8 +147,12 @@ int ProgramMain(const std::vector<std::string>& names, int showState) {
             running = waitForFirstWindow(instance);
             if (running) exitCode = handOver(running, names);
         }
-        // No window came, and the first instance is still there: it hangs.
-        if (!instance->first()) return exitCode;
+        // No window came, and the first instance is still there: it hangs. Its names
+        // are named in a box, as those of a refused hand-over.
+        if (!instance->first()) {
+            if (!running && !names.empty()) showHandOverFailed(names);
+            return exitCode;
+        }
     }
     MainWindow window;
     RegistryRecentStore recentFilesStore(RecentList::kFiles);
@@ -147,6 +161,8 @@ int ProgramMain(const std::vector<std::string>& names, int showState) {
     // The window is made once the player has filled its recent menus.
     Player player(window, workers, settings, recentFilesStore, recentListsStore);
     window.create(player, settings, settingsStore);
+    // Brought back after an update closed it; not after a crash or a hang.
+    RegisterApplicationRestart(nullptr, RESTART_NO_CRASH | RESTART_NO_HANG);
     player.showNoFile();
     window.show(showState);
     player.openFromCommandLine(names);
@@ -158,5 +174,11 @@ int ProgramMain(const std::vector<std::string>& names, int showState) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showState) {
-    return ProgramMain(CommandLineNames(), showState);
+    // A drive without its medium fails the call instead of raising the system's box.
+    SetErrorMode(SetErrorMode(SEM_FAILCRITICALERRORS) | SEM_FAILCRITICALERRORS);
+    int exitCode = ProgramMain(CommandLineNames(), showState);
+    // Everything is stored by now. A worker still inside a driver after its wait would
+    // be frozen there while the libraries detach, which can hang the exit for good.
+    if (platform::runningThreads() > 0) platform::endProcessAbruptly(exitCode);
+    return exitCode;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/window_message_target.h"
 #include "shell/player_view.h"
+#include "shell/win32/device_watch.h"
 #include "shell/win32/media_keys.h"
 
 class Player;
@@ -31,7 +32,8 @@ public:
     // Makes the window, hidden; its messages, commands and keys lead to the player's
     // routines (Setup to its dialog over the settings).
     void create(Player& player, Settings& settings, SettingsStore& settingsStore);
-    // Shows it centred and topmost, as the player has set it up.
+    // Shows it where it was last or on the monitor of the mouse pointer, topmost, as the
+    // player has set it up.
     void show(int showState);
     // Runs the message loop until the window is gone; returns the quit code.
     int runMessageLoop();
@@ -51,6 +53,7 @@ public:
     void prepareBar(uint32_t length, uint32_t page) override;
     void setBarRange(uint32_t length, uint32_t page) override;
     void disableBar() override;
+    void useMedia(MediaUse use, const std::string& name) override;
     void showRecent(RecentList& list) override;
     void showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
     void runLater(Later what, uint32_t delayMs) override;
@@ -81,11 +84,13 @@ public:
     LRESULT onEndSession(WPARAM, LPARAM);
     LRESULT onSize(WPARAM, LPARAM);
     LRESULT onDpiChanged(WPARAM, LPARAM);
+    LRESULT onGetDpiScaledSize(WPARAM, LPARAM);
     LRESULT onSettingChange(WPARAM, LPARAM);
     LRESULT onSysColorChange(WPARAM, LPARAM);
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
     LRESULT onPowerBroadcast(WPARAM, LPARAM);
+    LRESULT onDeviceChange(WPARAM, LPARAM);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -93,6 +98,9 @@ private:
     void createButtons();
     void layOut(UINT dpi);
     void fitWindow();
+    SIZE outerSizeAt(UINT dpi) const;
+    POINT windowCorner() const;
+    void keepPlace();
     HWND button(int id) const;
     HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
@@ -106,9 +114,11 @@ private:
     HBRUSH barBrush_ = nullptr;
     HFONT statusFont_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    POINT placed_ = {};
     Player* player_ = nullptr;
     Settings* settings_ = nullptr;
     SettingsStore* settingsStore_ = nullptr;
     std::shared_ptr<platform::WindowMessageTarget> messageTarget_;
     MediaKeys mediaKeys_;
+    DeviceWatch deviceWatch_;
 };

@@ -7,7 +7,7 @@
 
 #include "platform/message_box.h"
 #include "resources/resource.h"
-#include "shell/win32/center_window.h"
+#include "shell/win32/window_placement.h"
 #include "shell/shell_messages.h"
 
 namespace {
@@ -27,9 +27,9 @@ void initialise(HWND dialog, const Settings& settings) {
     CheckDlgButton(dialog, settings.OutputMode == 1 ? IDC_DIRECTSOUND : IDC_WAVE_MAPPER,
                    BST_CHECKED);
     // The edit follows the box once the dialog runs.
-    PostMessageA(dialog, WM_COMMAND, IDC_USE_SCALE, 0);
+    PostMessageW(dialog, WM_COMMAND, IDC_USE_SCALE, 0);
     SetFocus(GetDlgItem(dialog, IDOK));
-    CenterWindow(dialog);
+    PlaceWindow(dialog, {}, false);
 }
 
 void followScaleBox(HWND dialog) {
@@ -50,7 +50,7 @@ bool refuseScaleFactor(HWND dialog, const Settings& settings) {
                              shell_messages::kScaleRangeCaption, platform::kBoxIconWarning);
     SetDlgItemInt(dialog, IDC_SCALE_FACTOR, static_cast<UINT>(settings.ScaleFactor), FALSE);
     HWND edit = GetDlgItem(dialog, IDC_SCALE_FACTOR);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
     if (IsWindowEnabled(edit)) SetFocus(edit);
     return false;
 }
@@ -87,9 +87,9 @@ void saveChoices(HWND dialog, SetupTarget& target) {
 }
 
 INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* target = reinterpret_cast<SetupTarget*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* target = reinterpret_cast<SetupTarget*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         initialise(dialog, reinterpret_cast<SetupTarget*>(lParam)->settings);
         return FALSE;  // the focus is set
     }
@@ -113,7 +113,7 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 void RunSetupDialog(HWND owner, Settings& settings, SettingsStore& store) {
     SetupTarget target{settings, store};
-    DialogBoxParamA(GetModuleHandleA(nullptr), "SetupBox", owner, SetupDialogProc,
+    DialogBoxParamA(GetModuleHandleW(nullptr), "SetupBox", owner, SetupDialogProc,
                     reinterpret_cast<LPARAM>(&target));
     UpdateWindow(owner);
 }

@@ -38,6 +38,10 @@ public:
         bar = 0;
         barEnabled = false;
     }
+    void useMedia(MediaUse use, const std::string& name) override {
+        mediaUse = use;
+        playingName = name;
+    }
     void showRecent(RecentList&) override {}
     // A box is modal: onBox runs while it is up, as the message loop would.
     void showBox(const std::string& text, const std::string& caption, BoxIcon) override {
@@ -76,6 +80,8 @@ public:
     int bar = 0;
     uint32_t barLength = 0;
     bool barEnabled = false;
+    MediaUse mediaUse = MediaUse::kNone;
+    std::string playingName;
     std::vector<Box> boxes;
     int boxesUp = 0;
     std::function<void(const Box&)> onBox;
