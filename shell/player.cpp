@@ -44,7 +44,31 @@ void Player::showNoFile() { enterNoFileState(); }
 void Player::openFromCommandLine(const std::vector<std::string>& names) {
     if (names.empty()) return;
     state_.exitAfterPlayArmed = true;
+    gather(names);
+    gatheredMore_ = false;
     openNowWaiting(names);  // under way before the first command
+}
+
+void Player::handOver(std::vector<std::string> names) {
+    if (names.empty()) return;
+    if (!gathering_) gathered_.clear();
+    gather(names);
+    gatheredMore_ = true;
+}
+
+// Each arrival moves the end of the gathering on (the view's timer for later moves).
+void Player::gather(const std::vector<std::string>& names) {
+    gathered_.insert(gathered_.end(), names.begin(), names.end());
+    gathering_ = true;
+    view_.runLater(PlayerView::Later::kOpenGathered, kGatherMs);
+}
+
+// Names from the command line alone already play.
+void Player::openGathered() {
+    if (!gathering_) return;
+    gathering_ = false;
+    if (gatheredMore_) openAndPlay(std::move(gathered_));
+    gathered_.clear();
 }
 
 void Player::openAndPlay(const std::string& name) { openAndPlay(std::vector<std::string>{name}); }
@@ -79,6 +103,9 @@ void Player::runLater(PlayerView::Later what) {
         break;
     case PlayerView::Later::kNextHeard:
         nextHeard();
+        break;
+    case PlayerView::Later::kOpenGathered:
+        openGathered();
         break;
     }
 }
@@ -626,7 +653,7 @@ void Player::showBoxes() {
     showingBoxes_ = true;
     while (!boxes_.empty() && !closed_) {
         Box box = std::move(boxes_.front());
-        boxes_.pop_front();
+        boxes_.erase(boxes_.begin());
         view_.showBox(box.text, box.caption, box.icon);
     }
     showingBoxes_ = false;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +45,11 @@ public:
     // One name plays as itself, several as a list without a list file.
     void openAndPlay(const std::string& name);
     void openAndPlay(std::vector<std::string> names);
+    // Names handed over by another copy. Explorer starts one copy per file of a
+    // selection opened with Tarvoly: names that come within kGatherMs of each other
+    // (and of the command line's) open together, as one list in their order.
+    static constexpr uint32_t kGatherMs = 300;
+    void handOver(std::vector<std::string> names);
     // The session ends: what is to be kept is stored once more.
     void sessionEnding();
     // Recent entry index of the files (lists false) or lists menu.
@@ -175,6 +179,14 @@ private:
     PlayerState state_;
     std::string currentName_;
 
+    // Names being gathered from the command line and hand-overs, and whether a
+    // hand-over has added to them.
+    std::vector<std::string> gathered_;
+    bool gathering_ = false;
+    bool gatheredMore_ = false;
+    void gather(const std::vector<std::string>& names);
+    void openGathered();
+
     // The open queue: the latest names asked for, opened from the message loop.
     std::optional<std::vector<std::string>> queuedNames_;
 
@@ -208,7 +220,7 @@ private:
         std::string caption;
         PlayerView::BoxIcon icon;
     };
-    std::deque<Box> boxes_;
+    std::vector<Box> boxes_;  // a few at most
     bool showingBoxes_ = false;
     bool inOpen_ = false;  // a list reader's box may be up
 
@@ -228,5 +240,5 @@ private:
     // The follow given and not joined yet, and those that have joined, in order, and
     // are not shown yet.
     Follow follow_;
-    std::deque<Follow> joined_;
+    std::vector<Follow> joined_;
 };

@@ -62,5 +62,10 @@ LRESULT DrawImageButton(const DRAWITEMSTRUCT& item, int bitmapId, int firstId, i
     HGDIOBJ previousBrush = SelectObject(dc, silhouette.get());
     drawCell(dc, item, offset, multiple, bitmapId, firstId);
     SelectObject(dc, previousBrush);
+    // The keyboard's focus, once the keyboard is in use (Tab), as the system draws it.
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        RECT focus = {rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
+        DrawFocusRect(dc, &focus);
+    }
     return 1;
 }

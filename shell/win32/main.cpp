@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "platform/text_compare.h"
 #include "platform/thread.h"
 #include "shell/instance_rule.h"
 #include "shell/open_request.h"
@@ -16,6 +18,7 @@
 #include "shell/win32/command_line_names.h"
 #include "shell/win32/ini_settings_store.h"
 #include "shell/win32/main_window.h"
+#include "shell/win32/open_with.h"
 #include "shell/win32/registry_recent_store.h"
 #include "shell/win32/settings_file_location.h"
 #include "shell/win32/system_worker_factory.h"
@@ -171,11 +174,22 @@ int ProgramMain(const std::vector<std::string>& names, int showState) {
     return exitCode;
 }
 
+// What an installer calls: "/register" offers this Tarvoly in Open with, "/unregister"
+// takes it out again; no window, exit code 0 once done.
+bool isRegistration(const std::vector<std::string>& arguments, bool& offer) {
+    if (arguments.size() != 2) return false;
+    offer = platform::equalsIgnoringCase(arguments[1].c_str(), "/register");
+    return offer || platform::equalsIgnoringCase(arguments[1].c_str(), "/unregister");
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showState) {
     // A drive without its medium fails the call instead of raising the system's box.
     SetErrorMode(SetErrorMode(SEM_FAILCRITICALERRORS) | SEM_FAILCRITICALERRORS);
+    bool offer = false;
+    if (isRegistration(platform::commandLineArguments(0, nullptr), offer))
+        return OfferInOpenWith(offer) ? 0 : 1;
     int exitCode = ProgramMain(CommandLineNames(), showState);
     // Everything is stored by now. A worker still inside a driver after its wait would
     // be frozen there while the libraries detach, which can hang the exit for good.

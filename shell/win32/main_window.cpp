@@ -33,6 +33,9 @@ constexpr int kButtonCount = 7;
 constexpr int kButtonX[kButtonCount] = {5, 32, 59, 92, 119, 152, 179};
 constexpr int kButtonY = 2;
 constexpr int kButtonSize = 25;
+// What a screen reader says of each button: its text, which the button does not draw.
+constexpr const wchar_t* kButtonNames[kButtonCount] = {L"Play", L"Pause", L"Stop", L"Step back",
+                                                       L"Step forward", L"Exit", L"Setup"};
 constexpr RECT kPositionBar = {5, 30, 268, 60};
 constexpr int kStatusParts = 4;
 constexpr int kStatusEdges[kStatusParts] = {68, 213, 273, -1};
@@ -264,7 +267,8 @@ MainWindow::~MainWindow() {
 void MainWindow::createButtons() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     for (int i = 0; i < kButtonCount; ++i) {
-        buttons_[i] = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+        buttons_[i] = CreateWindowExW(0, L"BUTTON", kButtonNames[i],
+                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
                                       kButtonX[i], kButtonY, kButtonSize, kButtonSize, window_,
                                       reinterpret_cast<HMENU>(INT_PTR(kFirstButton + i)),
                                       instance, nullptr);
@@ -287,6 +291,10 @@ int MainWindow::runMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (routeKeyToWindow(message)) continue;
+        // Tab moves between the buttons and the bar; the other keys are the shortcuts.
+        if (message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
+            IsDialogMessageW(window_, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -301,6 +309,8 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
         return false;
     if (message.hwnd == positionBar_ && (message.wParam == VK_LEFT || message.wParam == VK_RIGHT))
         return false;
+    // A button reached with Tab is pressed with Space, as any button.
+    if (message.wParam == VK_SPACE && message.hwnd != positionBar_) return false;
     SendMessageW(window_, WM_KEYDOWN, message.wParam, message.lParam);
     return true;
 }
@@ -499,7 +509,7 @@ LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
         !open_request::namesFromCopyData(block->dwData, block->lpData, block->cbData, names))
         return FALSE;
     // Opened from the message loop, after the sender is released.
-    player_->openAndPlay(std::move(names));
+    player_->handOver(std::move(names));
     if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
     SetForegroundWindow(window_);
     return TRUE;

@@ -7,6 +7,7 @@
 
 #include "platform/win32/wide_text.h"
 #include "shell/settings_location.h"
+#include "shell/win32/program_file.h"
 
 namespace {
 
@@ -40,21 +41,17 @@ public:
     }
 };
 
-// Long enough for any folder these calls return; a longer one reads as unknown.
-constexpr DWORD kFolderChars = 32768;
-
 std::string programFolder() {
-    std::wstring path(kFolderChars, L'\0');
-    DWORD length = GetModuleFileNameW(nullptr, path.data(), kFolderChars);
-    if (length == 0 || length >= kFolderChars) return {};
-    path.resize(length);
-    size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? std::string() : toUtf8(path.substr(0, separator));
+    std::string program = ProgramFile();
+    size_t separator = program.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : program.substr(0, separator);
 }
 
 // FOLDERID_RoamingAppData, spelled here rather than linked from a library of GUIDs.
-constexpr GUID kRoamingAppData = {0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
+constexpr GUID kRoamingAppData = {0x3EB685DB, 0x65F9, 0x4CF6,
+                                  {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
 
+// Of any length; the memory is the caller's to free, also when the call fails.
 std::string userDataFolder() {
     wchar_t* path = nullptr;
     std::string folder;

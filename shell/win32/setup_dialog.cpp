@@ -7,6 +7,7 @@
 
 #include "platform/message_box.h"
 #include "resources/resource.h"
+#include "shell/win32/open_with.h"
 #include "shell/win32/window_placement.h"
 #include "shell/shell_messages.h"
 
@@ -26,6 +27,7 @@ void initialise(HWND dialog, const Settings& settings) {
     SetDlgItemInt(dialog, IDC_SCALE_FACTOR, static_cast<UINT>(settings.ScaleFactor), FALSE);
     CheckDlgButton(dialog, settings.OutputMode == 1 ? IDC_DIRECTSOUND : IDC_WAVE_MAPPER,
                    BST_CHECKED);
+    CheckDlgButton(dialog, IDC_OPEN_WITH, OfferedInOpenWith() ? BST_CHECKED : BST_UNCHECKED);
     // The edit follows the box once the dialog runs.
     PostMessageW(dialog, WM_COMMAND, IDC_USE_SCALE, 0);
     SetFocus(GetDlgItem(dialog, IDOK));
@@ -83,6 +85,9 @@ void saveChoices(HWND dialog, SetupTarget& target) {
         return;
     }
     target.settings = chosen;
+    // Kept in the registry, not in the settings file; only a change is written.
+    bool offer = IsDlgButtonChecked(dialog, IDC_OPEN_WITH) == BST_CHECKED;
+    if (offer != OfferedInOpenWith()) OfferInOpenWith(offer);
     EndDialog(dialog, 1);
 }
 
