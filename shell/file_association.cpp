@@ -59,6 +59,17 @@ bool isOwn(const char* key) {
     return false;
 }
 
+// The key and those above it that hold nothing (made for our values alone), up to the
+// classes' root.
+void removeEmptyFrom(Store& store, std::string key) {
+    while (key != "Software\\Classes" && key != "Software") {
+        store.removeIfEmpty(key);
+        size_t parent = key.rfind('\\');
+        if (parent == std::string::npos) break;
+        key.resize(parent);
+    }
+}
+
 std::string withProgram(const char* text, const std::string& program) {
     std::string result;
     for (; *text; ++text) {
@@ -80,19 +91,17 @@ bool registerProgram(Store& store, const std::string& program) {
 }
 
 // The keys of others (an extension's, the list of registered programs) keep everything
-// but our value; where they held nothing else before, they go, up to the classes' root.
+// but our value; where they held nothing else before, they go.
 void unregisterProgram(Store& store) {
-    for (const char* own : kOwnKeys) store.removeTree(own);
+    for (const char* own : kOwnKeys) {
+        store.removeTree(own);
+        std::string parent = own;
+        removeEmptyFrom(store, parent.substr(0, parent.rfind('\\')));
+    }
     for (const Entry& entry : kEntries) {
         if (isOwn(entry.key)) continue;
         store.removeValue(entry.key, entry.name);
-        std::string key = entry.key;
-        while (key != "Software\\Classes" && key != "Software") {
-            store.removeIfEmpty(key);
-            size_t parent = key.rfind('\\');
-            if (parent == std::string::npos) break;
-            key.resize(parent);
-        }
+        removeEmptyFrom(store, entry.key);
     }
 }
 

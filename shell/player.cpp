@@ -156,7 +156,11 @@ void Player::enterNoFileState() {
 
 void Player::enterReadyState() {
     state_.enterReady();
-    view_.useMedia(PlayerView::MediaUse::kLoaded, {});
+    // Paused, the worker still holds the file.
+    if (state_.paused)
+        view_.useMedia(PlayerView::MediaUse::kPlaying, currentName_);
+    else
+        view_.useMedia(PlayerView::MediaUse::kLoaded, {});
     view_.enableCommand(Command::kPlay, true);
     view_.enableCommand(Command::kPause, false);
 }

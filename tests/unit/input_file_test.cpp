@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/memory_file.h"
+#include "platform/reopening_file.h"
 #include "repeating_file.h"
 #include "test_support.h"
 
@@ -80,6 +81,37 @@ TEST(InputFile, FileOfTheFileSystemPast4GiB) {
     EXPECT_EQ(file->position(), k4GiB + 5);
     file.reset();
     std::remove(name.c_str());
+}
+
+// Let go, it holds no handle and goes on where it was at the next read or seek; a file
+// gone meanwhile reads as a failure.
+TEST(ReopeningFile, LetsGoOfItsHandleAndGoesOnWhereItWas) {
+    std::string name = ::testing::TempDir() + "tarvoly_reopening.bin";
+    std::vector<uint8_t> pattern = countingPattern();
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(pattern.data()),
+                                                std::streamsize(pattern.size()));
+    auto file = platform::ReopeningFile::open(name);
+    ASSERT_TRUE(file);
+    expectPatternAt(*file, 10, 20);
+    file->letGo();
+    EXPECT_FALSE(file->holdsHandle());
+    EXPECT_EQ(openHandlesOn(name), 0);
+    EXPECT_EQ(file->position(), 30u);
+    EXPECT_EQ(file->size(), 251u);
+    uint8_t next = 0;
+    EXPECT_EQ(file->read(&next, 1), 1);
+    EXPECT_EQ(next, 30);
+    EXPECT_EQ(openHandlesOn(name), 1);
+    file->letGo();
+    expectPatternAt(*file, 200, 51);
+
+    file->letGo();
+    std::string moved = name + ".moved";
+    ASSERT_EQ(std::rename(name.c_str(), moved.c_str()), 0);
+    EXPECT_EQ(file->read(&next, 1), -1);
+    EXPECT_FALSE(file->seekTo(0));
+    EXPECT_FALSE(platform::ReopeningFile::open(name));
+    std::remove(moved.c_str());
 }
 
 }  // namespace

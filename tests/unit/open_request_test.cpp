@@ -3,6 +3,7 @@
 
 #include "player/mci_media.h"
 #include "playlist/list_file_name.h"
+#include "shell/instance_rule.h"
 #include "test_support.h"
 
 namespace {
@@ -106,6 +107,20 @@ TEST(OpenRequest, ExtensionsChooseTheOpener) {
         EXPECT_EQ(IsMciMedia(c.name), c.mci) << c.name;
         EXPECT_EQ(isListFileName(c.name), c.list) << c.name;
     }
+}
+
+// Only a copy known to run takes this one's names; a mutex that could not be made for
+// another reason must not keep the player from starting.
+TEST(InstanceRule, OnlyAKnownCopyMakesThisOneHandOver) {
+    using instance_rule::MutexOutcome;
+    struct Case {
+        MutexOutcome outcome;
+        bool first;
+    } const cases[] = {{MutexOutcome::kCreated, true},
+                       {MutexOutcome::kAlreadyExists, false},
+                       {MutexOutcome::kAccessDenied, false},
+                       {MutexOutcome::kFailed, true}};
+    for (const Case& c : cases) EXPECT_EQ(instance_rule::runsAsFirst(c.outcome), c.first);
 }
 
 }  // namespace
