@@ -44,8 +44,8 @@ void Player::showNoFile() { enterNoFileState(); }
 void Player::openFromCommandLine(const std::vector<std::string>& names) {
     if (names.empty()) return;
     state_.exitAfterPlayArmed = true;
+    gathered_.clear();
     gather(names);
-    gatheredMore_ = false;
     openNowWaiting(names);  // under way before the first command
 }
 
@@ -53,22 +53,14 @@ void Player::handOver(std::vector<std::string> names) {
     if (names.empty()) return;
     if (!gathering_) gathered_.clear();
     gather(names);
-    gatheredMore_ = true;
+    openAndPlay(gathered_);
 }
 
 // Each arrival moves the end of the gathering on (the view's timer for later moves).
 void Player::gather(const std::vector<std::string>& names) {
     gathered_.insert(gathered_.end(), names.begin(), names.end());
     gathering_ = true;
-    view_.runLater(PlayerView::Later::kOpenGathered, kGatherMs);
-}
-
-// Names from the command line alone already play.
-void Player::openGathered() {
-    if (!gathering_) return;
-    gathering_ = false;
-    if (gatheredMore_) openAndPlay(std::move(gathered_));
-    gathered_.clear();
+    view_.runLater(PlayerView::Later::kEndGathering, kGatherMs);
 }
 
 void Player::openAndPlay(const std::string& name) { openAndPlay(std::vector<std::string>{name}); }
@@ -104,8 +96,8 @@ void Player::runLater(PlayerView::Later what) {
     case PlayerView::Later::kNextHeard:
         nextHeard();
         break;
-    case PlayerView::Later::kOpenGathered:
-        openGathered();
+    case PlayerView::Later::kEndGathering:
+        gathering_ = false;
         break;
     }
 }

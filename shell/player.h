@@ -47,8 +47,9 @@ public:
     void openAndPlay(std::vector<std::string> names);
     // Names handed over by another copy. Explorer starts one copy per file of a
     // selection opened with Tarvoly: names that come within kGatherMs of each other
-    // (and of the command line's) open together, as one list in their order.
-    static constexpr uint32_t kGatherMs = 300;
+    // (and of the command line's) play together, as one list in their order, which
+    // opens again as each comes.
+    static constexpr uint32_t kGatherMs = 250;
     void handOver(std::vector<std::string> names);
     // The session ends: what is to be kept is stored once more.
     void sessionEnding();
@@ -179,13 +180,10 @@ private:
     PlayerState state_;
     std::string currentName_;
 
-    // Names being gathered from the command line and hand-overs, and whether a
-    // hand-over has added to them.
+    // The names gathered from the command line and hand-overs that came close together.
     std::vector<std::string> gathered_;
     bool gathering_ = false;
-    bool gatheredMore_ = false;
     void gather(const std::vector<std::string>& names);
-    void openGathered();
 
     // The open queue: the latest names asked for, opened from the message loop.
     std::optional<std::vector<std::string>> queuedNames_;

@@ -21,7 +21,7 @@ public:
     // the user can still eject it.
     enum class MediaUse { kNone, kLoaded, kPlaying };
     // Work the player gives itself for later, from the message loop.
-    enum class Later { kOpenQueued, kShowBoxes, kRetryCommands, kNextHeard, kOpenGathered };
+    enum class Later { kOpenQueued, kShowBoxes, kRetryCommands, kNextHeard, kEndGathering };
 
     virtual ~PlayerView() = default;
 

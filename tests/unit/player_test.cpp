@@ -773,11 +773,10 @@ TEST_F(PlayerLists, HandOversCloseTogetherGatherIntoOneList) {
     EXPECT_EQ(playing(), "a.mp3");
     h.view.advance(50);
     h.player.handOver({"b.mp3"});
+    settle();
+    EXPECT_EQ(h.view.title, "1. a.mp3");
     h.view.advance(50);
     h.player.handOver({"c.mp3"});
-    settle();
-    EXPECT_EQ(playing(), "a.mp3");  // not yet: more may come
-    h.view.advance(Player::kGatherMs);
     settle();
     EXPECT_EQ(playing(), "a.mp3");
     EXPECT_EQ(h.view.title, "1. a.mp3");
@@ -785,9 +784,9 @@ TEST_F(PlayerLists, HandOversCloseTogetherGatherIntoOneList) {
     settle();
     EXPECT_EQ(h.view.title, "2. b.mp3");
 
-    h.view.advance(10000);
-    h.player.handOver({"c.mp3"});
     h.view.advance(Player::kGatherMs);
+    h.loop();
+    h.player.handOver({"c.mp3"});
     settle();
     EXPECT_EQ(playing(), "c.mp3");
     EXPECT_EQ(h.view.title, "c.mp3");
