@@ -49,9 +49,9 @@ void Player::openFromCommandLine(const std::vector<std::string>& names) {
     openNowWaiting(names);  // under way before the first command
 }
 
-void Player::handOver(std::vector<std::string> names) {
+void Player::handOver(std::vector<std::string> names, bool startedWithOthers) {
     if (names.empty()) return;
-    if (!gathering_) gathered_.clear();
+    if (!gathering_ || !startedWithOthers) gathered_.clear();
     gather(names);
     openAndPlay(gathered_);
 }

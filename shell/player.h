@@ -45,12 +45,13 @@ public:
     // One name plays as itself, several as a list without a list file.
     void openAndPlay(const std::string& name);
     void openAndPlay(std::vector<std::string> names);
-    // Names handed over by another copy. Explorer starts one copy per file of a
-    // selection opened with Tarvoly: names that come within kGatherMs of each other
-    // (and of the command line's) play together, as one list in their order, which
-    // opens again as each comes.
-    static constexpr uint32_t kGatherMs = 250;
-    void handOver(std::vector<std::string> names);
+    // Names handed over by another copy; they play as openAndPlay's do. Explorer starts
+    // one copy per file of a selection opened with Tarvoly: the names of copies started
+    // together with others join those that came before them (the command line's too),
+    // while each comes within kGatherMs of the one before, and play as one list in
+    // their order, which opens again as each comes.
+    static constexpr uint32_t kGatherMs = 1000;
+    void handOver(std::vector<std::string> names, bool startedWithOthers);
     // The session ends: what is to be kept is stored once more.
     void sessionEnding();
     // Recent entry index of the files (lists false) or lists menu.

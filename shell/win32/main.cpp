@@ -35,14 +35,18 @@ constexpr const wchar_t* kHandOverMutexName = L"Local\\Tarvoly.HandOver";
 constexpr DWORD kWaitForWindowMs = 30000;
 constexpr DWORD kHandOverMs = 30000;
 constexpr DWORD kPollMs = 50;
+// A copy that starts this soon after the running one was started with it (Explorer
+// starts one per file of a selection, a few milliseconds apart), in 100 ns units.
+constexpr ULONGLONG kTogetherTicks = 150 * 10000;
 
 // Gives the running player the names; false when it did not take them (refused, hung,
 // or no answer in time).
-bool sendNames(HWND running, const std::vector<std::string>& names) {
+bool sendNames(HWND running, const std::vector<std::string>& names, bool together) {
     std::string block = open_request::handOverBlock(names);
     if (block.size() > open_request::kHandOverBytes) return false;
-    COPYDATASTRUCT data = {open_request::kHandOverTag, static_cast<DWORD>(block.size()),
-                           block.data()};
+    COPYDATASTRUCT data = {together ? open_request::kTogetherHandOverTag
+                                    : open_request::kHandOverTag,
+                           static_cast<DWORD>(block.size()), block.data()};
     DWORD_PTR taken = FALSE;
     return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
                                SMTO_ABORTIFHUNG, kHandOverMs, &taken) != 0 &&
@@ -57,15 +61,34 @@ void showHandOverFailed(const std::vector<std::string>& names) {
                              platform::kBoxIconError);
 }
 
+ULONGLONG startOf(HANDLE process) {
+    FILETIME created = {}, unused;
+    if (!GetProcessTimes(process, &created, &unused, &unused, &unused)) return 0;
+    return (ULONGLONG(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// Whether the running player's process started just before this one.
+bool startedJustAfter(DWORD runningProcess) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, runningProcess);
+    if (!process) return false;
+    ULONGLONG theirs = startOf(process);
+    CloseHandle(process);
+    ULONGLONG mine = startOf(GetCurrentProcess());
+    return theirs && mine >= theirs && mine - theirs < kTogetherTicks;
+}
+
 // A running player gets the names (when there are any) and comes forward: this
 // process, started by the user, lets it take the foreground, which it does when it
 // takes the names. Names it did not take are named in a box, and the exit code says so.
-int handOver(HWND running, const std::vector<std::string>& names) {
+// waited: this copy waited for others to hand theirs over, or for the first one's
+// window (started with those).
+int handOver(HWND running, const std::vector<std::string>& names, bool waited) {
     DWORD runningProcess = 0;
     GetWindowThreadProcessId(running, &runningProcess);
     AllowSetForegroundWindow(runningProcess);
     int exitCode = 0;
-    if (!names.empty() && !sendNames(running, names)) {
+    bool together = waited || startedJustAfter(runningProcess);
+    if (!names.empty() && !sendNames(running, names, together)) {
         showHandOverFailed(names);
         exitCode = 1;
     }
@@ -109,7 +132,11 @@ private:
 class HandOverTurn {
 public:
     HandOverTurn() : mutex_(CreateMutexW(nullptr, FALSE, kHandOverMutexName)) {
-        DWORD waited = mutex_ ? WaitForSingleObject(mutex_, kWaitForWindowMs) : WAIT_FAILED;
+        DWORD waited = mutex_ ? WaitForSingleObject(mutex_, 0) : WAIT_FAILED;
+        if (waited == WAIT_TIMEOUT) {
+            waited_ = true;
+            waited = WaitForSingleObject(mutex_, kWaitForWindowMs);
+        }
         held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     }
     ~HandOverTurn() {
@@ -119,17 +146,22 @@ public:
     HandOverTurn(const HandOverTurn&) = delete;
     HandOverTurn& operator=(const HandOverTurn&) = delete;
 
+    // Another copy was handing over when this one came.
+    bool waited() const { return waited_; }
+
 private:
     HANDLE mutex_;
     bool held_ = false;
+    bool waited_ = false;
 };
 
 // A later instance waits for the first one's window; when the first one ends
 // meanwhile, this one may become the first. Null when it is to become the first.
-HWND waitForFirstWindow(std::unique_ptr<FirstInstance>& instance) {
+HWND waitForFirstWindow(std::unique_ptr<FirstInstance>& instance, bool& waited) {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < kWaitForWindowMs) {
         if (HWND running = FindWindowW(MainWindow::kClassName, nullptr)) return running;
+        waited = true;
         Sleep(kPollMs);
         instance = std::make_unique<FirstInstance>();
         if (instance->first()) return nullptr;
@@ -147,8 +179,9 @@ int ProgramMain(const std::vector<std::string>& names, int showState) {
         int exitCode = 1;
         {
             HandOverTurn turn;
-            running = waitForFirstWindow(instance);
-            if (running) exitCode = handOver(running, names);
+            bool waited = turn.waited();
+            running = waitForFirstWindow(instance, waited);
+            if (running) exitCode = handOver(running, names, waited);
         }
         // No window came, and the first instance is still there: it hangs. Its names
         // are named in a box, as those of a refused hand-over.

@@ -164,8 +164,9 @@ bool runsElevated() {
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
     TOKEN_ELEVATION elevation = {};
     DWORD size = 0;
-    bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
-                    elevation.TokenIsElevated != 0;
+    bool elevated =
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+        elevation.TokenIsElevated != 0;
     CloseHandle(token);
     return elevated;
 }
@@ -509,7 +510,7 @@ LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
         !open_request::namesFromCopyData(block->dwData, block->lpData, block->cbData, names))
         return FALSE;
     // Opened from the message loop, after the sender is released.
-    player_->handOver(std::move(names));
+    player_->handOver(std::move(names), block->dwData == open_request::kTogetherHandOverTag);
     if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
     SetForegroundWindow(window_);
     return TRUE;

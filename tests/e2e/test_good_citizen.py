@@ -9,7 +9,7 @@ import os
 import shutil
 import time
 
-from harness import check, main, wait_until
+from harness import Driver, check, main, wait_until
 from test_player import (IDC_PLAY, IDC_STOP, START_SECONDS, close_player, long_file, media,
                          start_player, status, wait_status)
 from test_windows_citizen import decoded_under_wine
@@ -96,16 +96,30 @@ def registered_and_back(h):
 
 
 def gathered_hand_overs(h):
-    """Two names handed over 50 ms apart (Explorer starts a copy per file of a
-    selection) play as a list of two, in their order."""
+    """Two copies started 50 ms apart, as Explorer starts one per file of a selection:
+    one becomes the player, the other hands its name over, and both play as one list of
+    two. A name handed over on its own later plays alone."""
     first, second = media(h, "first.mp2", 2), media(h, "second.mp2", 2)
-    process, driver = start_player(h)
+    h.write_ini(None)
+    driver = Driver(h)
+    driver.ask("forget-recent")
+    copies = []
     for path in (first, second):
-        driver.ask(f"copydata {h.windows_path(path)}")
+        copies.append(h.start(h.player_exe, [h.windows_path(path)]))
         time.sleep(0.05)
-    driver.wait_state(lambda s: s["title"] == "1. first.mp2", "the first of the list")
-    driver.wait_state(lambda s: s["title"] == "2. second.mp2", "the second of the list", 30)
-    close_player(h, driver, process)
+    driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
+    wait_until(lambda: any(copy.poll() is not None for copy in copies), START_SECONDS,
+               "the copy that hands over to end")
+    running = next(copy for copy in copies if copy.poll() is None)
+    titles = set()
+    for number in (1, 2):
+        state = driver.wait_state(lambda s, n=number: s["title"].startswith(f"{n}. "),
+                                  f"entry {number} of the list", 30)
+        titles.add(state["title"][3:])
+    check(titles == {"first.mp2", "second.mp2"}, f"the list played {titles}")
+    driver.ask(f"copydata {h.windows_path(first)}")
+    driver.wait_state(lambda s: s["title"] == "first.mp2", "the name handed over alone")
+    close_player(h, driver, running)
 
 
 # Greek, an accented Latin letter and a character beyond the 16-bit range.

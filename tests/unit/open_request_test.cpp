@@ -71,6 +71,7 @@ TEST(OpenRequest, CopyDataNeedsTheTagASaneSizeAndAFinalNul) {
     };
     const Case cases[] = {
         {56798, text, sizeof text, true},
+        {56799, text, sizeof text, true},  // from a copy started with others
         {56797, text, sizeof text, false},
         {56798, text, sizeof text - 1, false},  // no NUL at the end
         {56798, text, 0, false},

@@ -765,18 +765,18 @@ TEST(Player, TheWindowHoldsOnlyWhatIsLoadedOrPlays) {
 }
 
 // Explorer starts one copy per file of a selection opened with Tarvoly: the first one's
-// name and the hand-overs that follow it closely play as one list, in order. A
-// hand-over long after plays alone, as before.
+// name and the hand-overs of the copies started with it play as one list, in order. A
+// hand-over of a copy started alone, or one long after, plays alone, as before.
 TEST_F(PlayerLists, HandOversCloseTogetherGatherIntoOneList) {
     h.player.openFromCommandLine({"a.mp3"});
     settle();
     EXPECT_EQ(playing(), "a.mp3");
     h.view.advance(50);
-    h.player.handOver({"b.mp3"});
+    h.player.handOver({"b.mp3"}, true);
     settle();
     EXPECT_EQ(h.view.title, "1. a.mp3");
     h.view.advance(50);
-    h.player.handOver({"c.mp3"});
+    h.player.handOver({"c.mp3"}, true);
     settle();
     EXPECT_EQ(playing(), "a.mp3");
     EXPECT_EQ(h.view.title, "1. a.mp3");
@@ -784,9 +784,12 @@ TEST_F(PlayerLists, HandOversCloseTogetherGatherIntoOneList) {
     settle();
     EXPECT_EQ(h.view.title, "2. b.mp3");
 
+    h.player.handOver({"a.mp3"}, false);  // started alone: the last one wins
+    settle();
+    EXPECT_EQ(h.view.title, "a.mp3");
     h.view.advance(Player::kGatherMs);
     h.loop();
-    h.player.handOver({"c.mp3"});
+    h.player.handOver({"c.mp3"}, true);
     settle();
     EXPECT_EQ(playing(), "c.mp3");
     EXPECT_EQ(h.view.title, "c.mp3");
