@@ -342,7 +342,7 @@ LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT MainWindow::onCreate(WPARAM wParam, LPARAM lParam) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     positionBar_ = CreateWindowExW(
-        0, TRACKBAR_CLASSW, L"",
+        0, TRACKBAR_CLASSW, L"Position",  // the name a screen reader gives it
         WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | TBS_ENABLESELRANGE | TBS_AUTOTICKS, 5,
         30, 263, 30, window_, reinterpret_cast<HMENU>(INT_PTR(IDC_POSITION)), instance, nullptr);
     statusBar_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE,
