@@ -2,53 +2,125 @@
 #include "cli/decode_command.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "cli/fault_log.h"
+#include "cli/sink_reference.h"
+#include "cli/stream_description.h"
 #include "decoder/decoder_messages.h"
-#include "decoder/frame_header.h"
-#include "decoder/mpeg_stream.h"
-#include "tags/track_tags.h"
 #include "output/output_messages.h"
-#include "platform/input_file.h"
+#include "output/raw_sample_sink.h"
+#include "output/wave_file_sink.h"
+#include "platform/memory_file.h"
+#include "platform/output_file.h"
 #include "platform/thread.h"
 #include "player/decode_thread.h"
 #include "player/decoder_control.h"
 #include "player/message_queue.h"
-#include "player/stream_properties.h"
+#include "player/mpeg_opening.h"
 
 namespace {
 
 constexpr uint32_t kPollMs = 100;
+constexpr int kMaxSamplesPerFrame = 1152;
 
-// Opens the file, reads its first frame and measures the stream, as the player does
-// before it plays.
-bool openStream(MpegStream& stream, FrameHeader& header) {
-    if (!stream.isOpen()) return false;
-    FrameChecksum* checksum = nullptr;
-    if (header.readHeader(stream, checksum)) {
-        header.measureStream(stream);
-        return true;
-    }
-    if (header.sampleFrequency() == FrameHeader::kReservedFrequency)
-        std::fprintf(stderr, "%s\n", decoder_messages::kUnknownFrequency);
-    std::fprintf(stderr, "%s\n", decoder_messages::kNoHeader);
-    return false;
+bool isStandardStream(const char* name) {
+    return std::strcmp(name, DecodeOptions::kStandardStream) == 0;
 }
 
-void configure(DecoderControl& control, const DecodeOptions& options) {
-    control.channelSelect = options.channelSelect;
-    control.useScale = options.useScale;
-    control.scaleFactor = options.scaleFactor;
-    control.rawOutput = options.raw;
-    control.gapless = options.gapless;
-    if (options.wavName) {
-        control.outputKind = 2;
-        std::strncpy(control.outputFileName, options.wavName,
-                     DecoderControl::kOutputFileNameBytes - 1);
+std::string shownName(const char* name) {
+    return isStandardStream(name) ? "standard input" : name;
+}
+
+void complain(const std::string& text) { std::fprintf(stderr, "tarvoly-decode: %s\n", text.c_str()); }
+
+// All of standard input, for what needs the whole stream at once (--info).
+std::vector<uint8_t> readAll(platform::InputFile& input) {
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    long got;
+    while ((got = input.read(chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    return bytes;
+}
+
+// Opens one input as the player opens a file. What cannot seek (standard input, a
+// FIFO) is read as it comes, or read whole first where walked is asked for: its
+// length is known at its end.
+bool openInput(const char* name, bool walked, MpegOpening& opening) {
+    const bool standard = isStandardStream(name);
+    auto input = standard ? platform::openStandardInput() : platform::openInputFile(name);
+    if (!input) {
+        complain(decoder_messages::kOpenFailed + shownName(name));
+        return false;
     }
-    if (options.seek) control.seekAsked = DecoderControl::seekRequestOf(1, options.seekFrame);
+    // The tags are read through a handle of their own: the stream stays where it is.
+    std::unique_ptr<platform::InputFile> tagFile;
+    if (walked && !input->seekable()) {
+        std::vector<uint8_t> bytes = readAll(*input);
+        tagFile = std::make_unique<platform::MemoryFile>(bytes);
+        input = std::make_unique<platform::MemoryFile>(std::move(bytes));
+    } else if (input->seekable() && !standard) {
+        tagFile = platform::openInputFile(name);
+    }
+    if (!openMpegInput(std::move(input), opening)) {
+        complain(shownName(name) + ": " + opening.errorText);
+        return false;
+    }
+    if (tagFile) opening.tags = TrackTags::read(*tagFile);
+    return true;
+}
+
+int channelsOf(const FrameHeader& header, const DecodeOptions& options) {
+    return header.mode() == FrameHeader::kSingleChannel || options.channelSelect != 0 ? 1 : 2;
+}
+
+std::string formatText(const FrameHeader& header, const DecodeOptions& options) {
+    return std::to_string(header.frequency()) + " Hz, " +
+           std::to_string(channelsOf(header, options)) + " channel(s)";
+}
+
+struct Input {
+    const char* name;
+    MpegOpening opening;
+    FaultLog faults;
+};
+
+// Every input opened, and of one format, before anything is written.
+bool openInputs(const DecodeOptions& options, bool walked, std::vector<std::unique_ptr<Input>>& inputs) {
+    for (const char* name : options.inputs) {
+        auto input = std::make_unique<Input>();
+        input->name = name;
+        if (!openInput(name, walked, input->opening)) return false;
+        inputs.push_back(std::move(input));
+    }
+    if (options.mode != DecodeOptions::Mode::kDecode) return true;
+    const FrameHeader& first = inputs.front()->opening.header->audioHeader();
+    for (const auto& input : inputs) {
+        const FrameHeader& header = input->opening.header->audioHeader();
+        if (header.frequency() == first.frequency() &&
+            channelsOf(header, options) == channelsOf(first, options))
+            continue;
+        complain(shownName(input->name) + ": " + formatText(header, options) + ", unlike " +
+                 shownName(inputs.front()->name) + " (" + formatText(first, options) + ")");
+        return false;
+    }
+    return true;
+}
+
+// The decode thread's control block, with the output its sink references lend.
+struct CommandControl : DecoderControl {
+    SampleSink* output = nullptr;
+    SinkTally tally;
+};
+
+SampleSink* lendOutput(const PcmFormat&, DecoderControl& control) {
+    auto& command = static_cast<CommandControl&>(control);
+    return new SinkReference(*command.output, command.tally);
 }
 
 // Waits for the thread's end, reading the queue between waits as the player's window
@@ -62,33 +134,169 @@ int waitForEnd(platform::Thread& thread, MessageQueue& queue) {
     return thread.exitCode() == 0 ? kExitOk : kExitFailure;
 }
 
+// The samples per channel a start at frame drops of the output: a pipe cannot seek,
+// so it decodes from the start and drops what lies before.
+uint64_t samplesBefore(const FrameHeader& header, int32_t frame, bool gapless) {
+    uint64_t start = uint64_t(frame) * uint64_t(header.samplesPerFrame());
+    std::optional<SourceSamples> source = header.sourceSamples();
+    uint64_t first = gapless && source ? source->first : 0;
+    return start > first ? start - first : 0;
+}
+
+// Decodes one input into output through the decode thread; its faults go to its log,
+// the samples per channel it gave to samples.
+int decodeInput(Input& input, SampleSink& output, const DecodeOptions& options,
+                uint64_t& samples) {
+    MessageQueue queue;
+    CommandControl control;
+    MpegOpening& opening = input.opening;
+    opening.stream->setFaultListener(&input.faults);
+    control.stream = opening.stream.get();
+    control.header = opening.header.get();
+    control.window = &queue;
+    control.channelSelect = options.channelSelect;
+    control.useScale = options.useScale;
+    control.scaleFactor = options.scaleFactor;
+    control.gain = float(std::pow(10.0, options.gainDb / 20));
+    control.gapless = options.gapless;
+    control.waveSinkFactory = lendOutput;
+    control.output = &output;
+    if (options.seek && opening.stream->seekable())
+        control.seekAsked = DecoderControl::seekRequestOf(1, options.seekFrame);
+    else if (options.seek)
+        control.tally.toSkip = samplesBefore(*opening.header, options.seekFrame, options.gapless);
+    platform::Thread thread;
+    if (!thread.start(DecodeThreadProc, &control)) return kExitFailure;
+    int status = waitForEnd(thread, queue);
+    samples = control.tally.passed;
+    return status;
+}
+
+// The encoder's tag says how many frames follow it: a count that differs is damage
+// (frames lost or added), which only a whole walk finds.
+void checkTag(Input& input) {
+    const FrameHeader& header = *input.opening.header;
+    const VbrTag* tag = header.tag();
+    if (!tag || !tag->frames()) return;
+    const MpegStream& stream = *input.opening.stream;
+    uint32_t found = uint32_t(stream.currentFrame() + 1);
+    uint64_t tagOffset = stream.firstFrameOffset() - tag->tagFrameBytes();
+    if (*tag->frames() != found) input.faults.tagFramesDiffer(tagOffset, *tag->frames(), found);
+}
+
+// Where the samples go: standard output as raw bytes or a WAV file.
+struct Output {
+    std::unique_ptr<RawSampleSink> raw;
+    std::unique_ptr<WaveFileSink> wave;
+
+    SampleSink& sink() { return raw ? static_cast<SampleSink&>(*raw) : *wave; }
+    uint64_t overFullScale() const { return raw ? raw->overFullScale() : wave->overFullScale(); }
+};
+
+Output makeOutput(const DecodeOptions& options, const FrameHeader& header) {
+    int channels = channelsOf(header, options);
+    std::optional<SampleFormat> floats;
+    if (options.floatOutput()) floats = options.format;
+    Output output;
+    if (options.raw) {
+        output.raw = floats ? std::make_unique<RawSampleSink>(channels, *floats)
+                            : std::make_unique<RawSampleSink>(channels);
+        return output;
+    }
+    // Sized for the longest frame, whatever layer each file has.
+    PcmFormat format = {header.frequency(), channels, kMaxSamplesPerFrame};
+    auto file = isStandardStream(options.wavName) ? platform::openStandardOutput()
+                                                  : platform::createOutputFile(options.wavName);
+    output.wave = std::make_unique<WaveFileSink>(format, std::move(file), floats);
+    return output;
+}
+
+// A sink that keeps nothing: the integrity check only decodes.
+class NoOutput : public SampleSink {
+public:
+    void putSample(int, int16_t) override {}
+    void putInterleaved(const int16_t*, int, int) override {}
+    void flush(int) override {}
+    void discard() override {}
+    void setStopping() override {}
+};
+
+std::string faultCount(uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " fault" : " faults");
+}
+
+bool printed(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return true;
+    std::fprintf(stderr, "%s: %s\n", output_messages::kRawWriteFailed, std::strerror(errno));
+    return false;
+}
+
 }  // namespace
 
-int printInfo(const char* fileName) {
-    MpegStream stream(fileName);
-    FrameHeader header;
-    if (!openStream(stream, header)) return kExitFailure;
-    std::string text = StreamPropertiesText(header, stream, header.positionRange(stream));
-    if (auto file = platform::openInputFile(fileName))
-        text += TrackTagsText(TrackTags::read(*file));
-    text += "\n";
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-        return kExitOk;
-    std::fprintf(stderr, "%s: %s\n", output_messages::kRawWriteFailed, std::strerror(errno));
-    return kExitFailure;
+int printInfo(const DecodeOptions& options) {
+    int status = kExitOk;
+    bool several = options.inputs.size() > 1;
+    for (size_t i = 0; i < options.inputs.size(); ++i) {
+        const char* name = options.inputs[i];
+        MpegOpening opening;
+        if (!openInput(name, true, opening)) {
+            status = kExitFailure;
+            continue;
+        }
+        std::string text = options.json ? describeAsJson(name, opening) + "\n"
+                                         : describe(opening) + "\n";
+        if (several && !options.json) text = (i ? "\n" : "") + shownName(name) + ":\n" + text;
+        if (!printed(text)) return kExitFailure;
+    }
+    return status;
 }
 
 int runDecode(const DecodeOptions& options) {
-    MpegStream stream(options.fileName);
-    FrameHeader header;
-    if (!openStream(stream, header)) return kExitFailure;
-    MessageQueue queue;
-    DecoderControl control;
-    control.stream = &stream;
-    control.header = &header;
-    control.window = &queue;
-    configure(control, options);
-    platform::Thread thread;
-    if (!thread.start(DecodeThreadProc, &control)) return kExitFailure;
-    return waitForEnd(thread, queue);
+    std::vector<std::unique_ptr<Input>> inputs;
+    if (!openInputs(options, false, inputs)) return kExitFailure;
+    Output output = makeOutput(options, inputs.front()->opening.header->audioHeader());
+    int status = kExitOk;
+    for (auto& input : inputs) {
+        uint64_t samples = 0;
+        if (decodeInput(*input, output.sink(), options, samples) != kExitOk || samples == 0) {
+            complain(shownName(input->name) + ": no audio decoded");
+            status = kExitFailure;
+        } else if (!input->faults.empty()) {
+            complain(shownName(input->name) + ": damaged data skipped: " + input->faults.summary());
+            if (status == kExitOk) status = kExitDamaged;
+        }
+    }
+    output.sink().playOut(0);
+    if (uint64_t over = output.overFullScale()) {
+        bool floats = options.format == SampleFormat::kF32;
+        complain(std::to_string(over) + (floats ? " samples beyond full scale (kept in f32)"
+                                                : " samples clipped"));
+    }
+    return status;  // the output, going, gives a WAV file its sizes
+}
+
+int runTest(const DecodeOptions& options) {
+    int status = kExitOk;
+    for (const char* name : options.inputs) {
+        Input input;
+        input.name = name;
+        if (!openInput(name, false, input.opening)) {
+            status = kExitFailure;
+            if (!printed(shownName(name) + ": cannot be read\n")) return kExitFailure;
+            continue;
+        }
+        NoOutput output;
+        uint64_t samples = 0;
+        bool decoded = decodeInput(input, output, options, samples) == kExitOk;
+        checkTag(input);
+        const float msPerFrame = input.opening.header->msPerFrame();
+        std::string text = input.faults.listing(shownName(name), msPerFrame);
+        if (!decoded) text += shownName(name) + ": not decoded\n";
+        else if (input.faults.empty()) text += shownName(name) + ": OK\n";
+        else text += shownName(name) + ": " + faultCount(input.faults.count()) + "\n";
+        if (!decoded || !input.faults.empty()) status = kExitFailure;
+        if (!printed(text)) return kExitFailure;
+    }
+    return status;
 }

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "player/decoder_control.h"
-
 namespace {
+
+using Mode = DecodeOptions::Mode;
 
 bool parseScale(const char* text, float& value) {
     char* end = nullptr;
@@ -26,86 +26,166 @@ bool parseFrame(const char* text, int32_t& value) {
     return true;
 }
 
-bool isValueOption(const char* argument) {
-    return std::strcmp(argument, "-w") == 0 || std::strcmp(argument, "--scale") == 0 ||
-           std::strcmp(argument, "--seek") == 0;
+// A gain beyond these is a typing error, not a wish.
+constexpr double kMaxGainDb = 60;
+
+bool parseGain(const char* text, double& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && errno == 0 && std::fabs(value) <= kMaxGainDb;
 }
 
-bool applyValue(const char* option, const char* value, DecodeOptions& options) {
-    if (std::strcmp(option, "-w") == 0) {
-        options.wavName = value;
+bool parseFormat(const char* text, SampleFormat& format) {
+    static constexpr struct {
+        const char* name;
+        SampleFormat format;
+    } kFormats[] = {{"s16", SampleFormat::kS16}, {"s24", SampleFormat::kS24},
+                    {"s32", SampleFormat::kS32}, {"f32", SampleFormat::kF32}};
+    for (const auto& entry : kFormats) {
+        if (std::strcmp(text, entry.name) != 0) continue;
+        format = entry.format;
         return true;
     }
-    if (std::strcmp(option, "--scale") == 0)
-        return options.useScale = parseScale(value, options.scaleFactor);
-    return options.seek = parseFrame(value, options.seekFrame);
+    return false;
 }
 
-bool applyFlag(const char* argument, DecodeOptions& options) {
-    if (std::strcmp(argument, "--version") == 0)
-        options.version = true;
-    else if (std::strcmp(argument, "--info") == 0)
-        options.info = true;
-    else if (std::strcmp(argument, "-s") == 0)
-        options.raw = true;
-    else if (std::strcmp(argument, "-l") == 0)
-        options.channelSelect = 1;
-    else if (std::strcmp(argument, "-r") == 0)
-        options.channelSelect = 2;
-    else if (std::strcmp(argument, "-m") == 0)
-        options.channelSelect = 3;
-    else if (std::strcmp(argument, "--no-gapless") == 0)
-        options.gapless = false;
-    else
-        return false;
-    return true;
-}
+// Options met that only some modes take, for the checks after the parse.
+enum Group : unsigned {
+    kOutput = 1,     // -w, -s
+    kDecoding = 2,   // what shapes the samples: --format, channels, --scale, --gain, ...
+    kJson = 4,
+};
 
-bool checkCombination(const DecodeOptions& options, std::string& error) {
-    if (options.version) {
-        if (options.fileName || options.info || options.wavName || options.raw ||
-            options.channelSelect || options.useScale || options.seek)
-            error = "--version takes no other argument";
-    } else if (!options.fileName) {
-        error = "no input file";
-    } else if (options.info) {
-        if (options.wavName || options.raw || options.channelSelect || options.useScale ||
-            options.seek || !options.gapless)
-            error = "--info takes no other option";
-    } else if (!options.wavName == !options.raw) {
-        error = "choose one output: -w OUT.wav or -s";
-    } else if (options.wavName &&
-               std::strlen(options.wavName) >= size_t(DecoderControl::kOutputFileNameBytes)) {
-        error = "output file name too long (255 bytes at most)";
+struct Option {
+    const char* name;
+    const char* alias;  // or null
+    const char* value;  // the value's name in the help, or null for a flag
+    const char* help;
+    unsigned group;
+    // Takes the value (null for a flag); false when it is not one the option takes.
+    bool (*apply)(DecodeOptions& options, const char* value);
+};
+
+// Every option, in the order --help lists them.
+const Option kOptions[] = {
+    {"-w", nullptr, "FILE", "write a WAV file (- for standard output)", kOutput,
+     [](DecodeOptions& o, const char* v) { o.wavName = v; return true; }},
+    {"-s", nullptr, nullptr, "write raw samples to standard output", kOutput,
+     [](DecodeOptions& o, const char*) { o.raw = true; return true; }},
+    {"--format", nullptr, "FORMAT", "s16 (default), s24, s32 or f32 samples", kDecoding,
+     [](DecodeOptions& o, const char* v) { return parseFormat(v, o.format); }},
+    {"-l", nullptr, nullptr, "the left channel only", kDecoding,
+     [](DecodeOptions& o, const char*) { o.channelSelect = 1; return true; }},
+    {"-r", nullptr, nullptr, "the right channel only", kDecoding,
+     [](DecodeOptions& o, const char*) { o.channelSelect = 2; return true; }},
+    {"-m", nullptr, nullptr, "both channels mixed into one", kDecoding,
+     [](DecodeOptions& o, const char*) { o.channelSelect = 3; return true; }},
+    {"--scale", nullptr, "N", "the synthesis scale factor (32768: full scale)", kDecoding,
+     [](DecodeOptions& o, const char* v) { return o.useScale = parseScale(v, o.scaleFactor); }},
+    {"--gain", nullptr, "DB", "a gain in decibels (clipped samples are counted)", kDecoding,
+     [](DecodeOptions& o, const char* v) { return o.hasGain = parseGain(v, o.gainDb); }},
+    // --replaygain track|album joins here, a gain taken from each file's tags.
+    {"--seek", nullptr, "FRAME", "start at that frame (one input file)", kDecoding,
+     [](DecodeOptions& o, const char* v) { return o.seek = parseFrame(v, o.seekFrame); }},
+    {"--no-gapless", nullptr, nullptr, "keep the encoder's delay and padding", kDecoding,
+     [](DecodeOptions& o, const char*) { o.gapless = false; return true; }},
+    {"--info", nullptr, nullptr, "describe each file instead of decoding", 0,
+     [](DecodeOptions& o, const char*) { o.mode = Mode::kInfo; return true; }},
+    {"--json", nullptr, nullptr, "with --info: one JSON object per file", kJson,
+     [](DecodeOptions& o, const char*) { o.json = true; return true; }},
+    {"--test", nullptr, nullptr, "check each file for damage, without output", 0,
+     [](DecodeOptions& o, const char*) { o.mode = Mode::kTest; return true; }},
+    {"--version", nullptr, nullptr, "print the version", 0,
+     [](DecodeOptions& o, const char*) { o.mode = Mode::kVersion; return true; }},
+    {"--help", "-h", nullptr, "print this help", 0,
+     [](DecodeOptions& o, const char*) { o.mode = Mode::kHelp; return true; }},
+};
+
+const Option* findOption(const char* argument) {
+    for (const Option& option : kOptions) {
+        if (std::strcmp(argument, option.name) == 0 ||
+            (option.alias && std::strcmp(argument, option.alias) == 0))
+            return &option;
     }
-    return error.empty();
+    return nullptr;
+}
+
+bool isStandardStream(const char* name) {
+    return std::strcmp(name, DecodeOptions::kStandardStream) == 0;
+}
+
+// The modes and the options they take; the first fault found is the error.
+std::string combinationError(const DecodeOptions& options, unsigned groups, int modes) {
+    const size_t inputs = options.inputs.size();
+    size_t fromStandardInput = 0;
+    for (const char* name : options.inputs) fromStandardInput += isStandardStream(name);
+    if (modes > 1) return "choose one of --info, --test, --version and --help";
+    switch (options.mode) {
+    case Mode::kVersion:
+    case Mode::kHelp:
+        if (inputs || groups) return "--version and --help take no other argument";
+        return {};
+    case Mode::kInfo:
+        if (groups & ~kJson) return "--info takes no option but --json";
+        break;
+    case Mode::kTest:
+        if (groups) return "--test takes no other option";
+        break;
+    case Mode::kDecode:
+        if (groups & kJson) return "--json goes with --info";
+        if (!options.wavName == !options.raw) return "choose one output: -w FILE or -s";
+        if (options.seek && inputs > 1) return "--seek takes one input file";
+        break;
+    }
+    if (!inputs) return "no input file";
+    if (fromStandardInput > 1) return "standard input (-) can be read once";
+    return {};
 }
 
 }  // namespace
 
 bool parseDecodeOptions(int argc, char** argv, DecodeOptions& options, std::string& error) {
+    unsigned groups = 0;
+    int modes = 0;
     for (int i = 0; i < argc; ++i) {
         const char* argument = argv[i];
-        if (isValueOption(argument)) {
+        const Option* option = findOption(argument);
+        if (!option) {
+            if (argument[0] == '-' && argument[1] != '\0') {
+                error = std::string("unknown option ") + argument;
+                return false;
+            }
+            options.inputs.push_back(argument);
+            continue;
+        }
+        const char* value = nullptr;
+        if (option->value) {
             if (i + 1 == argc) {
                 error = std::string(argument) + " needs a value";
                 return false;
             }
-            const char* value = argv[++i];
-            if (!applyValue(argument, value, options)) {
-                error = std::string("bad value for ") + argument + ": " + value;
-                return false;
-            }
-        } else if (applyFlag(argument, options)) {
-        } else if (argument[0] == '-' && argument[1] != '\0') {
-            error = std::string("unknown option ") + argument;
-            return false;
-        } else if (options.fileName) {
-            error = "more than one input file";
-            return false;
-        } else {
-            options.fileName = argument;
+            value = argv[++i];
         }
+        if (!option->apply(options, value)) {
+            error = std::string("bad value for ") + argument + ": " + value;
+            return false;
+        }
+        groups |= option->group;
+        modes += option->group == 0;
     }
-    return checkCombination(options, error);
+    error = combinationError(options, groups, modes);
+    return error.empty();
+}
+
+std::string optionsHelp() {
+    std::string text;
+    for (const Option& option : kOptions) {
+        std::string names = option.name;
+        if (option.alias) names = std::string(option.alias) + ", " + names;
+        if (option.value) names += std::string(" ") + option.value;
+        text += "  " + names + std::string(names.size() < 16 ? 16 - names.size() : 1, ' ') +
+                option.help + "\n";
+    }
+    return text;
 }

@@ -3,23 +3,38 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "decoder/polyphase_filter.h"
+#include "output/sample_format.h"
 
 // What the command line asks of tarvoly-decode.
 struct DecodeOptions {
-    const char* fileName = nullptr;
-    bool version = false;           // --version
-    bool info = false;
-    const char* wavName = nullptr;  // -w
+    enum class Mode { kDecode, kInfo, kTest, kVersion, kHelp };
+    // "-" is standard input.
+    static constexpr const char* kStandardStream = "-";
+
+    Mode mode = Mode::kDecode;
+    std::vector<const char*> inputs;
+    const char* wavName = nullptr;  // -w; "-" is standard output
     bool raw = false;               // -s
+    SampleFormat format = SampleFormat::kS16;
     int channelSelect = 0;          // -l 1, -r 2, -m 3
     bool useScale = false;          // --scale
     float scaleFactor = PolyphaseFilter::kDefaultScale;
+    bool hasGain = false;           // --gain
+    double gainDb = 0;
     bool gapless = true;            // --no-gapless clears it
     bool seek = false;              // --seek
     int32_t seekFrame = 0;
+    bool json = false;              // --json, with --info
+
+    // What the output takes: anything but plain 16-bit samples comes as floats.
+    bool floatOutput() const { return format != SampleFormat::kS16 || hasGain; }
 };
 
 // Reads the arguments after the program's name; false with the reason on bad usage.
 bool parseDecodeOptions(int argc, char** argv, DecodeOptions& options, std::string& error);
+
+// Every option with its value and what it does, one line each, as --help prints it.
+std::string optionsHelp();

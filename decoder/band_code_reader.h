@@ -7,7 +7,7 @@
 
 #include "decoder/mpeg_stream.h"
 
-// Reads the body of a Layer I or II frame for the band decoders' fast path, in order
+// Reads the body of a Layer I or II frame for the frame decoder, in order
 // or at any position: each read takes a 64-bit window of two words, with no branch.
 // The window never starts past the first zero word after the body, so reads at or past
 // its end give zeros, as from the stream, however many bits a damaged frame asks for.

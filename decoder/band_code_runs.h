@@ -14,13 +14,6 @@ inline float layer2Sample(uint32_t code, float factor, float C, float D) {
     return (float(code) * factor - 1.0f + D) * C;
 }
 
-// The three values of a grouped codeword. Codes beyond the last group are illegal:
-// that group is silent.
-inline const float* groupValues(const float (*groups)[4], uint32_t groupCount, uint32_t code) {
-    static constexpr float kSilentGroup[3] = {};
-    return code < groupCount ? groups[code] : kSilentGroup;
-}
-
 // One channel of a sub-band as the fast path reads it, granule after granule: how its
 // codes are read and requantised, its scale factors and which values it gives (those of
 // its sub-band in its channel, and in intensity stereo also in channel 1, scaled by the

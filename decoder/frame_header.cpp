@@ -35,36 +35,15 @@ int samplesPerFrame(int version, int layer) {
     return 1152;
 }
 
-// The frame's size in bytes with its header; 0 without a bit rate.
-int frameSize(int version, int layer, int bitrateIndex, int frequencyIndex, int padding) {
-    if (layer == 0 || frequencyIndex == 3) return 0;
-    int rate = kBitrateKbps[version][layer - 1][bitrateIndex] * 1000;
-    if (rate == 0) return 0;  // free format or forbidden
-    int hz = int(kSamplingFrequencyHz[version][frequencyIndex]);
-    if (layer == 1) return (12 * rate / hz + padding) * 4;
-    int size = 144 * rate / hz;
-    if (layer == 3 && version == 0) size >>= 1;  // an LSF Layer III frame holds 576 samples
-    return size + padding;
-}
-
 }  // namespace
 
 FrameHeader::FrameHeader(const FrameHeader& other) { *this = other; }
 
 FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
     if (this == &other) return *this;
-    layer_ = other.layer_;
-    protectionBit_ = other.protectionBit_;
-    bitrateIndex_ = other.bitrateIndex_;
-    padding_ = other.padding_;
-    modeExtension_ = other.modeExtension_;
+    word_ = other.word_;
     version_ = other.version_;
-    mode_ = other.mode_;
     sampleFrequency_ = other.sampleFrequency_;
-    subbandCount_ = other.subbandCount_;
-    intensityBound_ = other.intensityBound_;
-    copyright_ = other.copyright_;
-    original_ = other.original_;
     initialSyncDone_ = other.initialSyncDone_;
     checksum_ = other.checksum_;
     paddingTable_.clear();
@@ -80,10 +59,9 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
 
 FrameHeader FrameHeader::ofWord(uint32_t word) {
     FrameHeader header;
-    header.version_ = (word >> 19) & 1;
-    header.sampleFrequency_ = (word >> 10) & 3;
+    header.version_ = HeaderWord(word).version();
+    header.sampleFrequency_ = HeaderWord(word).sampleFrequency();
     header.decodeFields(word);
-    header.computeSizes();
     return header;
 }
 
@@ -97,8 +75,8 @@ bool FrameHeader::readFirstFrame(MpegStream& stream, FrameChecksum*& checksum) {
     uint32_t word = 0;
     for (;;) {
         if (!readFirstHeaderWord(stream, word)) return false;
-        version_ = (word >> 19) & 1;
-        sampleFrequency_ = (word >> 10) & 3;
+        version_ = HeaderWord(word).version();
+        sampleFrequency_ = HeaderWord(word).sampleFrequency();
         stream.setSyncPattern(word & kFirstHeaderMask);
         if (readFrame(stream, word, checksum)) break;
         if (!stream.skipHeader()) return false;
@@ -115,9 +93,12 @@ bool FrameHeader::readNextFrame(MpegStream& stream, FrameChecksum*& checksum) {
     const uint64_t expected = stream.filePosition();
     uint32_t word = 0;
     while (stream.readHeaderWord(word, true, expected + FrameSync::kMaxJunkBytes)) {
-        if (stream.headerOffset() == expected ||
-            FrameSync::confirmed(stream, stream.headerOffset(), word))
+        const uint64_t offset = stream.headerOffset();
+        if (offset == expected || FrameSync::confirmed(stream, offset, word)) {
+            if (offset != expected)
+                stream.reportFault(DecodeFault::kSkippedBytes, expected, offset - expected);
             return readFrame(stream, word, checksum);
+        }
         if (!stream.skipHeader()) return false;
     }
     return false;
@@ -150,7 +131,7 @@ void FrameHeader::measureStream(MpegStream& stream, const std::atomic<bool>* aba
     if (carriesTag_) {
         uint8_t b[4] = {};
         if (stream.peek(stream.firstFrameOffset(), b, 4) == 4 && stream.matchesHeader(b, true))
-            firstAudioWord_ = FrameSync::wordOf(b);
+            firstAudioWord_ = HeaderWord::of(b).word();
     }
     bool variable = tag_ ? tag_->kind() != VbrTag::Kind::kInfo : ratesVaryOverFile(stream);
     if (variable) index_ = FrameIndex::build(stream, abandon);
@@ -166,9 +147,9 @@ bool FrameHeader::ratesVaryOverFile(MpegStream& stream) const {
         const uint64_t from = first + audio / (kRateSamples + 1) * uint64_t(i);
         uint8_t b[4];
         for (uint64_t at = from; at - from < kRateSampleBytes && reader.peek(at, b, 4) == 4; ++at) {
-            if (!stream.matchesHeader(b, true) || !FrameSync::confirmed(reader, at, FrameSync::wordOf(b)))
+            if (!stream.matchesHeader(b, true) || !FrameSync::confirmed(reader, at, HeaderWord::of(b).word()))
                 continue;
-            if (int(b[2] >> 4) != bitrateIndex_) return true;
+            if (HeaderWord::of(b).bitrateIndex() != bitrateIndex()) return true;
             break;
         }
     }
@@ -178,9 +159,19 @@ bool FrameHeader::ratesVaryOverFile(MpegStream& stream) const {
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
     carriesTag_ = false;
     decodeFields(word);
-    computeSizes();
-    if (!stream.readBody(frameBytes_)) return false;
-    if (protectionBit_ == 0) {
+    if (!stream.readBody(frameBytes_)) {
+        if (frameBytes_ > 0 && initialSyncDone_) {
+            const uint64_t offset = stream.headerOffset();
+            stream.reportFault(DecodeFault::kTruncatedFrame, offset,
+                               std::min(stream.fileSize() - offset, uint64_t(frameBytes_) + 4));
+        }
+        return false;
+    }
+    // Layer III frames' checksums are not otherwise compared: only those who listen ask.
+    if (protectionBit() == 0 && stream.hasFaultListener() &&
+        !FrameSync::checksumMatches(stream, stream.headerOffset(), word))
+        stream.reportFault(DecodeFault::kChecksumMismatch, stream.headerOffset());
+    if (protectionBit() == 0) {
         storedChecksum_ = uint16_t(stream.getBits(16));
         if (!checksum_) checksum_ = std::make_shared<FrameChecksum>();
         checksum_->take();
@@ -194,7 +185,7 @@ bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& c
 // An encoder's tag in the first frame: that frame is no audio, and the stream's frames
 // count from the next one.
 void FrameHeader::readTag(MpegStream& stream, uint32_t word) {
-    if (layer_ != 3) return;
+    if (layer() != 3) return;
     uint8_t frame[4 + MpegStream::kBufferBytes];
     for (int i = 0; i < 4; ++i) frame[i] = uint8_t(word >> (24 - 8 * i));
     uint32_t size = 4 + stream.copyBody(frame + 4, MpegStream::kBufferBytes);
@@ -207,51 +198,12 @@ void FrameHeader::readTag(MpegStream& stream, uint32_t word) {
 }
 
 void FrameHeader::decodeFields(uint32_t word) {
-    layer_ = (4 - int((word >> 17) & 3)) % 4;
-    protectionBit_ = (word >> 16) & 1;
-    bitrateIndex_ = (word >> 12) & 15;
-    padding_ = (word >> 9) & 1;
-    mode_ = (word >> 6) & 3;
-    modeExtension_ = (word >> 4) & 3;
-    copyright_ = (word >> 3) & 1;
-    original_ = (word >> 2) & 1;
-
-    intensityBound_ = mode_ == kJointStereo ? modeExtension_ * 4 + 4 : 0;
-    subbandCount_ = layer_ == 1 ? 32 : kAllocationTables[allocationTable()].sblimit;
-    intensityBound_ = std::min(intensityBound_, subbandCount_);
-}
-
-unsigned FrameHeader::perChannelIndex() const {
-    if (mode_ == kSingleChannel) return unsigned(bitrateIndex_);
-    return bitrateIndex_ == 4 ? 1u : unsigned(bitrateIndex_ - 4);
-}
-
-// LSF Layer II has a table of its own; Layer III frames of either version take the
-// MPEG-1 choice (their sub-band count is not used).
-AllocationTableIndex FrameHeader::allocationTable() const {
-    if (version_ == 0 && layer_ == 2) return kTableLsf;
-    unsigned perChannel = perChannelIndex();
-    if (perChannel == 1 || perChannel == 2) return sampleFrequency_ == 2 ? kTable2d : kTable2c;
-    if (sampleFrequency_ == 1 || (perChannel >= 3 && perChannel <= 5)) return kTable2a;
-    return kTable2b;
-}
-
-int FrameHeader::frameSizeOf(uint32_t word) {
-    int layer = (4 - int((word >> 17) & 3)) % 4;
-    return frameSize((word >> 19) & 1, layer, (word >> 12) & 15, (word >> 10) & 3, (word >> 9) & 1);
-}
-
-int FrameHeader::sideInfoBytes() const {
-    bool single = mode_ == kSingleChannel;
-    return version_ == 1 ? (single ? 17 : 32) : (single ? 9 : 17);
-}
-
-void FrameHeader::computeSizes() {
+    word_ = HeaderWord(word);
     mainDataSlots_ = 0;
-    int size = frameSize(version_, layer_, bitrateIndex_, sampleFrequency_, padding_);
+    const int size = word_.frameSize();
     frameBytes_ = size - 4;  // -4 without a bit rate: the body read fails
-    if (layer_ == 3 && size > 0)
-        mainDataSlots_ = size - sideInfoBytes() - (protectionBit_ == 0 ? 2 : 0) - 4;
+    if (layer() == 3 && size > 0)
+        mainDataSlots_ = size - sideInfoBytes() - (protectionBit() == 0 ? 2 : 0) - 4;
 }
 
 void FrameHeader::recordPadding(const MpegStream& stream) {
@@ -263,7 +215,7 @@ void FrameHeader::recordPadding(const MpegStream& stream) {
         paddingTable_.size() >= kMaxFrames)
         return;
     int before = frame > 0 ? paddingTable_[frame - 1] : 0;
-    paddingTable_.push_back(before + padding_);
+    paddingTable_.push_back(before + padding());
 }
 
 // Every form reads the frame asked for into the buffer, so that no frame read before
@@ -276,7 +228,7 @@ bool FrameHeader::seek(MpegStream& stream, int frame, FrameChecksum*& checksum) 
     if (sampleFrequency_ != 0)
         return stream.seekToFrame(frame, frameBytes_) && readHeader(stream, checksum);
 
-    int64_t unpadded = frameBytes_ - padding_ + 4;
+    int64_t unpadded = frameBytes_ - padding() + 4;
     int last = stream.lastFrame();
     int lastRecorded = int(paddingTable_.size()) - 1;
     if (frame <= last && frame <= lastRecorded) {
@@ -373,23 +325,23 @@ unsigned FrameHeader::averageBitrate() const {
 
 unsigned FrameHeader::frameCount(const MpegStream& stream) const {
     if (unsigned frames = exactFrames()) return frames;
-    return framesOfSize(stream.audioBytes(), frameBytes_ - padding_ + 4);
+    return framesOfSize(stream.audioBytes(), frameBytes_ - padding() + 4);
 }
 
 unsigned FrameHeader::positionRange(const MpegStream& stream) const {
     if (unsigned frames = exactFrames()) return frames;
-    return framesOfSize(stream.audioBytes(), frameBytes_ - padding_ + 5);
+    return framesOfSize(stream.audioBytes(), frameBytes_ - padding() + 5);
 }
 
 float FrameHeader::msPerFrame() const {
-    if (layer_ == 0) return 0.0f;
+    if (layer() == 0) return 0.0f;
     // MPEG-1's durations serve LSF Layer III too: 576 samples at half the rate.
-    int version = layer_ == 3 ? 1 : version_;
-    return float(::samplesPerFrame(version, layer_) * 1000.0 /
+    int version = layer() == 3 ? 1 : version_;
+    return float(::samplesPerFrame(version, layer()) * 1000.0 /
                  kSamplingFrequencyHz[version][sampleFrequency_]);
 }
 
-int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, layer_); }
+int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, layer()); }
 
 double FrameHeader::lengthMs(const MpegStream& stream) const {
     unsigned frames = exactFrames();
@@ -404,23 +356,23 @@ unsigned FrameHeader::frequency() const {
 }
 
 unsigned FrameHeader::bitrate() const {
-    if (layer_ == 0) return 0;
-    return kBitrateKbps[version_][layer_ - 1][bitrateIndex_] * 1000u;
+    if (layer() == 0) return 0;
+    return kBitrateKbps[version_][layer() - 1][bitrateIndex()] * 1000u;
 }
 
 bool FrameHeader::checksumOk() { return !checksum_ || storedChecksum_ == checksum_->take(); }
 
 const char* FrameHeader::versionName() const { return version_ ? "MPEG-1" : "MPEG-2 LSF"; }
-const char* FrameHeader::layerName() const { return kLayerNames[layer_]; }
-const char* FrameHeader::modeName() const { return kModeNames[mode_]; }
+const char* FrameHeader::layerName() const { return kLayerNames[layer()]; }
+const char* FrameHeader::modeName() const { return kModeNames[mode()]; }
 const char* FrameHeader::frequencyName() const {
     return sampleFrequency_ < 3 ? kFrequencyNames[version_][sampleFrequency_] : nullptr;
 }
 
 const char* FrameHeader::bitrateName() const {
-    if (layer_ == 0) return nullptr;
-    if (bitrateIndex_ == 0) return "free format";
-    if (bitrateIndex_ == 15) return "forbidden";
+    if (layer() == 0) return nullptr;
+    if (bitrateIndex() == 0) return "free format";
+    if (bitrateIndex() == 15) return "forbidden";
     static const auto names = [] {
         std::vector<std::string> all;
         for (const auto& version : kBitrateKbps)
@@ -428,5 +380,5 @@ const char* FrameHeader::bitrateName() const {
                 for (uint16_t kbps : layer) all.push_back(std::to_string(kbps) + " kbit/s");
         return all;
     }();
-    return names[(version_ * 3 + layer_ - 1) * 16 + bitrateIndex_].c_str();
+    return names[(version_ * 3 + layer() - 1) * 16 + bitrateIndex()].c_str();
 }

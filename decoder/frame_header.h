@@ -9,6 +9,7 @@
 
 #include "decoder/frame_checksum.h"
 #include "decoder/frame_index.h"
+#include "decoder/header_word.h"
 #include "decoder/layer12_tables.h"
 #include "decoder/mpeg_stream.h"
 #include "decoder/vbr_tag.h"
@@ -25,7 +26,11 @@ struct SourceSamples {
 // to know of past frames, and the names the properties box shows.
 class FrameHeader {
 public:
-    enum Mode { kStereo = 0, kJointStereo = 1, kDualChannel = 2, kSingleChannel = 3 };
+    using Mode = HeaderWord::Mode;
+    static constexpr Mode kStereo = HeaderWord::kStereo;
+    static constexpr Mode kJointStereo = HeaderWord::kJointStereo;
+    static constexpr Mode kDualChannel = HeaderWord::kDualChannel;
+    static constexpr Mode kSingleChannel = HeaderWord::kSingleChannel;
     // The sample-frequency index no stream may use: after a failed readHeader, that one
     // was all the search found.
     static constexpr int kReservedFrequency = 3;
@@ -56,10 +61,6 @@ public:
         return seek(stream, frame, unused);
     }
 
-    // The size of a frame in bytes, header included, from its header word alone; 0
-    // when it has none (free format, forbidden bit rate, reserved layer or frequency).
-    static int frameSizeOf(uint32_t word);
-
     // The frame read last is the encoder's tag of the first frame, not audio.
     bool carriesTag() const { return carriesTag_; }
     const VbrTag* tag() const { return tag_.get(); }
@@ -88,24 +89,24 @@ public:
     unsigned bitrate() const;  // bit/s; 0 for free format, forbidden and layer 0
     bool checksumOk();
 
-    int layer() const { return layer_; }
-    int protectionBit() const { return protectionBit_; }
-    int bitrateIndex() const { return bitrateIndex_; }
-    int padding() const { return padding_; }
-    int modeExtension() const { return modeExtension_; }
+    // The stream's version and frequency, from its first frame; the rest from the
+    // current frame's word (which matches them).
     int version() const { return version_; }
-    int mode() const { return mode_; }
     int sampleFrequency() const { return sampleFrequency_; }
-    int subbandCount() const { return subbandCount_; }
-    int intensityBound() const { return intensityBound_; }
-    bool copyright() const { return copyright_; }
-    bool original() const { return original_; }
+    int layer() const { return word_.layer(); }
+    int protectionBit() const { return word_.protectionBit(); }
+    int bitrateIndex() const { return word_.bitrateIndex(); }
+    int padding() const { return word_.padding(); }
+    int modeExtension() const { return word_.modeExtension(); }
+    int mode() const { return word_.mode(); }
+    int subbandCount() const { return word_.subbandCount(); }
+    int intensityBound() const { return word_.intensityBound(); }
+    bool copyright() const { return word_.copyright(); }
+    bool original() const { return word_.original(); }
     int frameBytes() const { return frameBytes_; }
     int mainDataSlots() const { return mainDataSlots_; }
-    // Layer III: bytes of side information after the header (and checksum).
-    int sideInfoBytes() const;
-    // The Layer II allocation table of the frame's version, bit rate and frequency.
-    AllocationTableIndex allocationTable() const;
+    int sideInfoBytes() const { return word_.sideInfoBytes(); }
+    AllocationTableIndex allocationTable() const { return word_.allocationTable(); }
 
     const char* versionName() const;
     const char* layerName() const;
@@ -127,26 +128,13 @@ private:
     unsigned tagFrames() const;
     unsigned exactFrames() const;
     void decodeFields(uint32_t word);
-    void computeSizes();
     void recordPadding(const MpegStream& stream);
     bool readForwardTo(MpegStream& stream, int frame, int from, int64_t offset,
                        FrameChecksum*& checksum);
-    // The allocation rule's bit rate index per channel (unsigned, may be out of range
-    // for stereo indices below 4).
-    unsigned perChannelIndex() const;
 
-    int layer_ = 0;
-    int protectionBit_ = 0;
-    int bitrateIndex_ = 0;
-    int padding_ = 0;
-    int modeExtension_ = 0;
+    HeaderWord word_{0};  // the current frame's
     int version_ = 0;
-    int mode_ = 0;
     int sampleFrequency_ = 0;
-    int subbandCount_ = 0;
-    int intensityBound_ = 0;
-    bool copyright_ = false;
-    bool original_ = false;
     bool initialSyncDone_ = false;
     std::shared_ptr<FrameChecksum> checksum_;
     // Entry i: padded frames among frames 0..i (44.1 and 22.05 kHz streams only).

@@ -2,8 +2,8 @@
 #include "decoder/frame_index.h"
 
 #include "decoder/block_reader.h"
-#include "decoder/frame_header.h"
 #include "decoder/frame_sync.h"
+#include "decoder/header_word.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ bool nextFrame(const MpegStream& stream, BlockReader& reader, uint64_t expected,
     for (offset = expected; offset - expected <= FrameSync::kMaxJunkBytes; ++offset) {
         if (reader.peek(offset, b, 4) < 4) return false;
         if (!stream.matchesHeader(b, true)) continue;
-        word = FrameSync::wordOf(b);
+        word = HeaderWord::of(b).word();
         if (offset == expected || FrameSync::confirmed(reader, offset, word)) return true;
     }
     return false;
@@ -38,7 +38,7 @@ std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
     uint64_t offset = 0;
     uint32_t word = 0;
     while (size_t(index->frames_) < kMaxFrames && nextFrame(stream, reader, expected, offset, word)) {
-        uint64_t size = uint64_t(FrameHeader::frameSizeOf(word));
+        uint64_t size = uint64_t(HeaderWord(word).frameSize());
         if (size > fileSize - offset) break;  // its body cannot be read: the stream ends
         int rate = int(word >> 12) & 15;
         if (firstRate < 0) firstRate = rate;

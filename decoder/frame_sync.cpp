@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "decoder/frame_checksum.h"
-#include "decoder/frame_header.h"
+#include "decoder/header_word.h"
 #include "decoder/layer12_tables.h"
 
 namespace {
@@ -47,9 +47,9 @@ private:
 
 // Feeds the bits a Layer I or II frame protects: the bit allocation and, for Layer II,
 // the scale factor selection of every band that has bits.
-void addLayer12Bits(const FrameHeader& header, BitCursor& bits, FrameChecksum& checksum) {
-    const int channels = header.mode() == FrameHeader::kSingleChannel ? 1 : 2;
-    const int bound = header.mode() == FrameHeader::kJointStereo ? header.intensityBound()
+void addLayer12Bits(const HeaderWord& header, BitCursor& bits, FrameChecksum& checksum) {
+    const int channels = header.mode() == HeaderWord::kSingleChannel ? 1 : 2;
+    const int bound = header.mode() == HeaderWord::kJointStereo ? header.intensityBound()
                                                                   : header.subbandCount();
     const AllocationRow* rows = header.layer() == 2 ? kAllocationTables[header.allocationTable()].rows
                                                     : nullptr;
@@ -74,10 +74,10 @@ void addLayer12Bits(const FrameHeader& header, BitCursor& bits, FrameChecksum& c
 }  // namespace
 
 bool FrameSync::checksumMatches(PeekSource& source, uint64_t offset, uint32_t word) {
-    FrameHeader header = FrameHeader::ofWord(word);
-    if (header.protectionBit() != 0 || header.frameBytes() <= 0) return false;
+    const HeaderWord header(word);
+    if (header.protectionBit() != 0 || header.frameSize() <= 4) return false;
     uint8_t bytes[kProtectedBytes] = {};
-    uint32_t count = std::min<uint32_t>(kProtectedBytes, uint32_t(header.frameBytes()) + 4);
+    uint32_t count = std::min<uint32_t>(kProtectedBytes, uint32_t(header.frameSize()));
     if (source.peek(offset, bytes, count) < count) return false;
     FrameChecksum checksum;
     checksum.addBits(word & 0xFFFF, 16);
@@ -91,7 +91,7 @@ bool FrameSync::checksumMatches(PeekSource& source, uint64_t offset, uint32_t wo
 }
 
 bool FrameSync::confirmed(PeekSource& source, uint64_t offset, uint32_t word) {
-    int size = FrameHeader::frameSizeOf(word);
+    int size = HeaderWord(word).frameSize();
     uint64_t fileSize = source.fileSize();
     if (size == 0 || offset > fileSize || uint64_t(size) > fileSize - offset) return false;
     int followers = checksumMatches(source, offset, word) ? kFollowers - 1 : kFollowers;
@@ -99,9 +99,9 @@ bool FrameSync::confirmed(PeekSource& source, uint64_t offset, uint32_t word) {
     for (int i = 0; i < followers; ++i) {
         uint8_t b[4] = {};
         if (source.peek(next, b, 4) < 4 || endOfAudio(b)) return true;
-        uint32_t nextWord = wordOf(b);
-        int nextSize = FrameHeader::frameSizeOf(nextWord);
-        if (!sameStream(word, nextWord) || nextSize == 0) return false;
+        const HeaderWord nextWord = HeaderWord::of(b);
+        int nextSize = nextWord.frameSize();
+        if (!sameStream(word, nextWord.word()) || nextSize == 0) return false;
         next += uint64_t(nextSize);
     }
     return true;

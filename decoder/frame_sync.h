@@ -13,11 +13,6 @@ public:
     // Bytes searched for the next frame before the stream is taken to have ended.
     static constexpr uint64_t kMaxJunkBytes = uint64_t(1) << 20;
 
-    // The 4 header bytes in file order as one word, the first byte on top.
-    static uint32_t wordOf(const uint8_t* b) {
-        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-    }
-
     // The frame whose header word lies at offset holds up: it fits in the file, and the
     // next two frames start where the one before them ends (or the file, or its audio,
     // ends there). A right checksum stands for the first of the two.

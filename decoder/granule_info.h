@@ -21,5 +21,4 @@ struct GranuleInfo {
     uint32_t count1table_select = 0;
 
     bool shortBlock() const { return window_switching_flag && block_type == 2; }
-    bool mixedBlock() const { return shortBlock() && mixed_block_flag; }
 };

@@ -8,9 +8,8 @@
 #include "decoder/frame_checksum.h"
 #include "decoder/frame_header.h"
 
-// The side information of a Layer II frame as the fast path reads it: in one pass with
-// the band code reader, straight into the code runs of the channels with bits, instead
-// of band by band from the stream. The result is that of the Layer II band decoders.
+// The side information of a Layer II frame as the frame decoder reads it: in one pass
+// with the band code reader, straight into the code runs of the channels with bits.
 class Layer2SideInfo {
 public:
     // Reads the allocation, making the runs, and the scale-factor selection; a

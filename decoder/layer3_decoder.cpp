@@ -42,15 +42,32 @@ const BandTable& Layer3Decoder::bands() const { return kBandTables[frequencyInde
 
 void Layer3Decoder::seekNotify() {
     frameStart_ = 0;
+    refilling_ = true;
     std::fill(&overlap_[0][0], &overlap_[0][0] + 2 * kLines, 0.0f);
     reservoir_ = BitReservoir();
 }
 
 void Layer3Decoder::decodeFrame() {
     if (!loadMainData()) return;
-    for (int gr = 0; gr < granules_; ++gr) decodeGranule(gr);
-    sink_.putInterleaved(frameSamples_, outputChannels(), granules_ * kLines);
+    if (sink_.takesFloats()) outputFrame(frameValues_, channelValues_);
+    else outputFrame(frameSamples_, channelSamples_);
     sink_.flush(kFlushTarget);
+}
+
+template <typename Sample>
+void Layer3Decoder::outputFrame(Sample* frame, Sample (*channels)[kLines]) {
+    for (int gr = 0; gr < granules_; ++gr) {
+        decodeGranule(gr);
+        Sample* out = frame + gr * kLines * outputChannels();
+        if (firstChannel_ == lastChannel_) {
+            outputChannel(firstChannel_, gr, filter0_, out);
+            continue;
+        }
+        outputChannel(0, gr, filter0_, channels[0]);
+        outputChannel(1, gr, *filter1_, channels[1]);
+        interleave(channels[0], channels[1], out, kLines);
+    }
+    putFrame(sink_, frame, outputChannels(), granules_ * kLines);
 }
 
 void Layer3Decoder::decodeGranule(int gr) {
@@ -63,18 +80,11 @@ void Layer3Decoder::decodeGranule(int gr) {
     }
     processStereo(gr);
     if (channelSelect_ == kMixed && channels_ == 2) downmix();
-    int16_t* out = frameSamples_ + gr * kLines * outputChannels();
-    if (firstChannel_ == lastChannel_) {
-        outputChannel(firstChannel_, gr, filter0_, out);
-        return;
-    }
-    outputChannel(0, gr, filter0_, channelSamples_[0]);
-    outputChannel(1, gr, *filter1_, channelSamples_[1]);
-    interleave(channelSamples_[0], channelSamples_[1], out, kLines);
 }
 
 // The hybrid synthesis of one channel's granule through its filter into samples.
-void Layer3Decoder::outputChannel(int ch, int gr, PolyphaseFilter& filter, int16_t* out) {
+template <typename Sample>
+void Layer3Decoder::outputChannel(int ch, int gr, PolyphaseFilter& filter, Sample* out) {
     // Lines above every channel's decoded values are zero after stereo processing;
     // a short block's reordering keeps each line within its band.
     int extent = *std::max_element(nonzeroCount_, nonzeroCount_ + channels_);

@@ -64,7 +64,11 @@ private:
     static void imdct(const Float4* in, Float4* out, int blockType);
     // layer3_decoder.cpp
     void decodeGranule(int gr);
-    void outputChannel(int ch, int gr, PolyphaseFilter& filter, int16_t* out);
+    // Sample is int16_t, or float for sinks that take the filters' output unrounded.
+    template <typename Sample>
+    void outputFrame(Sample* frame, Sample (*channels)[kLines]);
+    template <typename Sample>
+    void outputChannel(int ch, int gr, PolyphaseFilter& filter, Sample* out);
 
     const BandTable& bands() const;
     int mixedLongBands() const { return granules_ == 2 ? 8 : 6; }
@@ -84,6 +88,8 @@ private:
     // A granule's samples of each output channel, and the frame's, interleaved.
     int16_t channelSamples_[2][kLines];
     int16_t frameSamples_[2 * 2 * kLines];
+    float channelValues_[2][kLines];
+    float frameValues_[2 * 2 * kLines];
     float intensityFactors_[2][kLines];
     int nonzeroCount_[2] = {kLines, kLines};
     // Sub-bands of the granule being output that may hold a nonzero value.
@@ -107,4 +113,7 @@ private:
     int firstChannel_;
     int lastChannel_;  // the output channels are the decoded channels first..last
     int frequencyIndex_;
+    // At the start and after a seek, until a frame's main data are all at hand: a
+    // stream may start in the middle (a capture), and a seek empties the reservoir.
+    bool refilling_ = true;
 };

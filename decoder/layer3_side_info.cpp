@@ -67,7 +67,12 @@ bool Layer3Decoder::loadMainData() {
     }
     const int discard = frameStart_ - end - static_cast<int>(sideInfo_.main_data_begin);
     frameStart_ += slots > 0 ? slots : 0;
-    if (discard < 0) return false;  // the main data begin before what the reservoir holds
+    if (discard < 0) {  // the main data begin before what the reservoir holds
+        // Right after a seek the reservoir has yet to fill: no damage.
+        if (!refilling_) stream_.reportFault(DecodeFault::kShortReservoir, stream_.headerOffset());
+        return false;
+    }
+    refilling_ = false;
     if (end > BitReservoir::kBytes) {
         frameStart_ -= BitReservoir::kBytes;
         reservoir_.rewindBytes(BitReservoir::kBytes);

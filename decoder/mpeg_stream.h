@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "decoder/decode_faults.h"
 #include "decoder/peek_source.h"
 #include "platform/input_file.h"
 
@@ -25,6 +26,8 @@ public:
 
     bool isOpen() const { return file_ != nullptr; }
     bool borrowed() const { return borrowed_; }
+    // False for a pipe, which reads on only.
+    bool seekable() const { return file_ && file_->seekable(); }
 
     // Finds the next header (strict: matching the first header's sync, version,
     // frequency and single-channel-ness, and a possible frame: a layer, a bit rate
@@ -84,6 +87,13 @@ public:
     bool setPosition(uint64_t offset);
     void setCurrentFrame(int frame) { currentFrame_ = frame; }
 
+    // Who hears of the damage met in this stream (an integrity check); null: nobody.
+    void setFaultListener(FaultListener* listener) { faults_ = listener; }
+    bool hasFaultListener() const { return faults_ != nullptr; }
+    void reportFault(DecodeFault::Kind kind, uint64_t offset, uint64_t bytes = 0) {
+        if (faults_) faults_->fault({kind, offset, currentFrame_, bytes});
+    }
+
     int currentFrame() const { return currentFrame_; }
     int lastFrame() const { return lastFrame_; }
     bool singleChannel() const { return singleChannel_; }
@@ -123,4 +133,5 @@ private:
     // What the last header found changed, for skipHeader.
     int lastFrameBefore_ = -1;
     bool foundFirstFrame_ = false;
+    FaultListener* faults_ = nullptr;
 };

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "decoder/polyphase_filter.h"
 
-#include <cpuid.h>
 #include <immintrin.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "decoder/float4.h"
@@ -169,6 +167,19 @@ inline void window(const float* v, int p, float scale, int16_t* out) {
     }
 }
 
+// The windowing of the float output: the same products summed in the same order, so
+// the values the paths around it round, without their unrolling (the wider formats
+// keep no speed record, and the player stays small).
+void windowValues(const float* v, int p, float scale, float* out) {
+    for (int half = 0; half < kRows; half += 16) {
+        Float4 sums[4] = {};
+        const float* column = v + kRows * (p + kColumns) + half;
+        for (int i = 0; i < kColumns; ++i, column -= kRows)
+            accumulate(column, kSynthesisWindow + kRows * i + half, sums);
+        for (int q = 0; q < 4; ++q) store4(out + half + 4 * q, sums[q] * scale);
+    }
+}
+
 // The same windowing eight outputs at a time, for processors with AVX: the same
 // products summed in the same order, so the same samples at twice the pace.
 typedef float Float8 __attribute__((vector_size(32)));
@@ -195,39 +206,13 @@ typedef float Float8 __attribute__((vector_size(32)));
     }
 }
 
-[[gnu::target("xsave")]] bool systemSavesAvxState() {
-    constexpr unsigned kSseAndAvxState = 6;
-    return (_xgetbv(0) & kSseAndAvxState) == kSseAndAvxState;
-}
-
-// Asked of the processor directly: libgcc's general feature probe would add 5 KB to
-// the executable.
-bool processorHasAvx() {
-    constexpr unsigned kOsSavesState = 1u << 27, kAvx = 1u << 28;
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    return (ecx & (kOsSavesState | kAvx)) == (kOsSavesState | kAvx) && systemSavesAvxState();
-}
-
-// TARVOLY_NO_AVX set (to anything but 0) runs the SSE2 path, as on a processor
-// without AVX: for benchmarks and tests of that path.
-bool avxTurnedOff() {
-    const char* value = std::getenv("TARVOLY_NO_AVX");
-    return value && *value && *value != '0';
-}
-
 }  // namespace
 
-bool PolyphaseFilter::useAvx = processorHasAvx() && !avxTurnedOff();
-
-PolyphaseFilter::PolyphaseFilter(int channel, float scale) : channel_(channel), scale_(scale) {
-    reset();
-}
+PolyphaseFilter::PolyphaseFilter(float scale, bool avx) : scale_(scale), avx_(avx) { reset(); }
 
 void PolyphaseFilter::reset() {
     std::memset(vBuffer1_, 0, sizeof vBuffer1_);
     std::memset(vBuffer2_, 0, sizeof vBuffer2_);
-    std::memset(samples_, 0, sizeof samples_);
     currentV_ = vBuffer1_;
     writePosition_ = kColumns - 1;
 }
@@ -236,15 +221,17 @@ void PolyphaseFilter::computeSlot(const float* subbandSamples, int16_t* out) {
     const int p = writePosition_;
     float* other = currentV_ == vBuffer1_ ? vBuffer2_ : vBuffer1_;
     matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
-    if (useAvx) windowAvx(currentV_, p, scale_, out);
+    if (avx_) windowAvx(currentV_, p, scale_, out);
     else window(currentV_, p, scale_, out);
     writePosition_ = (p + 1) & (kColumns - 1);
     currentV_ = other;
 }
 
-void PolyphaseFilter::computeSamples(SampleSink& sink) {
-    int16_t out[kRows];
-    computeSlot(samples_, out);
-    sink.putSamples(channel_, out, kRows);
-    std::memset(samples_, 0, sizeof samples_);
+void PolyphaseFilter::computeSlot(const float* subbandSamples, float* out) {
+    const int p = writePosition_;
+    float* other = currentV_ == vBuffer1_ ? vBuffer2_ : vBuffer1_;
+    matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
+    windowValues(currentV_, p, scale_, out);
+    writePosition_ = (p + 1) & (kColumns - 1);
+    currentV_ = other;
 }

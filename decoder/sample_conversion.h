@@ -40,3 +40,11 @@ inline void interleave(const int16_t* left, const int16_t* right, int16_t* out, 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 8), _mm_unpackhi_epi16(l, r));
     }
 }
+
+// The same for the unrounded values of sinks that take floats.
+inline void interleave(const float* left, const float* right, float* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        out[2 * i] = left[i];
+        out[2 * i + 1] = right[i];
+    }
+}

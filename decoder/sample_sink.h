@@ -32,6 +32,9 @@ public:
     virtual bool opened() const { return true; }
     // True once the output has failed for good (the wave device): the play ends.
     virtual bool failed() const { return false; }
+    // Samples of each channel taken and not heard yet: the wave device's queue (none
+    // for a file).
+    virtual uint64_t unheardSamples() const { return 0; }
     // A run of one channel's samples (a synthesis filter's time slot); sinks that can
     // store them faster than one putSample at a time override it.
     virtual void putSamples(int channel, const int16_t* samples, int count) {
@@ -43,4 +46,17 @@ public:
         for (int i = 0; i < count; ++i)
             for (int c = 0; c < channels; ++c) putSample(c, samples[channels * i + c]);
     }
+    // Sinks of wider formats take the filters' output before the rounding to 16 bits:
+    // a whole frame, interleaved, in units of the 16-bit scale (32768 is full scale).
+    // The decoders then hand them these instead of putInterleaved's samples.
+    virtual bool takesFloats() const { return false; }
+    virtual void putInterleavedFloats(const float* /*values*/, int /*channels*/, int /*count*/) {}
 };
+
+// A decoded frame to the sink, in whichever form the decoder made it.
+inline void putFrame(SampleSink& sink, const int16_t* samples, int channels, int count) {
+    sink.putInterleaved(samples, channels, count);
+}
+inline void putFrame(SampleSink& sink, const float* values, int channels, int count) {
+    sink.putInterleavedFloats(values, channels, count);
+}

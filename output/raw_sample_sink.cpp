@@ -14,6 +14,19 @@
 RawSampleSink::RawSampleSink(int channels, WriteFunction write)
     : write_(write ? write : platform::writeDescriptor), channels_(channels) {}
 
+RawSampleSink::RawSampleSink(int channels, SampleFormat format, WriteFunction write)
+    : RawSampleSink(channels, write) {
+    encoder_.emplace(format);
+    encoded_.reserve(size_t(kCapacity) * 4);
+}
+
+void RawSampleSink::putInterleavedFloats(const float* values, int channels, int count) {
+    if (channels != channels_) return;
+    size_t held = encoded_.size();
+    encoded_.resize(held + size_t(count * channels) * size_t(bytesPerSample(encoder_->format())));
+    encoder_->encode(values, count * channels, encoded_.data() + held);
+}
+
 void RawSampleSink::putSamples(int channel, const int16_t* samples, int count) {
     int position = position_[channel];
     int room = (kCapacity - position + channels_ - 1) / channels_;
@@ -39,7 +52,8 @@ RawSampleSink::~RawSampleSink() { writeHeld(); }
 void RawSampleSink::flush(int target) {
     target_ = target;
     position_[1] = position_[0] + 1;  // the next frame starts where this one ends
-    if (kCapacity - position_[0] < kFrameCapacity) writeHeld();
+    if (kCapacity - position_[0] < kFrameCapacity || encoded_.size() >= size_t(kCapacity) * 2)
+        writeHeld();
 }
 
 bool RawSampleSink::playOut(uint32_t) {
@@ -48,8 +62,14 @@ bool RawSampleSink::playOut(uint32_t) {
 }
 
 void RawSampleSink::writeHeld() {
-    const auto* next = reinterpret_cast<const uint8_t*>(samples_);
-    uint32_t remaining = uint32_t(position_[0]) * 2;
+    writeBytes(reinterpret_cast<const uint8_t*>(samples_), uint32_t(position_[0]) * 2);
+    position_[0] = 0;
+    position_[1] = 1;
+    writeBytes(encoded_.data(), uint32_t(encoded_.size()));
+    encoded_.clear();
+}
+
+void RawSampleSink::writeBytes(const uint8_t* next, uint32_t remaining) {
     while (remaining > 0) {
         long written = write_(target_, next, remaining);
         if (written < 0 && errno == EINTR) continue;
@@ -64,6 +84,4 @@ void RawSampleSink::writeHeld() {
         next += written;
         remaining -= uint32_t(written);
     }
-    position_[0] = 0;
-    position_[1] = 1;
 }

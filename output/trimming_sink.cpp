@@ -17,6 +17,7 @@ TrimmingSink::~TrimmingSink() {
 void TrimmingSink::passOnAllButThePadding() {
     if (ready() > after_) passOn(ready() - after_);
     pending_.clear();
+    pendingValues_.clear();
     filled_[0] = filled_[1] = 0;
 }
 
@@ -55,11 +56,21 @@ void TrimmingSink::putInterleaved(const int16_t* samples, int channels, int coun
         SampleSink::putInterleaved(samples, channels, count);
         return;
     }
+    append(pending_, samples, count);
+}
+
+// Frames of floats come whole from the decoders, so both channels stay aligned.
+void TrimmingSink::putInterleavedFloats(const float* values, int channels, int count) {
+    if (channels == channels_) append(pendingValues_, values, count);
+}
+
+template <typename Sample>
+void TrimmingSink::append(std::vector<Sample>& pending, const Sample* samples, int count) {
     uint64_t position = position_[0];
     int skipped = int(std::min(first_ - std::min(first_, position), uint64_t(count)));
-    pending_.resize(size_t(filled_[0]) * size_t(channels));
-    pending_.insert(pending_.end(), samples + skipped * channels, samples + count * channels);
-    for (int c = 0; c < channels; ++c) {
+    pending.resize(size_t(filled_[0]) * size_t(channels_));
+    pending.insert(pending.end(), samples + skipped * channels_, samples + count * channels_);
+    for (int c = 0; c < channels_; ++c) {
         filled_[c] += count - skipped;
         position_[c] += uint64_t(count);
     }
@@ -71,14 +82,20 @@ void TrimmingSink::flush(int target) {
 }
 
 void TrimmingSink::passOn(int samples) {
-    inner_->putInterleaved(pending_.data(), channels_, samples);
+    if (inner_->takesFloats()) {
+        inner_->putInterleavedFloats(pendingValues_.data(), channels_, samples);
+        pendingValues_.erase(pendingValues_.begin(), pendingValues_.begin() + samples * channels_);
+    } else {
+        inner_->putInterleaved(pending_.data(), channels_, samples);
+        pending_.erase(pending_.begin(), pending_.begin() + samples * channels_);
+    }
     inner_->flush(target_);
-    pending_.erase(pending_.begin(), pending_.begin() + samples * channels_);
     for (int& filled : filled_) filled = std::max(0, filled - samples);
 }
 
 void TrimmingSink::discard() {
     pending_.clear();
+    pendingValues_.clear();
     filled_[0] = filled_[1] = 0;
     inner_->discard();
 }

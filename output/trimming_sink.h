@@ -25,6 +25,8 @@ public:
 
     void putSample(int channel, int16_t sample) override;
     void putInterleaved(const int16_t* samples, int channels, int count) override;
+    bool takesFloats() const override { return inner_->takesFloats(); }
+    void putInterleavedFloats(const float* values, int channels, int count) override;
     void flush(int target) override;
     void discard() override;
     void setStopping() override;
@@ -40,10 +42,16 @@ public:
     void carry(const std::vector<int16_t>& held);
     bool opened() const override { return inner_->opened(); }
     bool failed() const override { return inner_->failed(); }
+    uint64_t unheardSamples() const override {
+        return inner_->unheardSamples() + uint64_t(ready());
+    }
 
 private:
     // Samples kept in every channel.
     int ready() const { return channels_ == 2 ? std::min(filled_[0], filled_[1]) : filled_[0]; }
+    // Keeps what lies at or after first of a frame's interleaved samples.
+    template <typename Sample>
+    void append(std::vector<Sample>& pending, const Sample* samples, int count);
     void passOn(int samples);
     // The stream has ended: all but the padding goes on, the padding is dropped.
     void passOnAllButThePadding();
@@ -56,6 +64,7 @@ private:
     uint64_t position_[2] = {0, 0};
     // Kept samples not yet passed on, interleaved; filled_ counts them per channel.
     std::vector<int16_t> pending_;
+    std::vector<float> pendingValues_;  // the same, for an inner sink that takes floats
     int filled_[2] = {0, 0};
     int target_ = 1;
     bool stopping_ = false;

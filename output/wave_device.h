@@ -24,4 +24,7 @@ public:
     virtual void unprepare(int block) = 0;
     // True between pause and restart: a paused device plays nothing, however long.
     virtual bool isPaused() const = 0;
+    // Bytes played since the device was opened or last reset (they wrap at 4 GB); false
+    // when it cannot tell.
+    virtual bool playedBytes(uint32_t& bytes) const = 0;
 };

@@ -7,13 +7,19 @@
 
 namespace {
 
-constexpr uint32_t kDataSizeOffset = 42;
 constexpr uint32_t kRiffSizeOffset = 4;
 constexpr uint16_t kFormatPcm = 1;
-constexpr uint16_t kBitsPerSample = 16;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+// The PCM sub-format's GUID, KSDATAFORMAT_SUBTYPE_PCM, as the file holds it.
+constexpr uint8_t kPcmSubformat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                       0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr uint32_t kExtensibleBytes = 22;
 // The largest data size whose RIFF size still fits in 32 bits; a longer file says
 // this much, and readers go on to its end.
-constexpr uint32_t kMaxDataBytes = UINT32_MAX - (WaveFileSink::kHeaderBytes - 8) - 1;
+uint32_t maxDataBytes(uint32_t headerBytes) { return UINT32_MAX - (headerBytes - 8) - 1; }
+// The speaker positions of WAVE_FORMAT_EXTENSIBLE: front centre, or front left and right.
+uint32_t channelMask(uint32_t channels) { return channels == 1 ? 0x4 : 0x3; }
 // The sizes of a file that cannot be rewound (a pipe), as streamed WAV files give them.
 constexpr uint32_t kUnknownSize = 0xFFFFFFFF;
 
@@ -36,6 +42,9 @@ public:
     }
     void u16(uint32_t value) { bytes(value, 2); }
     void u32(uint32_t value) { bytes(value, 4); }
+    void raw(const uint8_t* from, int count) {
+        for (int i = 0; i < count; ++i) *next_++ = from[i];
+    }
 
 private:
     void bytes(uint32_t value, int count) {
@@ -55,11 +64,16 @@ bool writeSize(platform::OutputFile& file, uint32_t offset, uint32_t size) {
 WaveFileSink::WaveFileSink(const PcmFormat& format, const char* fileName)
     : WaveFileSink(format, platform::createOutputFile(fileName)) {}
 
-WaveFileSink::WaveFileSink(const PcmFormat& format, std::unique_ptr<platform::OutputFile> file)
+WaveFileSink::WaveFileSink(const PcmFormat& format, std::unique_ptr<platform::OutputFile> file,
+                           std::optional<SampleFormat> floats)
     : file_(std::move(file)),
       channels_(uint32_t(format.channels)),
       frame_(channels_ * 2 * uint32_t(format.samplesPerFrame)) {
     if (!file_) fail(output_messages::kWaveFileOpenFailed);
+    if (floats) {
+        encoder_.emplace(*floats);
+        frame_.resize(channels_ * 4 * uint32_t(format.samplesPerFrame));
+    }
     rewindable_ = file_->seekTo(0);
     writeHeader(format.frequency);
 }
@@ -74,18 +88,31 @@ void WaveFileSink::writeHeader(unsigned frequency) {
     riffFields.tag("WAVE");
     if (!file_->write(riff, sizeof riff)) fail(output_messages::kWaveFileRiffFailed);
 
-    uint8_t format[26];
+    // 16-bit samples and floats in the plain 18-byte chunk, wider integers extensible.
+    const SampleFormat sampleFormat = format();
+    const bool extensible = sampleFormat == SampleFormat::kS24 || sampleFormat == SampleFormat::kS32;
+    const uint32_t bytes = uint32_t(bytesPerSample(sampleFormat));
+    const uint16_t tag = extensible ? kFormatExtensible
+                                    : sampleFormat == SampleFormat::kF32 ? kFormatFloat : kFormatPcm;
+    uint8_t format[8 + 18 + kExtensibleBytes];
     LittleEndianBytes formatFields(format);
     formatFields.tag("fmt ");
-    formatFields.u32(18);
-    formatFields.u16(kFormatPcm);
+    formatFields.u32(18 + (extensible ? kExtensibleBytes : 0));
+    formatFields.u16(tag);
     formatFields.u16(channels_);
     formatFields.u32(frequency);
-    formatFields.u32(frequency * channels_ * 2);
-    formatFields.u16(channels_ * 2);
-    formatFields.u16(kBitsPerSample);
-    formatFields.u16(0);  // no extra format data
-    if (!file_->write(format, sizeof format)) fail(output_messages::kWaveFileFormatFailed);
+    formatFields.u32(frequency * channels_ * bytes);
+    formatFields.u16(channels_ * bytes);
+    formatFields.u16(8 * bytes);
+    formatFields.u16(extensible ? kExtensibleBytes : 0);
+    if (extensible) {
+        formatFields.u16(8 * bytes);  // every bit valid
+        formatFields.u32(channelMask(channels_));
+        formatFields.raw(kPcmSubformat, sizeof kPcmSubformat);
+    }
+    const uint32_t formatBytes = 8 + 18 + (extensible ? kExtensibleBytes : 0);
+    headerBytes_ = 12 + formatBytes + 8;
+    if (!file_->write(format, formatBytes)) fail(output_messages::kWaveFileFormatFailed);
 
     uint8_t data[8];
     LittleEndianBytes dataFields(data);
@@ -104,19 +131,29 @@ void WaveFileSink::putSamples(int channel, const int16_t* samples, int count) {
     position += uint32_t(count) * step;
 }
 
+void WaveFileSink::putInterleavedFloats(const float* values, int channels, int count) {
+    if (uint32_t(channels) != channels_) return;
+    uint32_t bytes = uint32_t(bytesPerSample(encoder_->format()));
+    uint32_t room = (uint32_t(frame_.size()) - position_[0]) / (channels_ * bytes);
+    if (uint32_t(count) > room) count = int(room);
+    encoder_->encode(values, count * channels, frame_.data() + position_[0]);
+    position_[0] += uint32_t(count) * channels_ * bytes;
+}
+
 void WaveFileSink::flush(int) {
     // Only what was put: a frame shorter than the first leaves no stale samples.
     uint32_t bytes = position_[0];
     if (!file_->write(frame_.data(), bytes)) fail(output_messages::kWaveFileWriteFailed);
-    dataBytes_ = bytes > kMaxDataBytes - dataBytes_ ? kMaxDataBytes : dataBytes_ + bytes;
+    const uint32_t maxData = maxDataBytes(headerBytes_);
+    dataBytes_ = bytes > maxData - dataBytes_ ? maxData : dataBytes_ + bytes;
     position_[0] = 0;
     position_[1] = 2;
 }
 
 void WaveFileSink::complete() {
-    if (rewindable_ && !writeSize(*file_, kDataSizeOffset, dataBytes_))
+    if (rewindable_ && !writeSize(*file_, headerBytes_ - 4, dataBytes_))
         showWarning(output_messages::kWaveFileDataSizeFailed);
-    if (rewindable_ && !writeSize(*file_, kRiffSizeOffset, kHeaderBytes - 8 + dataBytes_))
+    if (rewindable_ && !writeSize(*file_, kRiffSizeOffset, headerBytes_ - 8 + dataBytes_))
         showWarning(output_messages::kWaveFileRiffSizeFailed);
     if (!file_->close()) showWarning(output_messages::kWaveFileCloseFailed);
 }

@@ -88,8 +88,26 @@ void WaveOutSink::discard() {
     frameCounter_ = 0;
     filledCount_ = 0;
     playingOut_ = false;
-    filledBuffers_ = playedBytes_ = 0;
+    filledBuffers_ = playedBytes_ = handedBytes_ = deviceStart_ = 0;
     joins_.clear();
+}
+
+uint64_t WaveOutSink::unheardSamples() const {
+    uint64_t taken = filledBuffers_ * bufferBytes_ + positions_[0];
+    uint64_t heard = heardBytes();
+    return taken > heard ? (taken - heard) / step_ : 0;
+}
+
+// The device counts in 32 bits, and never holds more than the three buffers: how far
+// it is behind what it was given tells where it is. A device that cannot say is at
+// the start of the buffer it plays.
+uint64_t WaveOutSink::heardBytes() const {
+    uint32_t played = 0;
+    if (!open_ || !device_->playedBytes(played)) return playedBytes_;
+    uint64_t given = handedBytes_ - deviceStart_;
+    uint32_t behind = uint32_t(given) - played;
+    if (behind > std::min<uint64_t>(given, 3 * uint64_t(bufferBytes_))) behind = 0;
+    return handedBytes_ - behind;
 }
 
 // A join marked since the last frame lies where this frame ends: within a frame of
@@ -140,6 +158,8 @@ void WaveOutSink::handOver(Buffer& buffer) {
     if (failed_) return;
     buffer.pending = true;
     buffer.sequence = ++handedOver_;
+    buffer.at = handedBytes_;
+    handedBytes_ += bufferBytes_;
     if (device_->write(buffer.id, buffer.data.data(), bufferBytes_)) {
         buffer.queued = true;
         quietMs_ = 0;
@@ -180,7 +200,10 @@ bool WaveOutSink::takeCompletion(Buffer& buffer, uint32_t waitMs) {
 WaveOutSink::Wait WaveOutSink::waitForDone(const Buffer& buffer, uint32_t waitMs) {
     uint32_t waited = 0;
     while (!device_->isDone(buffer.id)) {
-        if (slot_) slot_->catchUp();
+        if (slot_) {
+            slot_->catchUp();
+            slot_->waiting();
+        }
         if (quietMs_ >= giveUpMs_) return Wait::kGaveUp;
         if (waited >= waitMs) return Wait::kTimedOut;
         uint32_t slice = std::min({kWaitSliceMs, waitMs - waited, giveUpMs_ - quietMs_});
@@ -253,8 +276,10 @@ bool WaveOutSink::requeue() {
     std::sort(order.begin(), order.end(),
               [](const Buffer* a, const Buffer* b) { return a->sequence < b->sequence; });
     quietMs_ = 0;
+    deviceStart_ = handedBytes_;
     for (Buffer* buffer : order) {
         if (!buffer->pending) continue;
+        deviceStart_ = std::min(deviceStart_, buffer->at);
         if (!device_->write(buffer->id, buffer->data.data(), bufferBytes_)) return false;
         buffer->queued = true;
     }

@@ -60,6 +60,8 @@ public:
     bool playOut(uint32_t waitMs) override;
     bool opened() const override { return opened_; }
     bool failed() const override { return failed_; }
+    // What the device has not played yet, by its own count of what it played.
+    uint64_t unheardSamples() const override;
 
 private:
     struct Buffer {
@@ -67,6 +69,7 @@ private:
         bool queued = false;   // on the device, its completion not yet taken
         bool pending = false;  // handed over and not known to have played
         uint64_t sequence = 0;  // order of handing over
+        uint64_t at = 0;        // where it starts in the stream, in bytes
         std::vector<uint8_t> data;
     };
     enum class Wait { kDone, kTimedOut, kGaveUp };
@@ -88,6 +91,7 @@ private:
     void resetPositions();
     void takeJoinMark();
     void notePlayed();
+    uint64_t heardBytes() const;
 
     std::unique_ptr<WaveDevice> device_;
     WaveOutputSlot* slot_;
@@ -114,6 +118,10 @@ private:
     };
     uint64_t filledBuffers_ = 0;
     uint64_t playedBytes_ = 0;
+    // Bytes of the stream handed to a device, and where the device open now started
+    // (its own count of bytes played starts there).
+    uint64_t handedBytes_ = 0;
+    uint64_t deviceStart_ = 0;
     std::deque<Join> joins_;
     bool opened_ = false;
     bool open_ = false;  // the device is open now

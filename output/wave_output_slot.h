@@ -43,6 +43,12 @@ public:
     using HeardCall = std::function<void(uint32_t delayMs)>;
     void markJoin(HeardCall heard) { joinHeard_ = std::move(heard); }
     HeardCall takeJoin() { return std::exchange(joinHeard_, nullptr); }
+    // On the sink's thread: while the sink waits for the device, it calls the call set
+    // here every slice (the decode thread reports what is heard meanwhile).
+    void setWhileWaiting(std::function<void()> call) { whileWaiting_ = std::move(call); }
+    void waiting() const {
+        if (whileWaiting_) whileWaiting_();
+    }
 
     // Whether a device is in the slot now (it waits for the lock).
     bool holdsDevice();
@@ -68,4 +74,5 @@ private:
     std::atomic<bool> dropped_{false};
     std::atomic<bool> resumed_{false};
     HeardCall joinHeard_;
+    std::function<void()> whileWaiting_;
 };

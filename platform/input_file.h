@@ -18,6 +18,8 @@ public:
     virtual bool seekTo(uint64_t offset) = 0;
     virtual uint64_t position() const = 0;
     virtual uint64_t size() const = 0;
+    // False for a pipe: it reads on only, and its size is known at its end.
+    virtual bool seekable() const { return true; }
 
     // Moves by distance from the current position; false before the start.
     bool seekBy(int64_t distance) {
@@ -30,5 +32,7 @@ public:
 // Opens a file of the file system for reading (shared for reading, handle not
 // inherited); null when it cannot be opened.
 std::unique_ptr<InputFile> openInputFile(const char* name);
+// The process's standard input, seekable when it is a file; null when there is none.
+std::unique_ptr<InputFile> openStandardInput();
 
 }  // namespace platform

@@ -22,6 +22,9 @@ public:
 // Creates (or empties) a file of the file system for writing, handle not inherited;
 // null when it cannot be opened.
 std::unique_ptr<OutputFile> createOutputFile(const char* name);
+// Standard output through a handle of its own (closing it leaves standard output
+// open); it can be rewound only when it is a file. Null when there is none.
+std::unique_ptr<OutputFile> openStandardOutput();
 
 // One unbuffered write to an open descriptor (1 is standard output): the number of
 // bytes written, possibly fewer than count, or -1 with errno set.

@@ -3,12 +3,6 @@
 
 namespace platform {
 
-std::unique_ptr<ReopeningFile> ReopeningFile::open(const std::string& name) {
-    std::unique_ptr<InputFile> file = openInputFile(name.c_str());
-    if (!file) return nullptr;
-    return std::unique_ptr<ReopeningFile>(new ReopeningFile(name, std::move(file)));
-}
-
 ReopeningFile::ReopeningFile(std::string name, std::unique_ptr<InputFile> file)
     : name_(std::move(name)), file_(std::move(file)), size_(file_->size()) {}
 

@@ -14,8 +14,8 @@ namespace platform {
 // The size is remembered meanwhile. Used by one thread at a time.
 class ReopeningFile : public InputFile {
 public:
-    // Null when the name cannot be opened now.
-    static std::unique_ptr<ReopeningFile> open(const std::string& name);
+    // file: the name opened.
+    ReopeningFile(std::string name, std::unique_ptr<InputFile> file);
 
     long read(void* buffer, uint32_t count) override;
     bool seekTo(uint64_t offset) override;
@@ -26,7 +26,6 @@ public:
     bool holdsHandle() const { return file_ != nullptr; }
 
 private:
-    ReopeningFile(std::string name, std::unique_ptr<InputFile> file);
     bool reopen();
 
     std::string name_;

@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder_set.h"
-#include "decoder/band_routing.h"
+#include "decoder/layer12_decoder.h"
 #include "decoder/layer3_decoder.h"
 #include "decoder/polyphase_filter.h"
-#include "decoder/sample_conversion.h"
-#include "output/raw_sample_sink.h"
 #include "output/trimming_sink.h"
-#include "output/wave_file_sink.h"
 #include "player/decoder_control.h"
 #include "player/player_messages.h"
 #include "platform/thread.h"
@@ -26,32 +22,19 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 // A run's stream has ended and the next one plays on into its sink.
 constexpr int kJoined = 2;
-constexpr int kRawTarget = 1;  // standard output
-constexpr int kSubbands = BandDecoderSet::kSubbands;
-constexpr int kMaxSlots = BandDecoderSet::kMaxSlots;
-constexpr int kMaxSamplesPerFrame = 1152;
 // How long the play-out waits for the device between two looks at the control block.
 constexpr uint32_t kPlayOutSliceMs = 50;
 // How long a paused thread sleeps between two looks at the control block.
 constexpr uint32_t kPauseSliceMs = 10;
 
+// The wave device's sink (the command line lends its own outputs through the same
+// factory).
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
     const FrameHeader& header = *control.header;
     const PcmFormat format = {header.frequency(), channels, header.samplesPerFrame()};
-    if (control.rawOutput) return std::make_unique<RawSampleSink>(channels);
-    switch (control.outputKind) {
-    case 0:
-    case 1:
-        if (!control.waveSinkFactory) return nullptr;
-        return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
-    case 2: {
-        const char* name = control.outputFileName;
-        std::string terminated(name, strnlen(name, DecoderControl::kOutputFileNameBytes));
-        return std::make_unique<WaveFileSink>(format, terminated.c_str());
-    }
-    default:
-        return nullptr;
-    }
+    bool device = control.outputKind == 0 || control.outputKind == 1;
+    if (!device || !control.waveSinkFactory) return nullptr;
+    return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
 }
 
 // What one run hands the next at a seamless join: the sink it played into, the
@@ -92,11 +75,14 @@ bool samePcm(const FrameHeader& a, const FrameHeader& b, const DecoderControl& c
            channelsOf(a, control) == channelsOf(b, control);
 }
 
-// One run of the thread: the filters, the sink, the band decoders and the Layer III
-// decoder it owns.
+// One run of the thread: the filters, the sink and the frame decoder of the current
+// layer it owns.
 class DecodeRun {
 public:
     DecodeRun(DecoderControl& control, Carried carried);
+    ~DecodeRun();
+    DecodeRun(const DecodeRun&) = delete;
+    DecodeRun& operator=(const DecodeRun&) = delete;
     int run();
     // After run gave kJoined: what the next run takes over.
     Carried handOver();
@@ -107,6 +93,8 @@ private:
 
     Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
+    void reportHeard();
+    uintptr_t heardFrame() const;
     void seek(int32_t target, uint32_t number);
     void advance();
     int stop();
@@ -116,7 +104,6 @@ private:
     int notOpened();
     void decodeFrame();
     void followLayer();
-    void decodeBands();
     void post(uint32_t message, uintptr_t wParam = 0) { control_.postFromRun(message, wParam); }
     PolyphaseFilter* filter1() { return filter1_ ? &*filter1_ : nullptr; }
 
@@ -130,14 +117,10 @@ private:
     std::optional<PolyphaseFilter> filter1_;
     std::unique_ptr<SampleSink> sink_;
     TrimmingSink* trimming_ = nullptr;  // sink_ itself when it trims, else null
-    BandDecoderSet bands_;
-    // The fast path's buffers: the values of a frame's time slots for each filter and
-    // for none, and the frame's interleaved samples.
-    alignas(16) float filterInput_[2][kMaxSlots * kSubbands];
-    alignas(16) float unusedInput_[kMaxSlots * kSubbands];
-    int16_t frameSamples_[kMaxSamplesPerFrame * 2];
     int currentLayer_;
-    // Made on the first Layer III frame, destroyed on the first frame of another layer.
+    // The current layer's decoder, made on its first frame and destroyed on the first
+    // frame of another layer: one of the two is set once a frame has been decoded.
+    std::unique_ptr<Layer12Decoder> layer12_;
     std::unique_ptr<Layer3Decoder> layer3_;
     // The first frame's header was read by the shell: its checksum is not compared.
     FrameChecksum* checksum_ = nullptr;
@@ -148,6 +131,7 @@ private:
     bool playedOut_ = false;
     bool playingOut_ = false;
     uint32_t seekNumberDone_ = 0;
+    uintptr_t lastHeard_ = 0;  // reported while waiting for the device
 };
 
 float scaleOf(const DecoderControl& control) {
@@ -161,15 +145,20 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
       header_(*control.header),
       channelSelect_(header_.mode() == FrameHeader::kSingleChannel ? 1 : control.channelSelect),
       sinkCapacity_(header_.samplesPerFrame()),
-      filter0_(0, scaleOf(control)),
+      filter0_(scaleOf(control), control.avx),
       currentLayer_(0),
       seekNumberDone_(carried.seekNumberDone) {
     bool single = header_.mode() == FrameHeader::kSingleChannel;
-    if (!single && channelSelect_ == 0) filter1_.emplace(1, scaleOf(control));
+    if (!single && channelSelect_ == 0) filter1_.emplace(scaleOf(control), control.avx);
     int channels = channelsOf(header_, control);
     std::unique_ptr<SampleSink> sink =
         carried.sink ? std::move(carried.sink) : makeSink(control, channels);
     sink_ = trimmedSink(std::move(sink), control, channels, carried.held, trimming_);
+    if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting([this] { reportHeard(); });
+}
+
+DecodeRun::~DecodeRun() {
+    if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting(nullptr);
 }
 
 Carried DecodeRun::handOver() {
@@ -184,11 +173,8 @@ Carried DecodeRun::handOver() {
 // (unless it is stopping the play anyway).
 int DecodeRun::notOpened() {
     sink_.reset();
-    {
-        platform::MutexLock lock(control_.mutex);
-        if (control_.stopRequest) return kExitFailure;
-        control_.finished = true;
-    }
+    if (control_.stopAsked) return kExitFailure;
+    control_.finished = true;
     post(WM_PLAYER_FINISHED, kFinishedDeviceOpenFailed);
     return kExitFailure;
 }
@@ -247,14 +233,33 @@ DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget, uint32_t& seekNumb
     return Step::kGoOn;
 }
 
+// Positions are of what is heard: the frame decoded less what the device still holds.
 void DecodeRun::reportPosition() {
     uintptr_t frame = uintptr_t(stream_.currentFrame());
     if (!streamEnded_) {
-        if ((frame & 15) == 0) post(WM_PLAYER_POSITION, frame);
+        if ((frame & 15) == 0) post(WM_PLAYER_POSITION, heardFrame());
     } else if (!endReported_) {
-        post(WM_PLAYER_POSITION, frame);
+        post(WM_PLAYER_POSITION, heardFrame());
         endReported_ = true;
     }
+}
+
+// While the device is waited for, what is heard moves on without a frame decoded: it
+// is reported as it moves, until a stop.
+void DecodeRun::reportHeard() {
+    if (!sink_ || control_.stopAsked) return;
+    uintptr_t heard = heardFrame();
+    if (heard == lastHeard_) return;
+    lastHeard_ = heard;
+    post(WM_PLAYER_POSITION, heard);
+}
+
+// The stream is at the next frame to decode, or at its end at the last one decoded.
+uintptr_t DecodeRun::heardFrame() const {
+    uint32_t frame = uint32_t(std::max(stream_.currentFrame(), 0));
+    uint32_t decoded = streamEnded_ ? frame + 1 : frame;
+    uint32_t unheard = uint32_t(sink_->unheardSamples() / uint32_t(header_.samplesPerFrame()));
+    return decoded > unheard ? std::min(decoded - unheard, frame) : 0;
 }
 
 // A seek that fails ends the stream as its natural end does, so that the shell hears
@@ -267,9 +272,11 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
     if (streamEnded_) return;
     filter0_.reset();
     if (filter1_) filter1_->reset();
+    if (layer12_) layer12_->seekNotify();
     if (layer3_) layer3_->seekNotify();
     post(WM_PLAYER_SEEKDONE, number);
-    post(WM_PLAYER_POSITION, uintptr_t(stream_.currentFrame()));
+    lastHeard_ = uintptr_t(stream_.currentFrame());
+    post(WM_PLAYER_POSITION, lastHeard_);
 }
 
 // The last frame is decoded: the media that follows plays on into this sink when it
@@ -335,44 +342,20 @@ void DecodeRun::decodeFrame() {
     // the sink's buffer: such a frame is dropped.
     if (header_.samplesPerFrame() > sinkCapacity_) return;
     followLayer();
-    if (currentLayer_ == 3) layer3_->decodeFrame();  // flushes the sink itself
-    else decodeBands();
+    // Each flushes the sink itself.
+    if (layer3_) layer3_->decodeFrame();
+    else layer12_->decodeFrame(checksum_);
 }
 
 void DecodeRun::followLayer() {
     if (header_.layer() == currentLayer_) return;
     currentLayer_ = header_.layer();
+    layer12_.reset();
+    layer3_.reset();
     if (currentLayer_ == 3)
         layer3_ = std::make_unique<Layer3Decoder>(stream_, header_, filter0_, filter1(), *sink_, channelSelect_);
     else
-        layer3_.reset();
-}
-
-void DecodeRun::decodeBands() {
-    if (!bands_.readSideInfo(stream_, header_, checksum_)) return;  // damaged: dropped
-
-    // The bands write the values of the frame's time slots, which the filters turn into
-    // its samples. Sub-bands without bits stay 0.
-    const int slots = header_.layer() == 1 ? BandDecoderSet::kGranules : BandDecoderSet::kMaxSlots;
-    std::memset(filterInput_, 0, sizeof filterInput_);
-    const bool both = filter1_.has_value();
-    GranuleRouting routing =
-        routeGranule(channelSelect_, both, filterInput_[0], filterInput_[1], unusedInput_);
-    const int channels = both ? 2 : 1;
-    int16_t* out = frameSamples_;
-    bands_.decodeFrame(routing.channel0, routing.channel1);
-    for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
-        if (!both) {
-            filter0_.computeSlot(filterInput_[0] + kSubbands * slot, out);
-            continue;
-        }
-        int16_t left[kSubbands], right[kSubbands];
-        filter0_.computeSlot(filterInput_[0] + kSubbands * slot, left);
-        filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
-        interleave(left, right, out, kSubbands);
-    }
-    sink_->putInterleaved(frameSamples_, channels, int(out - frameSamples_) / channels);
-    sink_->flush(kRawTarget);
+        layer12_ = std::make_unique<Layer12Decoder>(stream_, header_, filter0_, filter1(), *sink_, channelSelect_);
 }
 
 }  // namespace

@@ -159,10 +159,10 @@ void DecodeWorker::moveOn(uint32_t run) {
     run_ = run;
 }
 
-bool DecodeWorker::play() {
+void DecodeWorker::play() {
     std::shared_ptr<Job> job = job_;
     const MpegOpening& opening = current().opening;
-    if (!opening.stream) return true;  // not open: nothing to play
+    if (!opening.stream) return;  // not open: nothing to play
     job->control.stream = opening.stream.get();
     job->control.header = opening.header.get();
     thread_.start([job] {
@@ -170,25 +170,21 @@ bool DecodeWorker::play() {
         return DecodeThreadProc(&job->control);
     });
     thread_.setPriority(priority_);
-    return true;
 }
 
-bool DecodeWorker::pause() {
+void DecodeWorker::pause() {
     job_->control.pauseAsked = true;
     job_->slot.pause();
-    return true;
 }
 
-bool DecodeWorker::resume() {
+void DecodeWorker::resume() {
     job_->control.pauseAsked = false;
     job_->slot.restart();
-    return true;
 }
 
-bool DecodeWorker::seek(int32_t target, uint32_t number) {
+void DecodeWorker::seek(int32_t target, uint32_t number) {
     job_->control.seekRun = run_;
     job_->control.seekAsked = DecoderControl::seekRequestOf(number, target);
-    return true;
 }
 
 void DecodeWorker::powerResumed() { job_->slot.powerResumed(); }

@@ -37,11 +37,10 @@ public:
     bool follow(const std::string& name, uint32_t run) override;
     bool withdrawFollow() override;
     void moveOn(uint32_t run) override;
-    bool play() override;
-    bool pause() override;
-    bool resume() override;
-    bool seek(int32_t target, uint32_t number) override;
-    bool endsPlay(uintptr_t, intptr_t) override { return false; }
+    void play() override;
+    void pause() override;
+    void resume() override;
+    void seek(int32_t target, uint32_t number) override;
     void powerResumed() override;
     Error error() const override;
 

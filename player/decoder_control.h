@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
@@ -9,19 +10,19 @@
 #include "decoder/polyphase_filter.h"
 #include "decoder/sample_sink.h"
 #include "output/wave_output_slot.h"
-#include "player/player_control.h"
+#include "platform/message_target.h"
+#include "platform/processor_features.h"
 
 class DecoderControl;
 
-// Makes the wave device sink; only the Windows build has one (null elsewhere).
+// Makes the wave device sink; only the Windows build has one (null elsewhere). The
+// command line lends its raw or WAV output through it.
 using WaveSinkFactory = SampleSink* (*)(const PcmFormat& format, DecoderControl& control);
 
 // The control block of the decode thread. The shell's requests need no lock: the thread
 // looks at them between frames, so no command ever waits for it.
-class DecoderControl : public PlayerControl {
+class DecoderControl {
 public:
-    static constexpr int kOutputFileNameBytes = 256;
-
     std::atomic<bool> stopAsked{false};
     std::atomic<bool> pauseAsked{false};
     // The latest seek asked for: its number in the high half (0: none yet), its target
@@ -55,12 +56,25 @@ public:
     // that the float stage multiplies once before the rounding: 1 leaves every sample
     // as it is.
     float gain = 1.0f;
+    // The synthesis filters window in AVX's lanes: chosen once for the process.
+    bool avx = platform::avxUsable();
     // The shell's slot for the open wave device: the sink fills it while it plays.
     WaveOutputSlot* waveOutSlot = nullptr;
-    int outputKind = 0;  // 0, 1: wave device; 2: WAV file
-    char outputFileName[kOutputFileNameBytes] = {};
-    bool rawOutput = false;
+    int outputKind = 0;  // 0, 1: the wave device; others: none
     // Only the source signal of a file whose tag gives the encoder's delay and padding.
     bool gapless = true;
     WaveSinkFactory waveSinkFactory = nullptr;
+
+    // Where the thread's messages go, each with a run in lParam: the run of the media
+    // the shell shows (0: none), or another it serves (the media that follows).
+    platform::MessageTarget* window = nullptr;
+    std::atomic<uint32_t> runId{0};
+    void postFromRun(uint32_t message, uintptr_t wParam = 0) const {
+        postFor(runId.load(), message, wParam);
+    }
+    void postFor(uint32_t run, uint32_t message, uintptr_t wParam = 0) const {
+        if (window) window->post(message, wParam, intptr_t(run));
+    }
+    // The thread has ended its play (the tests look).
+    std::atomic<bool> finished{false};
 };

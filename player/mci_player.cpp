@@ -28,37 +28,32 @@ void MciPlayer::open(const std::string& name) {
     control_->post(WM_PLAYER_OPENED, 0);
 }
 
-bool MciPlayer::play() {
+void MciPlayer::play() {
     control_->playRequest = true;
     control_->wake();
-    return true;
 }
 
-bool MciPlayer::pause() {
+void MciPlayer::pause() {
     control_->pauseWanted = true;
     control_->wake();
-    return true;
 }
 
-bool MciPlayer::resume() {
+void MciPlayer::resume() {
     control_->pauseWanted = false;
     control_->wake();
-    return true;
 }
 
-bool MciPlayer::seek(int32_t target, uint32_t number) {
+void MciPlayer::seek(int32_t target, uint32_t number) {
     control_->requestSeek(target, number);
-    return true;
 }
 
 // Only a successful end of this media's device counts; the worker asks the device.
-bool MciPlayer::endsPlay(uintptr_t code, intptr_t device) {
+void MciPlayer::mediaNotified(uintptr_t code, intptr_t device) {
     uint32_t deviceId = control_->deviceId;
     if (code == kMciNotifySuccessful && (deviceId == 0 || uint32_t(device) == deviceId)) {
         control_->endNotified = true;
         control_->wake();
     }
-    return false;
 }
 
 PlaybackWorker::Error MciPlayer::error() const {

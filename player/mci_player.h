@@ -26,14 +26,11 @@ public:
     uint32_t length() const override { return control_->length(); }
     std::string properties(uint32_t) const override { return std::string(); }
     uint64_t milliseconds(uint32_t position) const override { return position; }
-    // Never refused: the last pause or resume, and the last seek target, win.
-    bool play() override;
-    bool pause() override;
-    bool resume() override;
-    bool seek(int32_t target, uint32_t number) override;
-    // Always false: whether the device has indeed stopped is asked on the worker, which
-    // then posts WM_PLAYER_FINISHED with kFinishedAtEnd itself.
-    bool endsPlay(uintptr_t code, intptr_t device) override;
+    void play() override;
+    void pause() override;
+    void resume() override;
+    void seek(int32_t target, uint32_t number) override;
+    void mediaNotified(uintptr_t code, intptr_t device) override;
     Error error() const override;
 
 private:

@@ -7,9 +7,8 @@
 // tracks of an audio CD) played by the system's media control interface, every command
 // sent from this one thread through the media's own sender.
 
-// The notification the interface posts to the window when a play ends: wParam is the
-// code, lParam the device.
-constexpr uint32_t kMciNotifyMessage = 953;
+// The code of the interface's notification (MM_MCINOTIFY's wParam) for a play that
+// ended of itself.
 constexpr uint32_t kMciNotifySuccessful = 1;
 
 // The worker's routine. Its argument is a new std::shared_ptr<MciControl>, which the

@@ -2,20 +2,33 @@
 #include "player/mpeg_opening.h"
 
 #include "decoder/decoder_messages.h"
-#include "platform/input_file.h"
 #include "platform/reopening_file.h"
 #include "player/open_messages.h"
 
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
     // Opened here, so that a name that opens nothing gives one box, ours.
-    auto file = platform::ReopeningFile::open(name);
+    std::unique_ptr<platform::InputFile> file = platform::openInputFile(name.c_str());
     if (!file) {
         opening.errorText = open_messages::kCannotOpen + open_messages::shownName(name);
         opening.errorCaption = open_messages::kCannotOpenCaption;
         return false;
     }
-    opening.file = file.get();
+    if (!file->seekable()) return openMpegInput(std::move(file), opening, abandon);
+    // A file that can seek lets go of its handle once open (a pipe is read as it comes).
+    auto reopening = std::make_unique<platform::ReopeningFile>(name, std::move(file));
+    platform::ReopeningFile& held = *reopening;
+    if (!openMpegInput(std::move(reopening), opening, abandon)) return false;
+    // The tags are read through a handle of their own: the stream stays where it is.
+    if (auto tagFile = platform::openInputFile(name.c_str())) opening.tags = TrackTags::read(*tagFile);
+    // Nothing is held until it plays: its first read opens the file again.
+    held.letGo();
+    return true;
+}
+
+bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& opening,
+                   const std::atomic<bool>* abandon) {
+    bool seekable = file->seekable();
     opening.stream = std::make_unique<MpegStream>(std::move(file));
     opening.header = std::make_unique<FrameHeader>();
     FrameChecksum* checksum = nullptr;
@@ -27,12 +40,8 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
                                         : decoder_messages::kNoHeaderCaption;
         return false;
     }
-    opening.header->measureStream(*opening.stream, abandon);
+    // A pipe is not walked: what it holds is known once it has been decoded.
+    if (seekable) opening.header->measureStream(*opening.stream, abandon);
     opening.length = opening.header->positionRange(*opening.stream);
-    // The tags are read through a handle of their own: the stream stays where it is.
-    if (auto tagFile = platform::openInputFile(name.c_str()))
-        opening.tags = TrackTags::read(*tagFile);
-    // Nothing is held until it plays: its first read opens the file again.
-    opening.file->letGo();
     return true;
 }

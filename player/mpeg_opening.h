@@ -8,14 +8,13 @@
 
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
-#include "platform/reopening_file.h"
+#include "platform/input_file.h"
 #include "tags/track_tags.h"
 
 // What opening an MPEG audio file gives: the stream standing after its first header,
 // that header, the length in frames, or why it did not open.
 struct MpegOpening {
     std::unique_ptr<MpegStream> stream;
-    platform::ReopeningFile* file = nullptr;  // the stream's
     std::unique_ptr<FrameHeader> header;
     uint32_t length = 0;
     TrackTags tags;
@@ -30,3 +29,8 @@ struct MpegOpening {
 // False when the file is not playable.
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon = nullptr);
+
+// The same for an input already open (standard input, a file in memory), without its
+// tags. An input that cannot seek (a pipe) is not walked: its length is an estimate.
+bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& opening,
+                   const std::atomic<bool>* abandon = nullptr);

@@ -45,12 +45,12 @@ public:
     // What the media's tags say of the track; none for media without tags we read.
     virtual TrackTags tags() const { return {}; }
 
-    // The transport. Each returns false when the worker cannot take the command now
-    // (busy with another): the player asks again a little later, never dropping it.
-    virtual bool play() = 0;  // from the start, once opened
-    virtual bool pause() = 0;
-    virtual bool resume() = 0;
-    virtual bool seek(int32_t target, uint32_t number) = 0;
+    // The transport: each command is taken as it comes (the last pause or resume, and
+    // the last seek, win).
+    virtual void play() = 0;  // from the start, once opened
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void seek(int32_t target, uint32_t number) = 0;
 
     // Seamless play. follow opens name while the last media of the play is decoded, so
     // that when its stream ends the new media plays on from its last sample, on the
@@ -71,9 +71,9 @@ public:
     virtual void moveOn(uint32_t) {}
 
     // The media control interface's notification (MM_MCINOTIFY: code, device), which
-    // reaches the window: true when it ends this play as WM_PLAYER_FINISHED with
-    // kFinishedAtEnd would. The decoder's worker has none.
-    virtual bool endsPlay(uintptr_t code, intptr_t device) = 0;
+    // reaches the window. Media control's worker asks its device whether the play has
+    // indeed ended, and then finishes it with WM_PLAYER_FINISHED; the decoder's has none.
+    virtual void mediaNotified(uintptr_t, intptr_t) {}
 
     // The system has resumed from sleep: a device that fails about now is given longer
     // to come back.

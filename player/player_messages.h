@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Messages from the worker threads to the main window (its private range). The three
-// worker messages carry their run's id in lParam (PlayerControl).
+// worker messages carry their run's id in lParam.
 constexpr uint32_t WM_PLAYER_POSITION = 24344;  // wParam: frame (MPEG) or milliseconds
 constexpr uint32_t WM_PLAYER_SEEKDONE = 24347;
 constexpr uint32_t WM_PLAYER_OPENED = 24348;    // wParam: 1 opened, 0 failed

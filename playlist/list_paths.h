@@ -7,8 +7,8 @@
 namespace list_paths {
 
 // Longest path a list line may give, after the base folder has been put in, in UTF-16
-// units as Windows counts it.
-constexpr size_t kMaxPath = 255;
+// units as Windows counts it: its longest path.
+constexpr size_t kMaxPath = 32767;
 constexpr const char* kBaseDirMarker = "%BASE_DIR%";
 
 // The name up to, not including, its last backslash; empty without one.

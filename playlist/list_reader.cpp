@@ -43,6 +43,24 @@ void ListReader::takeByteOrderMark() {
             return;
         }
     }
+    encoding_ = unmarkedEncoding();
+}
+
+// Text of 8 bits holds no NUL bytes; UTF-16 without a mark, as some programs write it,
+// shows itself by them: of the first units, most have a zero high byte, none a zero
+// low byte.
+ListReader::Encoding ListReader::unmarkedEncoding() const {
+    long units = std::min<long>(fill_ / 2, kSniffUnits);
+    if (units < 2) return Encoding::kBytes;
+    long zeroLow[2] = {0, 0};  // units whose even, odd byte is zero
+    for (long i = 0; i < units; ++i) {
+        zeroLow[0] += buffer_[2 * i] == 0;
+        zeroLow[1] += buffer_[2 * i + 1] == 0;
+    }
+    auto most = [units](long count) { return count * 4 >= units * 3; };
+    if (zeroLow[0] == 0 && most(zeroLow[1])) return Encoding::kUtf16Le;
+    if (zeroLow[1] == 0 && most(zeroLow[0])) return Encoding::kUtf16Be;
+    return Encoding::kBytes;
 }
 
 long ListReader::nextUnit() {

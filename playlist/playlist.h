@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/input_file.h"
+#include "platform/message_box.h"
 #include "playlist/playlist_entry.h"
 
 // A play list in memory: up to kCapacity owned entries, the list's name, four
@@ -76,6 +77,9 @@ public:
     int nestingDepth() const { return nestingDepth_; }
     void* ownerWindow() const { return ownerWindow_; }
     void setOwnerWindow(void* window) { ownerWindow_ = window; }
+    // Reading keeps its boxes in boxes (null: shows them) for the window to show later,
+    // each question answered Yes meanwhile.
+    void keepBoxesIn(std::vector<platform::MessageBoxRequest>* boxes) { keptBoxes_ = boxes; }
 
 protected:
     // Copies what assignFrom takes over after flattening.
@@ -111,6 +115,7 @@ private:
                  bool expandNested);
     void applyDirective(char letter, const std::string& value, const std::string& baseFolder);
     void showUnableToOpen(const char* fileName);
+    int showBox(const std::string& text, const char* caption, unsigned flags);
 
     std::vector<std::unique_ptr<PlaylistEntry>> entries_;
     std::optional<std::string> listName_;
@@ -120,6 +125,9 @@ private:
     bool saveFlattened_ = false;
     int nestingDepth_ = 0;
     void* ownerWindow_ = nullptr;
+    std::vector<platform::MessageBoxRequest>* keptBoxes_ = nullptr;
+    // The label an #EXTINF line gave the entry that follows it.
+    std::string nextLabel_;
     bool recursionShown_ = false;
     bool unableShown_ = false;
     int nestedReads_ = 0;

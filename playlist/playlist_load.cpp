@@ -6,6 +6,7 @@
 
 #include "platform/input_file.h"
 #include "platform/message_box.h"
+#include "platform/text_compare.h"
 #include "platform/text_encoding.h"
 #include "playlist/decimal_text.h"
 #include "playlist/list_file_name.h"
@@ -50,6 +51,15 @@ size_t numberLength(const std::string& s) {
     return at;
 }
 
+// The label of an "#EXTINF:seconds,label" line (its text after "#E"): what follows
+// the first comma, if anything does.
+std::string extinfLabel(const std::string& text) {
+    if (!platform::equalsIgnoringCase(text.substr(0, 6).c_str(), "xtinf:")) return "";
+    size_t comma = text.find(',');
+    size_t start = comma == std::string::npos ? comma : text.find_first_not_of(" \t", comma + 1);
+    return start == std::string::npos ? "" : text.substr(start);
+}
+
 // The value of a #f line: 0 for text, none when it does not fit a float.
 std::optional<float> factorValue(const std::string& value) {
     size_t length = numberLength(value);
@@ -67,6 +77,7 @@ int Playlist::load(const char* fileName, bool append, bool expandNested) {
     if (!append) clear(false);
     std::string baseFolder = list_paths::baseFolderOf(fileName);
     int added = 0;
+    nextLabel_.clear();
     if (file) {
         ListReader reader(*file, isUtf8ListFileName(fileName), bytesLeft_);
         std::string line;
@@ -88,6 +99,8 @@ int Playlist::readLine(const std::string& line, bool tooLong, const std::string&
     if (parsed.kind == ListLine::kDirective && !tooLong)
         applyDirective(parsed.letter, parsed.text, baseFolder);
     if (parsed.kind != ListLine::kEntry) return 0;
+    std::string label = std::move(nextLabel_);
+    nextLabel_.clear();
     std::string path = list_paths::expandBaseDir(parsed.text, baseFolder);
     if (!tooLong) path = list_paths::resolveInFolder(path, baseFolder);
     if (tooLong || platform::utf16Length(path) > list_paths::kMaxPath) {
@@ -96,13 +109,20 @@ int Playlist::readLine(const std::string& line, bool tooLong, const std::string&
     }
     if (!acceptedByCheck(path)) return 0;
     if (expandNested && isListFileName(path.c_str())) return loadNested(path);
-    return appendFile(path) ? 1 : 0;
+    if (!appendFile(path)) return 0;
+    entries_.back()->setDisplayName(label);
+    return 1;
 }
 
 void Playlist::applyDirective(char letter, const std::string& value,
                               const std::string& baseFolder) {
     if (letter == 'n') {
         if (nestingDepth_ == 0 && count() == 0 && !listName_) listName_ = value;
+        return;
+    }
+    // An #EXTINF line names the entry that follows it, an #a line the one before.
+    if (letter == 'e') {
+        nextLabel_ = extinfLabel(value);
         return;
     }
     if (count() == 0) return;
@@ -122,7 +142,7 @@ void Playlist::applyDirective(char letter, const std::string& value,
     case 'f':
         if (std::optional<float> factor = factorValue(value)) last.setFactor(*factor);
         break;
-    default:  // comments, #EXTM3U and #EXTINF lines
+    default:  // comments and #EXTM3U
         break;
     }
 }
@@ -160,15 +180,15 @@ bool Playlist::acceptedByCheck(const std::string& path) {
 
 void Playlist::warnInvalidEntry(const std::string& path) {
     std::string message = text::kInvalidFile + ('"' + path + '"') + text::kInvalidFileEnd;
-    int answer = platform::showMessageBox(ownerWindow_, message.c_str(), text::kInvalidFileCaption,
-                                          platform::kBoxYesNo | platform::kBoxIconWarning);
+    int answer = showBox(message, text::kInvalidFileCaption,
+                         platform::kBoxYesNo | platform::kBoxIconWarning);
     if (answer == platform::kAnswerNo) warnInvalid_ = false;
 }
 
 void Playlist::showRecursionError() {
     if (recursionShown_) return;
     recursionShown_ = true;
-    platform::showMessageBox(ownerWindow_, text::kRecursion, text::kRecursionCaption, kWarningBox);
+    showBox(text::kRecursion, text::kRecursionCaption, kWarningBox);
 }
 
 // Once per open: a list that names many lists that cannot be read is one failure.
@@ -176,6 +196,11 @@ void Playlist::showUnableToOpen(const char* fileName) {
     if (unableShown_) return;
     unableShown_ = true;
     std::string message = text::kUnableToOpen + ('"' + std::string(fileName) + "\".");
-    platform::showMessageBox(ownerWindow_, message.c_str(), text::kUnableToOpenCaption,
-                             kWarningBox);
+    showBox(message, text::kUnableToOpenCaption, kWarningBox);
+}
+
+int Playlist::showBox(const std::string& text, const char* caption, unsigned flags) {
+    if (!keptBoxes_) return platform::showMessageBox(ownerWindow_, text.c_str(), caption, flags);
+    keptBoxes_->push_back({ownerWindow_, text, caption, flags});
+    return (flags & platform::kBoxYesNo) ? int(platform::kAnswerYes) : int(platform::kAnswerOk);
 }

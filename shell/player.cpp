@@ -46,7 +46,7 @@ void Player::openFromCommandLine(const std::vector<std::string>& names) {
     state_.exitAfterPlayArmed = true;
     gathered_.clear();
     gather(names);
-    openNowWaiting(names);  // under way before the first command
+    openNow(names);  // under way before the first command
 }
 
 void Player::handOver(std::vector<std::string> names, bool startedWithOthers) {
@@ -80,18 +80,19 @@ void Player::openRecent(bool lists, int index) {
 void Player::runLater(PlayerView::Later what) {
     switch (what) {
     case PlayerView::Later::kOpenQueued:
-        if (queuedNames_ && !closed_ && !inOpen_) {
+        if (queuedNames_ && !closed_ && !boxes_.showing()) {
             std::vector<std::string> names = std::move(*queuedNames_);
             queuedNames_.reset();
-            openNowWaiting(names);
+            openNow(names);
         }
         break;
     case PlayerView::Later::kShowBoxes:
-        showBoxes();
+        boxes_.showAll();
+        if (!boxes_.showing()) runHeld();
         break;
-    case PlayerView::Later::kRetryCommands:
-        retryScheduled_ = false;
-        giveCommands();
+    case PlayerView::Later::kRetryFollow:
+        follows_.retryDue();
+        giveFollow();
         break;
     case PlayerView::Later::kNextHeard:
         nextHeard();
@@ -102,12 +103,32 @@ void Player::runLater(PlayerView::Later what) {
     }
 }
 
-// The list readers show their boxes at once, and a box's message loop may bring another
-// open or Exit: that open waits for this one to finish, then follows it.
-void Player::openNowWaiting(const std::vector<std::string>& names) {
-    inOpen_ = true;
-    openNow(names);
-    inOpen_ = false;
+// A box's message loop still brings the window's commands (a media key, a hand-over,
+// a timer, the taskbar's close): they wait until the last box is closed, so that
+// nothing starts under a box, then are carried out in order. The box's own change has
+// finished before it showed.
+bool Player::heldByBox(void (Player::*command)()) {
+    if (!boxes_.showing()) return false;
+    held_.push_back({command, BarRequest::kOther});
+    return true;
+}
+
+bool Player::heldByBox(BarRequest request) {
+    if (!boxes_.showing()) return false;
+    held_.push_back({nullptr, request});
+    return true;
+}
+
+void Player::runHeld() {
+    std::vector<Held> held = std::move(held_);
+    held_.clear();
+    for (const Held& command : held) {
+        if (closed_) break;
+        if (command.command)
+            (this->*command.command)();
+        else
+            positionBarRequest(command.request);
+    }
     if (queuedNames_ && !closed_) view_.runLater(PlayerView::Later::kOpenQueued, 0);
 }
 
@@ -180,26 +201,32 @@ void Player::enableMediaCommands(bool enabled) {
 // A new name shows that it opens, and only Stop (which cancels the open) is live
 // meanwhile; the same media opening again after a stop or its end keeps what shows.
 void Player::startOpen(const std::string& name, AfterOpen after) {
-    if (closed_) return;  // Exit was chosen while a list reader's box was up
+    if (closed_) return;  // nothing opens once Exit was chosen
     stopPlayback();
     currentName_ = name;
     afterOpen_ = after;
     opening_ = true;
     playWhenOpen_ = pauseWhenOpen_ = false;
+    runId_ = newRun();
+    if (after == AfterOpen::kPlay) showOpening();
+    commands_.start(workers_.make(name, runId_));
+    worker()->open(name);
+}
+
+void Player::showOpening() {
+    state_.enterNoFile();
+    for (Command command : {Command::kPlay, Command::kPause, Command::kRepeat, Command::kBack,
+                            Command::kForward, Command::kProperties})
+        view_.enableCommand(command, false);
+    view_.disableBar();
+    state_.canStop = true;
+    view_.enableCommand(Command::kStop, true);
+    view_.setStatus(Part::kState, text::kOpening);
+}
+
+uint32_t Player::newRun() {
     if (++lastRunId_ == 0) ++lastRunId_;  // 0 is no run
-    runId_ = lastRunId_;
-    if (after == AfterOpen::kPlay) {
-        state_.enterNoFile();
-        for (Command command : {Command::kPlay, Command::kPause, Command::kRepeat,
-                                Command::kBack, Command::kForward, Command::kProperties})
-            view_.enableCommand(command, false);
-        view_.disableBar();
-        state_.canStop = true;
-        view_.enableCommand(Command::kStop, true);
-        view_.setStatus(Part::kState, text::kOpening);
-    }
-    worker_ = workers_.make(name, runId_);
-    worker_->open(name);
+    return lastRunId_;
 }
 
 void Player::opened(uintptr_t succeeded, intptr_t run) {
@@ -216,13 +243,13 @@ void Player::opened(uintptr_t succeeded, intptr_t run) {
 }
 
 void Player::openSucceeded() {
-    state_.opened(worker_->length());
+    state_.opened(worker()->length());
     enableMediaCommands(true);
-    view_.enableCommand(Command::kProperties, !worker_->properties(state_.length).empty());
+    view_.enableCommand(Command::kProperties, !worker()->properties(state_.length).empty());
     view_.prepareBar(state_.length, state_.page);
     view_.setStatus(Part::kState, text::kReady);
     view_.setStatus(Part::kTime, text::kZeroTime);
-    if (entryOpening_) {
+    if (list_.opening) {
         entryOpened();
         return;
     }
@@ -235,20 +262,20 @@ void Player::openSucceeded() {
         playNewMedia();
         break;
     case AfterOpen::kReady:
-        if (playWhenOpen_) playCommand();
+        if (playWhenOpen_) play();
         break;
     case AfterOpen::kEnded:
         if (playWhenOpen_)
-            playCommand();
+            play();
         else
             playOnOrStop();
         break;
     case AfterOpen::kPlayFromSeek: {
-        int32_t target = lastSeekTarget_;
+        int32_t target = commands_.lastSeekTarget();
         requestSeek(target);
         view_.setBarPosition(target);
-        playCommand();
-        playFromSeek_ = true;
+        play();
+        commands_.playFromSeek();
         break;
     }
     }
@@ -256,10 +283,10 @@ void Player::openSucceeded() {
 
 // An open that failed has its box, and its name leaves the recent files.
 void Player::openFailed() {
-    PlaybackWorker::Error error = worker_->error();
-    worker_.reset();
-    if (!error.text.empty()) queueBox(error.text, error.caption);
-    if (entryOpening_) {
+    PlaybackWorker::Error error = worker()->error();
+    commands_.stop();
+    if (!error.text.empty()) boxes_.add(error.text, error.caption);
+    if (list_.opening) {
         entryFailed();
         return;
     }
@@ -269,12 +296,12 @@ void Player::openFailed() {
 }
 
 void Player::cancelOpen() {
-    if (entryOpening_) leaveList();
+    if (list_.opening) leaveList();
     enterNoFileState();
 }
 
 void Player::refuseName(const std::string& name) {
-    queueBox(text::kNameTooLong + text::shownName(name), decoder_messages::kOpenFailedCaption);
+    boxes_.add(text::kNameTooLong + text::shownName(name), decoder_messages::kOpenFailedCaption);
 }
 
 // An opened name goes to the front of the recent files, a failed one leaves them.
@@ -299,20 +326,17 @@ void Player::sessionEnding() {
 
 // ---- the worker ----
 
-// The worker goes (a thread of its that has not ended is left to end alone), and with
-// it every command it had not carried out.
+// The worker goes, and with it every command it had not carried out; a list read under
+// way is dropped, its boxes unshown.
 void Player::stopPlayback() {
+    read_.reset();
     state_.seekPending = false;
     state_.playing = false;
     state_.paused = false;
     opening_ = false;
-    entryOpening_ = false;
-    worker_.reset();
-    playWanted_ = playGiven_ = pauseWanted_ = pauseGiven_ = false;
-    seekWanted_.reset();
-    seekOutstanding_ = playFromSeek_ = false;
-    follow_ = Follow();
-    joined_.clear();
+    list_.opening = false;
+    commands_.stop();
+    follows_.clear();
     view_.setStatus(Part::kState, text::kStopped);
     view_.setStatus(Part::kTime, text::kZeroTime);
 }
@@ -327,85 +351,58 @@ void Player::reopenReady() {
     view_.setBarPosition(0);
 }
 
-// Brings the worker to what the commands asked; what it cannot take now is given again
-// from the message loop a little later, never dropped.
-void Player::giveCommands() {
-    if (!worker_ || opening_) return;
-    bool pending = false;
-    if (seekWanted_) {
-        if (worker_->seek(*seekWanted_, seekNumber_))
-            seekWanted_.reset();
-        else
-            pending = true;
-    }
-    if (playWanted_ && !playGiven_) {
-        if (worker_->play())
-            playGiven_ = true;
-        else
-            pending = true;
-    }
-    if (playGiven_ && pauseWanted_ != pauseGiven_) {
-        if (pauseWanted_ ? worker_->pause() : worker_->resume())
-            pauseGiven_ = pauseWanted_;
-        else
-            pending = true;
-    }
-    if (playGiven_ && follow_.run && !follow_.given) {
-        if (worker_->follow(follow_.name, follow_.run))
-            follow_.given = true;
-        else
-            pending = true;
-    }
-    if (pending && !retryScheduled_) {
-        retryScheduled_ = true;
-        view_.runLater(PlayerView::Later::kRetryCommands, kRetryMs);
-    }
-}
-
-void Player::startPlay() {
-    state_.playing = true;
-    if (playWanted_) {
-        pauseWanted_ = false;  // a paused play goes on
-    } else {
-        playWanted_ = true;
-    }
-    giveCommands();
+// The follow planned goes to the worker once it plays.
+void Player::giveFollow() {
+    if (worker() && !opening_ && commands_.playing()) follows_.give(*worker());
 }
 
 // ---- transport commands ----
 
 void Player::playCommand() {
+    if (!heldByBox(&Player::playCommand)) play();
+}
+
+void Player::play() {
     if (opening_) {
         if (afterOpen_ != AfterOpen::kPlay) playWhenOpen_ = true;
         return;
     }
-    if (!state_.canPlay || !worker_) return;
+    if (!state_.canPlay || !worker()) return;
     enterPlayingState();
     state_.paused = false;
-    startPlay();
+    state_.playing = true;
+    commands_.play();
+    giveFollow();
     view_.setStatus(Part::kState, text::kPlaying);
     planFollow();
 }
 
 // A new name plays once open, paused when Pause came meanwhile.
 void Player::playNewMedia() {
-    playCommand();
-    if (pauseWhenOpen_) pauseCommand();
+    play();
+    if (pauseWhenOpen_) pause();
 }
 
 void Player::pauseCommand() {
+    if (!heldByBox(&Player::pauseCommand)) pause();
+}
+
+void Player::pause() {
     if (opening_ && afterOpen_ == AfterOpen::kPlay) pauseWhenOpen_ = true;
     if (!state_.canPause) return;
-    if (playWanted_) {
-        pauseWanted_ = true;
-        giveCommands();
-    }
+    commands_.pause();
     state_.pause();
     enterReadyState();
     view_.setStatus(Part::kState, text::kPaused);
 }
 
 void Player::stopCommand() {
+    if (heldByBox(&Player::stopCommand)) return;
+    if (read_) {
+        leaveList();
+        enterNoFileState();
+        return;
+    }
     if (opening_ && afterOpen_ == AfterOpen::kPlay) {
         cancelOpen();
         return;
@@ -417,6 +414,7 @@ void Player::stopCommand() {
 }
 
 void Player::playPauseCommand() {
+    if (heldByBox(&Player::playPauseCommand)) return;
     if (state_.canPause)
         pauseCommand();
     else
@@ -424,7 +422,8 @@ void Player::playPauseCommand() {
 }
 
 void Player::previousTrackCommand() {
-    if (listOrder_.active()) {
+    if (heldByBox(&Player::previousTrackCommand)) return;
+    if (list_.active()) {
         previousInList();
         return;
     }
@@ -434,7 +433,7 @@ void Player::previousTrackCommand() {
 }
 
 void Player::stepForward() {
-    if (opening_) return;
+    if (heldByBox(&Player::stepForward) || opening_) return;
     int32_t position = view_.barPosition();
     if (auto target = state_.stepForward(position)) {
         requestSeek(*target);
@@ -443,7 +442,7 @@ void Player::stepForward() {
 }
 
 void Player::stepBack() {
-    if (opening_) return;
+    if (heldByBox(&Player::stepBack) || opening_) return;
     int32_t position = view_.barPosition();
     if (auto target = state_.stepBack(position)) {
         requestSeek(*target);
@@ -452,7 +451,7 @@ void Player::stepBack() {
 }
 
 void Player::positionBarRequest(BarRequest request) {
-    if (opening_) return;
+    if (heldByBox(request) || opening_) return;
     int32_t position = view_.barPosition();
     switch (request) {
     case BarRequest::kLineOrPage:
@@ -477,15 +476,12 @@ void Player::positionBarRequest(BarRequest request) {
 // Reports of where play was leave the bar alone until this seek is done.
 void Player::requestSeek(int32_t target) {
     state_.seekPending = true;
-    seekWanted_ = target;
-    lastSeekTarget_ = target;
-    ++seekNumber_;
-    seekOutstanding_ = true;
+    commands_.seek(target);
     if (state_.showsSeeking()) view_.setStatus(Part::kState, text::kSeeking);
-    giveCommands();
 }
 
 void Player::toggleRepeat() {
+    if (heldByBox(&Player::toggleRepeat)) return;
     bool repeat = state_.toggleRepeat();
     view_.checkCommand(Command::kRepeat, repeat);
     view_.setStatus(Part::kRepeat, repeat ? text::kRepeatMark : "");
@@ -493,10 +489,11 @@ void Player::toggleRepeat() {
 }
 
 void Player::showProperties() {
-    if (!state_.fileOpen || !worker_ || opening_) return;
-    std::string properties = worker_->properties(state_.length);
+    if (heldByBox(&Player::showProperties)) return;
+    if (!state_.fileOpen || !worker() || opening_) return;
+    std::string properties = worker()->properties(state_.length);
     if (!properties.empty())
-        queueBox(properties, text::kPropertiesCaption, PlayerView::BoxIcon::kInformation);
+        boxes_.add(properties, text::kPropertiesCaption, PlayerView::BoxIcon::kInformation);
 }
 
 void Player::deviceRemoved() {
@@ -509,7 +506,7 @@ void Player::deviceRemoved() {
 void Player::exitProgram() {
     stopPlayback();
     closed_ = true;
-    boxes_.clear();
+    boxes_.close();
     view_.close();
 }
 
@@ -526,8 +523,7 @@ void Player::positionReport(uintptr_t position, intptr_t run) {
 // Only the done of the latest seek ends the wait: an earlier one done while a later
 // waits does not.
 void Player::seekDone(uintptr_t number, intptr_t run) {
-    if (!isCurrentRun(run) || number != seekNumber_) return;
-    seekOutstanding_ = playFromSeek_ = false;
+    if (!isCurrentRun(run) || !commands_.seekDone(uint32_t(number))) return;
     if (state_.seekDone()) view_.setStatus(Part::kState, text::kPlaying);
 }
 
@@ -535,12 +531,12 @@ void Player::seekDone(uintptr_t number, intptr_t run) {
 // or a new open is stale.
 void Player::playFinished(uintptr_t reason, intptr_t run) {
     showJoinedRun(run);
-    if (!isCurrentRun(run) || opening_ || !playGiven_) return;
+    if (!isCurrentRun(run) || opening_ || !commands_.playing()) return;
     switch (reason) {
     case kFinishedAtEnd:
         // A seek asked for as the stream ended came too late for it: play goes on
         // from there (once: a seek that cannot be done ends the play).
-        if (seekOutstanding_ && !playFromSeek_ && !state_.thumbHeld) {
+        if (commands_.seekOutstanding() && !commands_.playsFromSeek() && !state_.thumbHeld) {
             startOpen(currentName_, AfterOpen::kPlayFromSeek);
             // Not "Stopped": the play goes on from the seek once the file is open again.
             view_.setStatus(Part::kState, text::kSeeking);
@@ -555,29 +551,30 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
         deviceFailed(output_messages::kWaveOpenFailed);
         break;
     default: {
-        PlaybackWorker::Error error = worker_->error();
+        PlaybackWorker::Error error = worker()->error();
         stopPlayback();
         state_.canStop = state_.exitAfterPlayArmed = false;
         if (!error.text.empty())
-            queueBox(error.text, error.caption, PlayerView::BoxIcon::kWarning);
+            boxes_.add(error.text, error.caption, PlayerView::BoxIcon::kWarning);
         reopenReady();
         break;
     }
     }
 }
 
+// Media control's worker asks its device whether the play has ended, and says so.
 void Player::mediaNotify(uintptr_t code, intptr_t device) {
-    if (worker_ && !opening_ && playGiven_ && worker_->endsPlay(code, device)) fileEnded();
+    if (!opening_ && commands_.playing()) worker()->mediaNotified(code, device);
 }
 
 void Player::powerResumed() {
-    if (worker_) worker_->powerResumed();
+    if (worker()) worker()->powerResumed();
 }
 
 // A file played to its end: the next entry of a list, or the file again, ready to
 // repeat, or the exit, or a stop.
 void Player::fileEnded() {
-    if (listOrder_.active()) {
+    if (list_.active()) {
         entryFinished();
         return;
     }
@@ -596,7 +593,7 @@ void Player::fileEnded() {
 void Player::playOnOrStop() {
     switch (state_.endOfPlay(settings_.ExitAfterPlay != 0)) {
     case PlayerState::EndAction::kRepeat:
-        playCommand();
+        play();
         break;
     case PlayerState::EndAction::kExit:
         exitProgram();
@@ -611,46 +608,23 @@ void Player::playOnOrStop() {
 void Player::deviceFailed(const char* text) {
     stopPlayback();
     state_.canStop = state_.exitAfterPlayArmed = false;
-    queueBox(text, output_messages::kWaveOpenFailedCaption);
+    boxes_.add(text, output_messages::kWaveOpenFailedCaption);
     reopenReady();
 }
 
 // The track's own title from its tags; in a list, the list's label for it first.
 void Player::showTitle() {
-    TrackTags tags = worker_ ? worker_->tags() : TrackTags();
-    int index = playQueue_.currentIndex();
-    if (!listOrder_.active() || index < 0 || index >= playQueue_.count()) {
+    TrackTags tags = worker() ? worker()->tags() : TrackTags();
+    const PlaylistEntry* entry = list_.current();
+    if (!entry) {
         view_.setTitle(TrackTitle(tags, fileNameWithoutFolder(currentName_)));
         return;
     }
-    const PlaylistEntry& entry = playQueue_.entryAt(index);
-    view_.setTitle(ListTrackTitle(index + 1, entry.displayName, tags,
-                                  fileNameWithoutFolder(entry.path)));
+    view_.setTitle(ListTrackTitle(list_.currentIndex() + 1, entry->displayName, tags,
+                                  fileNameWithoutFolder(entry->path)));
 }
 
 void Player::showTime(uint32_t position) {
-    uint64_t milliseconds = worker_ ? worker_->milliseconds(position) : 0;
+    uint64_t milliseconds = worker() ? worker()->milliseconds(position) : 0;
     view_.setStatus(Part::kTime, FormatTime(milliseconds).c_str());
-}
-
-// ---- boxes ----
-
-// A box waits for the message loop: the change that raised it has finished by then, and
-// what arrives while it is up (a hand-over, a worker's message) is handled as usual.
-void Player::queueBox(const std::string& text, const std::string& caption,
-                      PlayerView::BoxIcon icon) {
-    boxes_.push_back({text, caption, icon});
-    view_.runLater(PlayerView::Later::kShowBoxes, 0);
-}
-
-// One box at a time: a box raised while another is up follows it.
-void Player::showBoxes() {
-    if (showingBoxes_) return;
-    showingBoxes_ = true;
-    while (!boxes_.empty() && !closed_) {
-        Box box = std::move(boxes_.front());
-        boxes_.erase(boxes_.begin());
-        view_.showBox(box.text, box.caption, box.icon);
-    }
-    showingBoxes_ = false;
 }

@@ -8,26 +8,28 @@
 #include <vector>
 
 #include "player/playback_worker.h"
+#include "shell/box_queue.h"
+#include "shell/follow_plan.h"
+#include "shell/list_play.h"
+#include "shell/list_read.h"
 #include "shell/player_state.h"
 #include "shell/player_view.h"
 #include "shell/recent_list.h"
 #include "shell/settings.h"
-#include "playlist/list_play_order.h"
-#include "playlist/play_queue.h"
-#include "playlist/playlist.h"
+#include "shell/worker_commands.h"
 
 // The player: what the window's commands and the workers' messages do. It keeps the
-// transport state, the one worker of the media that is open, the open queue, the boxes
-// still to show, the list that plays and the recent lists, and shows them through its
-// view. Nothing here waits: opening, playing and stopping run on the worker, which
-// reports back by message, and a box is shown only from the message loop, once the
-// change that raised it has finished.
+// transport state, the one worker of the media that is open and its commands, the open
+// queue, the list read under way, the boxes still to show, the list that plays, the
+// seamless-join plan and the recent lists, and shows them through its view. Nothing
+// here waits: reading a list, opening, playing and stopping run on workers, which
+// report back by message, and a box is shown only from the message loop, once the
+// change that raised it has finished. What the window asks for while a box is up
+// waits for the box to close.
 class Player {
 public:
     // Entries of each recent list, and so menu items of its popup.
     static constexpr int kRecentEntries = 4;
-    // A command the worker could not take at once is given again after this.
-    static constexpr uint32_t kRetryMs = 20;
 
     Player(PlayerView& view, PlaybackWorkerFactory& workers, const Settings& settings,
            RecentStore& recentFilesStore, RecentStore& recentListsStore);
@@ -85,6 +87,8 @@ public:
     // samples are heard in delayMs.
     void joined(intptr_t run);
     void heard(uintptr_t delayMs, intptr_t run);
+    // A list read has ended; read is its id.
+    void listRead(intptr_t read);
     // The media control interface's notification.
     void mediaNotify(uintptr_t code, intptr_t device);
     // The system has resumed from sleep.
@@ -106,12 +110,20 @@ private:
         kEnded,        // after the end of the media: repeat or stop
         kPlayFromSeek  // a seek came too late for the play that ended: play from it
     };
-    // What happens when no entry of the list opens.
-    enum class NoEntry { kEndList, kAfterLast };
+    using NoEntry = ListPlay::NoEntry;
+    using Follow = FollowPlan::Follow;
 
-    void openNowWaiting(const std::vector<std::string>& names);
     void openNow(const std::vector<std::string>& names);
+    // A command from the window while a box is up waits for the box: true when it is
+    // held, to be carried out once the last box is closed.
+    bool heldByBox(void (Player::*command)());
+    bool heldByBox(BarRequest request);
+    void runHeld();
+    void play();
+    void pause();
     void startOpen(const std::string& name, AfterOpen after);
+    // Only Stop (which cancels) is live while a new name or list opens.
+    void showOpening();
     void openSucceeded();
     void openFailed();
     void cancelOpen();
@@ -122,33 +134,22 @@ private:
     void enableMediaCommands(bool enabled);
     void stopPlayback();
     void reopenReady();
-    void startPlay();
     void playNewMedia();
     void fileEnded();
     void playOnOrStop();
     void deviceFailed(const char* text);
     void requestSeek(int32_t target);
-    void giveCommands();
+    void giveFollow();
     void showTitle();
     void showTime(uint32_t position);
     void refuseName(const std::string& name);
     void rememberFile(const std::string& name, bool opened);
     void recentChanged(RecentList& list);
-    void queueBox(const std::string& text, const std::string& caption,
-                  PlayerView::BoxIcon icon = PlayerView::BoxIcon::kError);
-    void showBoxes();
-    bool isCurrentRun(intptr_t run) const { return worker_ && uint32_t(run) == runId_; }
+    uint32_t newRun();
+    PlaybackWorker* worker() const { return commands_.worker(); }
+    bool isCurrentRun(intptr_t run) const { return worker() && uint32_t(run) == runId_; }
 
-    // Seamless play (player_follow.cpp): a media given to the worker to follow the
-    // one before, and how far it has come.
-    struct Follow {
-        std::string name;
-        int index = -1;       // its entry of the list, -1 outside one
-        uint32_t run = 0;     // its run; 0: none given
-        bool given = false;   // the worker has taken it
-        bool failed = false;  // it did not open: not given again
-        bool heard = false;   // joined, and about to be heard
-    };
+    // Seamless play (player_follow.cpp).
     std::optional<Follow> follower() const;
     void planFollow();
     bool isFollowRun(intptr_t run) const;
@@ -157,8 +158,13 @@ private:
     void showJoinedRun(intptr_t run);
     // Lists (player_lists.cpp).
     void openListFile(const std::string& name);
-    // Plays the entries of list, from its first that opens.
-    void playList(const Playlist& list);
+    // The window shows that a list is read, and only Stop is live meanwhile.
+    void startRead(std::unique_ptr<ListRead> read);
+    uint32_t newRead() { return ++lastReadId_; }
+    void queueReadBoxes(const ListRead::Result& result);
+    void listFileRead(const std::string& name, std::unique_ptr<ListRead::Result> result);
+    // Plays the entries of queue, from its first that opens; ofNames: see ListPlay.
+    void playList(std::unique_ptr<PlayQueue> queue, bool ofNames);
     // Several names at once (player_names.cpp).
     void openNameList(const std::vector<std::string>& names);
     void leaveList();
@@ -167,6 +173,8 @@ private:
     // Opens the first entry from position on (by step) that opens, skipping failed
     // ones, then does after; noEntry when none opens.
     void openEntryFrom(int position, int step, bool wrap, AfterOpen after, NoEntry noEntry);
+    // Opens the entry picked, or does what follows when none is.
+    void openEntry(std::optional<int> index, AfterOpen after);
     void entryOpened();
     void entryFailed();
     void noEntryOpens();
@@ -189,55 +197,36 @@ private:
     // The open queue: the latest names asked for, opened from the message loop.
     std::optional<std::vector<std::string>> queuedNames_;
 
-    // The worker of the open media (or of the open under way) and its run.
-    std::unique_ptr<PlaybackWorker> worker_;
+    // The worker of the open media (or of the open under way), its commands and its run.
+    WorkerCommands commands_;
     uint32_t runId_ = 0;
     uint32_t lastRunId_ = 0;
     bool opening_ = false;
     AfterOpen afterOpen_ = AfterOpen::kPlay;
-    // The commands the worker is to carry out; those it could not take yet are given
-    // again from the message loop.
-    bool playGiven_ = false;
-    bool pauseWanted_ = false;
-    bool pauseGiven_ = false;
-    std::optional<int32_t> seekWanted_;
-    uint32_t seekNumber_ = 0;
-    int32_t lastSeekTarget_ = 0;
-    bool retryScheduled_ = false;
-    bool playWanted_ = false;
     // A Play pressed while the media opens again: it plays once open.
     bool playWhenOpen_ = false;
     // A Pause pressed while a new name opens: it plays paused once open.
     bool pauseWhenOpen_ = false;
-    // A seek asked for and not done yet, and whether this play began at such a seek.
-    bool seekOutstanding_ = false;
-    bool playFromSeek_ = false;
     bool closed_ = false;
 
-    struct Box {
-        std::string text;
-        std::string caption;
-        PlayerView::BoxIcon icon;
+    BoxQueue boxes_{view_};
+    // The window's commands that came while a box was up, in order: a command, or a
+    // request of the bar.
+    struct Held {
+        void (Player::*command)();
+        BarRequest request;
     };
-    std::vector<Box> boxes_;  // a few at most
-    bool showingBoxes_ = false;
-    bool inOpen_ = false;  // a list reader's box may be up
+    std::vector<Held> held_;
+
+    // The list read under way (none: null) and the name of its list file (empty for
+    // names given at once).
+    std::unique_ptr<ListRead> read_;
+    uint32_t lastReadId_ = 0;
+    std::string readName_;
 
     RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
     RecentList recentLists_{kRecentEntries, RecentList::kLists};
 
-    // The list file opened last, the queue of entries that plays from it, and where an
-    // entry's open under way goes on from.
-    Playlist openList_;
-    PlayQueue playQueue_;
-    ListPlayOrder listOrder_;
-    bool entryOpening_ = false;
-    int entryStep_ = 1;
-    bool entryWrap_ = false;
-    NoEntry noEntry_ = NoEntry::kEndList;
-
-    // The follow given and not joined yet, and those that have joined, in order, and
-    // are not shown yet.
-    Follow follow_;
-    std::vector<Follow> joined_;
+    ListPlay list_;
+    FollowPlan follows_{view_};
 };

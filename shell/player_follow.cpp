@@ -5,88 +5,62 @@
 // before. The window shows it once its first samples are heard.
 #include "shell/player.h"
 
-#include <algorithm>
-
 #include "shell/shell_messages.h"
-
-namespace {
-constexpr int kForward = 1;
-}  // namespace
 
 // What follows the last media the worker has: its name and list entry (-1 outside a
 // list), or nothing.
 std::optional<Player::Follow> Player::follower() const {
-    if (!worker_ || !state_.playing || opening_) return std::nullopt;
+    if (!worker() || !state_.playing || opening_) return std::nullopt;
     Follow next;
-    if (listOrder_.active()) {
-        int last = joined_.empty() ? playQueue_.currentIndex() : joined_.back().index;
-        next.index = listOrder_.pick(last + 1, kForward, state_.repeat);
+    if (list_.active()) {
+        int last = follows_.lastJoinedIndex().value_or(list_.currentIndex());
+        next.index = list_.following(last, state_.repeat);
         if (next.index < 0) return std::nullopt;
-        next.name = playQueue_.entryAt(next.index).path;
+        next.name = list_.path(next.index);
     } else if (state_.repeat) {
         next.name = currentName_;
     } else {
         return std::nullopt;
     }
-    if (!worker_->canFollow(next.name)) return std::nullopt;
+    if (!worker()->canFollow(next.name)) return std::nullopt;
     return next;
 }
 
 // Gives the worker what follows now, in place of what it was given before while that
-// has not joined yet. A single file whose follow failed is not tried again.
+// has not joined yet.
 void Player::planFollow() {
     std::optional<Follow> next = follower();
-    bool same = next && next->name == follow_.name && next->index == follow_.index;
-    if (same && (follow_.run || follow_.failed)) return;
-    if (!next && !follow_.run) return;
-    if (follow_.given && !worker_->withdrawFollow()) return;  // too late: it plays on
-    follow_ = Follow();
-    if (!next) return;
-    follow_ = *next;
-    if (++lastRunId_ == 0) ++lastRunId_;
-    follow_.run = lastRunId_;
-    giveCommands();
+    if (!follows_.replaceWith(next, worker()) || !next) return;
+    follows_.plan(*next, newRun());
+    giveFollow();
 }
 
-bool Player::isFollowRun(intptr_t run) const {
-    return worker_ && follow_.run != 0 && uint32_t(run) == follow_.run;
-}
+bool Player::isFollowRun(intptr_t run) const { return worker() && follows_.isPlannedRun(run); }
 
 // A follow that does not open has its box, and what comes after it follows instead.
 void Player::followOpened(bool succeeded) {
     if (succeeded) return;
-    PlaybackWorker::Error error = worker_->error();
-    if (!error.text.empty()) queueBox(error.text, error.caption);
-    if (follow_.index >= 0) listOrder_.markFailed(follow_.index);
-    Follow failed;
-    failed.name = follow_.name;
-    failed.index = follow_.index;
-    failed.failed = true;
-    follow_ = failed;
+    PlaybackWorker::Error error = worker()->error();
+    if (!error.text.empty()) boxes_.add(error.text, error.caption);
+    if (follows_.planned().index >= 0) list_.markFailed(follows_.planned().index);
+    follows_.failed();
     planFollow();
 }
 
 // The follow plays on from the media before: what follows it is given next, or the
 // worker hears that nothing does.
 void Player::joined(intptr_t run) {
-    if (!isFollowRun(run) || !follow_.given) return;
-    joined_.push_back(follow_);
-    follow_ = Follow();
+    if (!worker() || !follows_.joined(run)) return;
     planFollow();
-    if (!follow_.run) worker_->follow("", 0);
+    if (!follows_.planned().run) worker()->follow("", 0);
 }
 
 // One timer shows the entries as they are heard: one still waiting for it when the
 // next is heard is shown at once, so that each shows in turn.
 void Player::heard(uintptr_t delayMs, intptr_t run) {
-    auto joined = std::find_if(joined_.begin(), joined_.end(),
-                               [run](const Follow& follow) { return follow.run == uint32_t(run); });
-    if (joined == joined_.end()) return;
-    if (joined != joined_.begin() && std::prev(joined)->heard) {
-        nextHeard();
-        joined = joined_.begin();
-    }
-    joined->heard = true;
+    if (!follows_.hasJoined(run)) return;
+    if (follows_.earlierHeard(run)) nextHeard();
+    follows_.markHeard(run);
     view_.runLater(PlayerView::Later::kNextHeard, uint32_t(delayMs));
 }
 
@@ -94,20 +68,19 @@ void Player::heard(uintptr_t delayMs, intptr_t run) {
 // is still under way ends that media's play instead, which then plays again from its
 // target.
 void Player::nextHeard() {
-    auto last = std::find_if(joined_.rbegin(), joined_.rend(),
-                             [](const Follow& follow) { return follow.heard; });
-    if (last == joined_.rend() || !worker_ || seekOutstanding_) return;
-    Follow now = *last;
-    joined_.erase(joined_.begin(), last.base());
-    worker_->moveOn(now.run);
-    runId_ = now.run;
-    currentName_ = now.name;
+    if (!worker() || commands_.seekOutstanding()) return;
+    std::optional<Follow> now = follows_.takeHeard();
+    if (!now) return;
+    worker()->moveOn(now->run);
+    runId_ = now->run;
+    currentName_ = now->name;
     view_.useMedia(PlayerView::MediaUse::kPlaying, currentName_);
-    if (now.index >= 0) playQueue_.setCurrentIndex(now.index);
-    state_.opened(worker_->length());
+    if (now->index >= 0) list_.setCurrentIndex(now->index);
+    if (list_.ofNames()) rememberFile(now->name, true);
+    state_.opened(worker()->length());
     state_.seekPending = false;
     view_.enableCommand(PlayerView::Command::kProperties,
-                        !worker_->properties(state_.length).empty());
+                        !worker()->properties(state_.length).empty());
     view_.prepareBar(state_.length, state_.page);
     view_.setStatus(PlayerView::StatusPart::kTime, shell_messages::kZeroTime);
     showTitle();
@@ -116,9 +89,5 @@ void Player::nextHeard() {
 // A message of a media that joined and is not shown yet (shorter than what the device
 // had queued): it is shown now.
 void Player::showJoinedRun(intptr_t run) {
-    auto ended = std::find_if(joined_.begin(), joined_.end(),
-                              [run](const Follow& follow) { return follow.run == uint32_t(run); });
-    if (ended == joined_.end()) return;
-    ended->heard = true;
-    nextHeard();
+    if (follows_.markHeard(run)) nextHeard();
 }

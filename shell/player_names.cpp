@@ -5,7 +5,7 @@
 #include "shell/player.h"
 
 // A name too long for Windows has its box and is left out; list files among the names
-// give their entries in their place.
+// give their entries in their place, read on a worker as a list file is.
 void Player::openNameList(const std::vector<std::string>& names) {
     leaveList();
     stopPlayback();
@@ -20,7 +20,7 @@ void Player::openNameList(const std::vector<std::string>& names) {
         enterNoFileState();
         return;
     }
-    playQueue_.setOwnerWindow(view_.ownerHandle());
     view_.setTitle("");
-    playList(list);
+    readName_.clear();
+    startRead(ListRead::ofNames(view_.messageTarget(), newRead(), list));
 }

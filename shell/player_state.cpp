@@ -2,7 +2,7 @@
 #include "shell/player_state.h"
 
 void PlayerState::enterNoFile() {
-    fileOpen = isMpeg = playing = paused = seekPending = thumbHeld = false;
+    fileOpen = playing = paused = seekPending = thumbHeld = false;
     canPlay = canPause = canStop = false;
     length = page = 0;
 }

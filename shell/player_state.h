@@ -12,7 +12,6 @@ public:
     enum class EndAction { kStop, kRepeat, kExit };
 
     bool fileOpen = false;  // a file is open (the commands do nothing without one)
-    bool isMpeg = false;
     bool canPlay = false;
     bool canPause = false;
     bool canStop = false;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/message_target.h"
 
 class RecentList;
 
@@ -15,13 +18,14 @@ public:
     enum class StatusPart { kState = 0, kTime = 2, kRepeat = 3 };
     enum class Command { kPlay, kPause, kStop, kRepeat, kBack, kForward, kProperties,
                          kNextInList, kPreviousInList };
-    enum class BoxIcon { kError, kWarning, kInformation };
+    // kQuestion: a warning asked with Yes and No.
+    enum class BoxIcon { kError, kWarning, kInformation, kQuestion };
     // What the window holds for the media: nothing while none is loaded; the keyboard's
     // media keys once one is; and, while a file plays, a watch on its device, so that
     // the user can still eject it.
     enum class MediaUse { kNone, kLoaded, kPlaying };
     // Work the player gives itself for later, from the message loop.
-    enum class Later { kOpenQueued, kShowBoxes, kRetryCommands, kNextHeard, kEndGathering };
+    enum class Later { kOpenQueued, kShowBoxes, kRetryFollow, kNextHeard, kEndGathering };
 
     virtual ~PlayerView() = default;
 
@@ -43,12 +47,12 @@ public:
     // The recent list's menu shows its entries.
     virtual void showRecent(RecentList& list) = 0;
 
-    // A modal box owned by the window.
-    virtual void showBox(const std::string& text, const std::string& caption, BoxIcon icon) = 0;
+    // A modal box owned by the window; false when a question was answered No.
+    virtual bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) = 0;
     // Has the player's runLater(what) called from the message loop after delayMs.
     virtual void runLater(Later what, uint32_t delayMs) = 0;
     // The window closes; the message loop ends.
     virtual void close() = 0;
-    // The window's handle for what shows boxes of its own (the list readers), or null.
-    virtual void* ownerHandle() = 0;
+    // Where the player's own workers (the list reads) post their messages.
+    virtual std::shared_ptr<platform::MessageTarget> messageTarget() = 0;
 };

@@ -11,9 +11,9 @@
 class RecentList {
 public:
     enum Kind { kFiles = 0, kLists = 1 };
-    // A name is kept when Windows' own limit on a path (MAX_PATH UTF-16 units, the NUL
-    // included) lets it through; its value is read in up to kReadBytes of UTF-8.
-    static constexpr int kEntryUnits = 260;
+    // A name is kept when Windows' own limit on a path (32767 UTF-16 units, and the
+    // NUL) lets it through; its value is read in up to kReadBytes of UTF-8.
+    static constexpr int kEntryUnits = 32768;
     static constexpr int kReadBytes = kEntryUnits * 3;
 
     RecentList(int capacity, Kind kind);

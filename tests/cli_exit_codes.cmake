@@ -14,7 +14,7 @@ execute_process(COMMAND ${DECODE} --version RESULT_VARIABLE code OUTPUT_VARIABLE
 if(NOT code EQUAL 0 OR NOT out STREQUAL "tarvoly-decode ${VERSION}\n")
   message(FATAL_ERROR "--version: exit ${code}, printed '${out}', expected version ${VERSION}")
 endif()
-expect_run(2 "--version takes no other argument" --version x.mp3)
+expect_run(2 "--version and --help take no other argument" --version x.mp3)
 
 # --info measures the stream: an untagged VBR file shows its exact frame count and
 # length and its average rate; a tagged one the audio's mode, not its tag frame's.

@@ -16,6 +16,7 @@ bool WaveMapperDevice::open(int channels, unsigned frequency) {
     format.nAvgBytesPerSec = frequency * unsigned(channels) * 2;
     format.nBlockAlign = WORD(channels * 2);
     format.wBitsPerSample = 16;
+    blockAlign_ = format.nBlockAlign;
     paused_ = false;
     for (WAVEHDR& header : headers_) header = WAVEHDR{};
     MMRESULT result = waveOutOpen(&device_, WAVE_MAPPER, &format, DWORD_PTR(progress_), 0,
@@ -56,6 +57,21 @@ bool WaveMapperDevice::waitForProgress(uint32_t waitMs) {
 void WaveMapperDevice::unprepare(int block) {
     WAVEHDR& header = headers_[block];
     if (header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device_, &header, sizeof header);
+}
+
+// A driver that counts only samples answers in them.
+bool WaveMapperDevice::playedBytes(uint32_t& bytes) const {
+    MMTIME time = {};
+    time.wType = TIME_BYTES;
+    if (!device_ || waveOutGetPosition(device_, &time, sizeof time) != MMSYSERR_NOERROR)
+        return false;
+    if (time.wType == TIME_BYTES) {
+        bytes = time.u.cb;
+        return true;
+    }
+    if (time.wType != TIME_SAMPLES) return false;
+    bytes = time.u.sample * blockAlign_;
+    return true;
 }
 
 void WaveMapperDevice::pause() {

@@ -24,6 +24,7 @@ public:
     bool waitForProgress(uint32_t waitMs) override;
     void unprepare(int block) override;
     bool isPaused() const override { return paused_; }
+    bool playedBytes(uint32_t& bytes) const override;
     void pause() override;
     void restart() override;
     void reset() override;
@@ -36,4 +37,5 @@ private:
     HANDLE progress_ = nullptr;  // manual reset, set by the device
     WAVEHDR headers_[kBlocks] = {};
     std::atomic<bool> paused_{false};
+    DWORD blockAlign_ = 0;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/buffered_file.h"
+#include "platform/streaming_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,17 +40,29 @@ private:
     uint64_t position_ = 0;
 };
 
-}  // namespace
-
-std::unique_ptr<InputFile> openInputFile(const char* name) {
-    int descriptor = open(name, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
+// A pipe, a socket or a terminal reads on only.
+std::unique_ptr<InputFile> inputOf(int descriptor) {
     struct stat info {};
     if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(descriptor);
         return nullptr;
     }
-    return std::make_unique<BufferedFile>(std::make_unique<PosixFile>(descriptor));
+    auto file = std::make_unique<PosixFile>(descriptor);
+    if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode))
+        return std::make_unique<BufferedFile>(std::move(file));
+    return std::make_unique<StreamingFile>(std::move(file));
+}
+
+}  // namespace
+
+std::unique_ptr<InputFile> openInputFile(const char* name) {
+    int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+    return descriptor < 0 ? nullptr : inputOf(descriptor);
+}
+
+std::unique_ptr<InputFile> openStandardInput() {
+    int descriptor = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    return descriptor < 0 ? nullptr : inputOf(descriptor);
 }
 
 }  // namespace platform

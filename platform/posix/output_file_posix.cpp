@@ -47,6 +47,12 @@ std::unique_ptr<OutputFile> createOutputFile(const char* name) {
     return std::make_unique<PosixOutputFile>(descriptor);
 }
 
+std::unique_ptr<OutputFile> openStandardOutput() {
+    int descriptor = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) return nullptr;
+    return std::make_unique<PosixOutputFile>(descriptor);
+}
+
 long writeDescriptor(int descriptor, const void* bytes, uint32_t count) {
     return long(::write(descriptor, bytes, count));
 }

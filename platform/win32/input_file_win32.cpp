@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/buffered_file.h"
+#include "platform/streaming_file.h"
 
 #include <windows.h>
 
@@ -15,7 +16,9 @@ public:
 
     long read(void* buffer, uint32_t count) override {
         DWORD got = 0;
-        if (!ReadFile(handle_, buffer, count, &got, nullptr)) return -1;
+        // A pipe whose writer has closed it has come to its end.
+        if (!ReadFile(handle_, buffer, count, &got, nullptr))
+            return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
         position_ += got;
         return static_cast<long>(got);
     }
@@ -39,7 +42,25 @@ private:
     uint64_t position_ = 0;
 };
 
+// A pipe or a console reads on only.
+std::unique_ptr<InputFile> inputOf(HANDLE handle) {
+    bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    auto file = std::make_unique<Win32File>(handle);
+    if (disk) return std::make_unique<BufferedFile>(std::move(file));
+    return std::make_unique<StreamingFile>(std::move(file));
+}
+
 }  // namespace
+
+std::unique_ptr<InputFile> openStandardInput() {
+    // A handle of its own, which the file closes: the standard one stays open.
+    HANDLE process = GetCurrentProcess(), handle = nullptr;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(process, input, process, &handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    return inputOf(handle);
+}
 
 std::unique_ptr<InputFile> openInputFile(const char* name) {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
@@ -49,6 +70,7 @@ std::unique_ptr<InputFile> openInputFile(const char* name) {
     HANDLE handle = CreateFileW(toWidePath(name).c_str(), GENERIC_READ, kShareAll, &attributes,
                                 OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    // Names open files on disk: the player has no pipes to read, and stays small.
     return std::make_unique<BufferedFile>(std::make_unique<Win32File>(handle));
 }
 

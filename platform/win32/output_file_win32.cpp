@@ -52,6 +52,15 @@ std::unique_ptr<OutputFile> createOutputFile(const char* name) {
     return std::make_unique<Win32OutputFile>(handle);
 }
 
+std::unique_ptr<OutputFile> openStandardOutput() {
+    HANDLE process = GetCurrentProcess(), handle = nullptr;
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(process, output, process, &handle, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    return std::make_unique<Win32OutputFile>(handle);
+}
+
 long writeDescriptor(int descriptor, const void* bytes, uint32_t count) {
     return long(_write(descriptor, bytes, count));
 }

@@ -19,6 +19,7 @@
 #include "shell/win32/image_button.h"
 #include "platform/message_box.h"
 #include "platform/win32/wide_text.h"
+#include "shell/list_read.h"
 #include "shell/player.h"
 #include "shell/shell_messages.h"
 #include "shell/win32/recent_menu.h"
@@ -76,6 +77,7 @@ const MessageHandler kMessageHandlers[] = {
     {WM_PLAYER_OPENED, &MainWindow::onOpened},
     {WM_PLAYER_JOINED, &MainWindow::onJoined},
     {WM_PLAYER_HEARD, &MainWindow::onHeard},
+    {WM_LIST_READ, &MainWindow::onListRead},
     {WM_APPCOMMAND, &MainWindow::onAppCommand},
     {WM_HOTKEY, &MainWindow::onHotKey},
     {WM_COPYDATA, &MainWindow::onCopyData},
@@ -491,6 +493,11 @@ LRESULT MainWindow::onHeard(WPARAM delayMs, LPARAM run) {
     return 0;
 }
 
+LRESULT MainWindow::onListRead(WPARAM, LPARAM read) {
+    player_->listRead(read);
+    return 0;
+}
+
 // A media key is ours (TRUE); other commands go on to the default procedure.
 LRESULT MainWindow::onAppCommand(WPARAM wParam, LPARAM lParam) {
     if (MediaKeys::appCommand(*player_, lParam)) return TRUE;
@@ -623,10 +630,12 @@ void MainWindow::checkCommand(Command command, bool checked) {
 
 void MainWindow::showRecent(RecentList& list) { RebuildRecentMenu(list, recentPopup(list)); }
 
-void MainWindow::showBox(const std::string& text, const std::string& caption, BoxIcon icon) {
+bool MainWindow::showBox(const std::string& text, const std::string& caption, BoxIcon icon) {
     static constexpr unsigned kFlags[] = {platform::kBoxIconError, platform::kBoxIconWarning,
-                                          platform::kBoxIconInformation};
-    platform::showMessageBox(window_, text.c_str(), caption.c_str(), kFlags[int(icon)]);
+                                          platform::kBoxIconInformation,
+                                          platform::kBoxYesNo | platform::kBoxIconWarning};
+    return platform::showMessageBox(window_, text.c_str(), caption.c_str(), kFlags[int(icon)]) !=
+           platform::kAnswerNo;
 }
 
 // Now: a message to itself; later: a one-shot timer (a timer set again only moves).

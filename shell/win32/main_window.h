@@ -40,7 +40,7 @@ public:
 
     HWND handle() const { return window_; }
     // Where the workers post to this window; it may outlive the window.
-    std::shared_ptr<platform::MessageTarget> messageTarget() { return messageTarget_; }
+    std::shared_ptr<platform::MessageTarget> messageTarget() override { return messageTarget_; }
 
     // The player's view.
     void setTitle(const std::string& text) override;
@@ -55,10 +55,9 @@ public:
     void disableBar() override;
     void useMedia(MediaUse use, const std::string& name) override;
     void showRecent(RecentList& list) override;
-    void showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
+    bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
     void runLater(Later what, uint32_t delayMs) override;
     void close() override;
-    void* ownerHandle() override { return window_; }
 
     // The window procedure's handlers, by message.
     LRESULT onCreate(WPARAM, LPARAM);
@@ -78,6 +77,7 @@ public:
     LRESULT onOpened(WPARAM, LPARAM);
     LRESULT onJoined(WPARAM, LPARAM);
     LRESULT onHeard(WPARAM, LPARAM);
+    LRESULT onListRead(WPARAM, LPARAM);
     LRESULT onAppCommand(WPARAM, LPARAM);
     LRESULT onHotKey(WPARAM, LPARAM);
     LRESULT onCopyData(WPARAM, LPARAM);

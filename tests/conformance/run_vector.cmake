@@ -25,13 +25,16 @@ if(err MATCHES "Sanitizer|runtime error")
   message(FATAL_ERROR "${label}: sanitizer report:\n${err}")
 endif()
 if(OUTCOME STREQUAL "clean")
-  if(NOT code MATCHES "^[01]$")
+  if(NOT code MATCHES "^[013]$")
     message(FATAL_ERROR "${label}: tarvoly-decode ended with '${code}'\n${err}")
   endif()
   file(SIZE "${out}" bytes)
   message("${label}: exit ${code}, ${bytes} bytes")
 else()
-  if(NOT code EQUAL 0)
+  # 3: a frame cut at the end of the vector was skipped; 1: nothing to decode, as
+  # the empty reference says.
+  file(SIZE "${VECTORS}/${REFERENCE}" reference_bytes)
+  if(NOT code MATCHES "^[03]$" AND NOT (code EQUAL 1 AND reference_bytes EQUAL 0))
     message(FATAL_ERROR "${label}: tarvoly-decode ended with '${code}'\n${err}")
   endif()
   execute_process(COMMAND "${COMPARE}" "${VECTORS}/${REFERENCE}" "${out}" ${BYTES}

@@ -37,8 +37,11 @@ def same_info_as_host(harness):
         host = subprocess.run([harness.host_decode, "--info", path], capture_output=True,
                               timeout=30)
         wine = wine_info(harness, path)
-        wine_errors = wine.stderr.replace(b"\r\n", b"\n")
-        if (wine.stdout, wine_errors, wine.returncode) != (host.stdout, host.stderr,
+        # The messages name the file as each system spells it.
+        wine_errors = wine.stderr.replace(b"\r\n", b"\n").replace(
+            harness.windows_path(path).encode(), b"FILE")
+        host_errors = host.stderr.replace(path.encode(), b"FILE")
+        if (wine.stdout, wine_errors, wine.returncode) != (host.stdout, host_errors,
                                                             host.returncode):
             differences.append(f"{os.path.basename(path)}: host {host.returncode} "
                                f"{host.stdout + host.stderr!r}\n  wine {wine.returncode} "
@@ -81,5 +84,44 @@ def file_past_4gib(harness):
         os.remove(path)
 
 
+def fixture(*parts):
+    return os.path.join(os.path.dirname(__file__), "..", "fixtures", *parts)
+
+
+def decode_from_standard_input(harness):
+    """A pipe into tarvoly-decode.exe -s - and -w - gives what the host gives from the
+    file; the pipe cannot seek, and Windows reports its end as a broken pipe."""
+    path = fixture("tagged", "lame-vbr.mp3")
+    with open(path, "rb") as f:
+        data = f.read()
+    for args in (["-s", "-"], ["-w", "-", "-"]):
+        host = subprocess.run([harness.host_decode] + args, input=data, capture_output=True,
+                              timeout=60)
+        wine = subprocess.run([harness.wine, harness.decode_exe] + args, input=data,
+                              env=harness.env, capture_output=True, timeout=120)
+        check(host.returncode == 0 and host.stdout, f"host {args}: {host.returncode}")
+        check((wine.returncode, wine.stdout) == (0, host.stdout),
+              f"{args}: wine exit {wine.returncode}, {len(wine.stdout)} bytes "
+              f"(host {len(host.stdout)}), {wine.stderr[:400]!r}")
+
+
+def decode_a_non_ascii_name(harness):
+    """A file name beyond the ANSI code page reaches the decoder whole."""
+    source = fixture("encoded", "twolame-44100-j.mp2")
+    path = os.path.join(harness.work, "Grüße 日本 Δ.mp2")
+    with open(source, "rb") as f, open(path, "wb") as g:
+        g.write(f.read())
+    try:
+        host = subprocess.run([harness.host_decode, "-s", path], capture_output=True, timeout=60)
+        wine = harness.run(harness.decode_exe, ["-s", harness.windows_path(path)])
+        check((wine.returncode, wine.stdout) == (0, host.stdout),
+              f"wine exit {wine.returncode}, {len(wine.stdout)} bytes (host "
+              f"{len(host.stdout)}), {wine.stderr[:400]!r}")
+    finally:
+        os.remove(path)
+
+
 if __name__ == "__main__":
-    main({"info": same_info_as_host, "past_4gib": file_past_4gib})
+    main({"info": same_info_as_host, "past_4gib": file_past_4gib,
+          "decode_stdin": decode_from_standard_input,
+          "decode_non_ascii_name": decode_a_non_ascii_name})

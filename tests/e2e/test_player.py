@@ -459,8 +459,19 @@ def pause_play_responsive(h):
     close_player(h, driver, process)
 
 
+def time_at_first_sound(h):
+    """The time shown is that of the sound heard: 000:00 when the first sound reaches
+    the device, though the decoding is well ahead by then."""
+    process, driver = start_player(h, [h.windows_path(long_file(h))])
+    wait_until(lambda: h.captured(), 30, "the first sound")
+    state = driver.state()
+    check(seconds_shown(state) == 0, f"time {state['status'][2]} at the first sound")
+    check_time_matches_bar(state)
+    close_player(h, driver, process)
+
+
 if __name__ == "__main__":
     main({f.__name__: f for f in (
         no_file_commands, play_to_end, formats, hand_over, transport, long_pause, keys, repeat,
         setup_dialog, recent_files, no_header, no_wave_device, pause_play_responsive,
-        play_past_estimate)})
+        play_past_estimate, time_at_first_sound)})

@@ -61,11 +61,11 @@ def play_through(h):
     tracks = vector_entries(h, folder)
     playlist = write_list(folder, "three.m3u", [
         "#EXTM3U", "#n Three", "%BASE_DIR%\\track1.mp3", "#a Layer One",
-        h.windows_path(tracks[1]), "#EXTINF:1,ignored", "%BASE_DIR%\\track3.mp3"])
+        h.windows_path(tracks[1]), "#EXTINF:1,Layer Three", "%BASE_DIR%\\track3.mp3"])
     process, driver = start_player(h, [h.windows_path(playlist)])
     final, titles = watch_titles(
         driver, lambda s: status(s) == "Stopped" and len(h.captures()) >= 3, 90)
-    expected = ["1. Layer One", "2. track2.mp3", "3. track3.mp3"]
+    expected = ["1. Layer One", "2. track2.mp3", "3. Layer Three"]
     seen = [title for title in titles if title in expected]
     check(seen[0] == expected[0] and seen[:-1] == sorted(seen[:-1]) and seen[-1] == expected[0],
           f"titles in the wrong order: {titles}")
@@ -220,7 +220,36 @@ def utf8_entry(h):
     close_player(h, driver, process)
 
 
+def extinf_title(h):
+    """An #EXTINF label is the title of the entry after it."""
+    folder = list_folder(h)
+    track = vector_entries(h, folder)[1]
+    playlist = write_list(folder, "labelled.m3u",
+                          ["#EXTM3U", "#EXTINF:8,First Label", h.windows_path(track)])
+    process, driver = start_player(h, [h.windows_path(playlist)])
+    driver.wait_state(lambda s: s["title"] == "1. First Label", "the label as the title")
+    close_player(h, driver, process)
+
+
+def long_line(h):
+    """A 270-character list line naming a file that exists plays (a name longer than
+    MAX_PATH)."""
+    folder = list_folder(h)
+    prefix = h.windows_path(folder) + "\\"
+    name = "n" * (270 - len(prefix) - len(".mp3")) + ".mp3"
+    track = os.path.join(folder, name)
+    shutil.copyfile(os.path.join(h.vectors, ENTRY_VECTORS[1]), track)
+    line = h.windows_path(track)
+    check(len(line) == 270, f"a line of {len(line)} characters")
+    playlist = write_list(folder, "long.m3u", [line])
+    process, driver = start_player(h, [h.windows_path(playlist)])
+    driver.wait_state(lambda s: s["title"] == "1. " + name, "the long entry")
+    wait_until(lambda: status(driver.state()) == "Stopped" and h.captures(), 60, "the end")
+    check_sound(h.captured(), reference_sound(h, track))
+    close_player(h, driver, process)
+
+
 if __name__ == "__main__":
     main({f.__name__: f for f in (
         play_through, exit_after_list, next_previous, repeat_entry, self_nesting,
-        unreadable_entries, mixed_media, utf8_entry)})
+        unreadable_entries, mixed_media, utf8_entry, extinf_title, long_line)})

@@ -9,8 +9,11 @@ import time
 
 from harness import TestFailure, check, main
 from test_player import (IDC_BACK, IDC_PAUSE, IDC_PLAY, IDC_STOP, IDM_REPEAT, IDOK,
-                         TB_THUMBPOSITION, check_sound, close_player, media, reference_sound,
-                         start_player, status, wait_status)
+                         START_SECONDS, TB_THUMBPOSITION, census, check_sound, close_player,
+                         long_file, media, reference_sound, start_player, status, wait_status)
+
+IDYES = 6
+RECURSION, UNABLE, WARNING = "List recursion error", "Error opening playlist", "Warning"
 
 # How long a frozen window is waited out, so that the freeze can be timed.
 FREEZE_LIMIT_MS = 20000
@@ -158,6 +161,98 @@ def hand_over_during_box(h):
     close_player(h, driver, process)
 
 
+def list_path(h, name):
+    path = os.path.join(h.work, "lists", h.name, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    return path
+
+
+def write_list(h, name, lines):
+    path = list_path(h, name)
+    with open(path, "w", newline="\r\n") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
+def answer_boxes(driver, quiet_seconds):
+    """Answers every box of the player as it comes, until none has come for a while;
+    the captions answered, in order."""
+    answered = []
+    quiet_since = time.monotonic()
+    while time.monotonic() - quiet_since < quiet_seconds:
+        boxes = census(driver)["boxes"]
+        if not boxes:
+            time.sleep(0.2)
+            continue
+        driver.ask(f"answer {IDOK} {boxes[0]}")
+        answered.append(boxes[0])
+        time.sleep(0.5)  # the answered box goes; another may come up
+        quiet_since = time.monotonic()
+    return answered
+
+
+def self_list_from_second_copy(h):
+    """While a file plays, a second copy hands over a list whose two lines name itself
+    and brings the window forward: each of the list's boxes once, then the window is
+    usable (a file handed over next plays)."""
+    playing, after = long_file(h), media(h, "after.mp2", 4)
+    playlist = write_list(h, "self2.m3u", [h.windows_path(list_path(h, "self2.m3u"))] * 2)
+    process, driver = start_player(h, [h.windows_path(playing)])
+    wait_status(driver, "Playing...")
+    copy = h.start(h.player_exe, [h.windows_path(playlist)])
+    check(h.wait_exit(copy, START_SECONDS) == 0, "second copy exit code")
+    answered = answer_boxes(driver, 5)
+    print(f"boxes answered: {answered}")
+    check(1 <= len(answered) <= 2 and answered[0] == RECURSION and
+          answered.count(RECURSION) == 1 and answered.count(UNABLE) <= 1,
+          f"boxes {answered}")
+    wait_status(driver, "No file")
+    driver.ask(f"copydata {h.windows_path(after)}")
+    driver.wait_state(lambda s: s["title"] == "after.mp2", "the file handed over after")
+    close_player(h, driver, process)
+
+
+def missing_entry_then_hand_over(h):
+    """A list whose one entry does not exist, Yes to its question, and a file handed
+    over while "Error opening playlist" is up: that box once, then the file plays."""
+    other = media(h, "other.mp2", 4)
+    playlist = write_list(h, "missing.m3u", [h.windows_path(os.path.join(h.work, "none.mp2"))])
+    process, driver = start_player(h)
+    driver.ask(f"copydata {h.windows_path(playlist)}")
+    text = driver.ask(f"box 15000 {WARNING}")
+    check("none.mp2" in text, f"question {text!r}")
+    driver.ask(f"answer {IDYES} {WARNING}")
+    driver.ask(f"box 15000 {UNABLE}")
+    driver.ask(f"copydata {h.windows_path(other)}")
+    driver.ask(f"answer {IDOK} {UNABLE}")
+    driver.wait_state(lambda s: s["title"] == "other.mp2", "the file handed over")
+    ok, _ = driver.try_ask(f"box 3000 {UNABLE}", 10)
+    check(not ok, "a second box of the list")
+    wait_status(driver, "Stopped", 60)
+    check_sound(h.captures()[-1], reference_sound(h, other))
+    close_player(h, driver, process)
+
+
+BIG_LIST_ENTRIES = 100000
+
+
+def big_list_answers(h):
+    """A 100,000-entry list (each entry tested to exist) is read off the window's
+    thread: the window answers WM_NULL throughout, then the first entry plays."""
+    entry = media(h, "entry.mp2", 1)
+    playlist = write_list(h, "big.m3u", [h.windows_path(entry)] * BIG_LIST_ENTRIES)
+    process, driver = start_player(h)
+    driver.ask(f"copydata {h.windows_path(playlist)}")
+    answers, p99, slowest = driver.ask("ping-while-title 120000 ", 130)
+    print(f"while the list was read: {answers} answers, 99th percentile {p99} ms, "
+          f"slowest {slowest} ms")
+    # A window busy with the read would answer once or twice in all that time.
+    check(answers >= 20, f"only {answers} answers while the list was read")
+    driver.wait_state(lambda s: s["title"] == "1. entry.mp2", "the first entry", 60)
+    close_player(h, driver, process)
+
+
 if __name__ == "__main__":
     main({f.__name__: f for f in (end_of_file_commands, hand_over_at_end, junk_before_audio,
-                                  hand_over_during_box)})
+                                  hand_over_during_box, self_list_from_second_copy,
+                                  missing_entry_then_hand_over, big_list_answers)})

@@ -3,13 +3,13 @@
 #include <memory>
 #include <random>
 
-#include "decoder/layer1_band.h"
-#include "decoder/layer1_intensity_band.h"
-#include "decoder/layer1_stereo_band.h"
-#include "decoder/layer2_band.h"
 #include "frame_builder.h"
 #include "layer12_decoding.h"
 #include "platform/memory_file.h"
+#include "support/layer1_band.h"
+#include "support/layer1_intensity_band.h"
+#include "support/layer1_stereo_band.h"
+#include "support/layer2_band.h"
 #include "test_support.h"
 
 namespace {
@@ -83,7 +83,7 @@ public:
     // expected(slot, channel) gives what filter 0 or 1 should receive at the slot.
     void run(BandDecoder& band, MpegStream& stream, int subband, int slots, int channelSelect,
              bool twoFilters, const std::function<float(int, int)>& expected) {
-        PolyphaseFilter* filter1 = twoFilters ? &filters_[1] : nullptr;
+        SubbandInputFilter* filter1 = twoFilters ? &filters_[1] : nullptr;
         for (int slot = 0; slot < slots;) {
             band.readSampleCodes(stream);
             bool allPassed = false;
@@ -108,8 +108,8 @@ public:
     }
 
 private:
-    PolyphaseFilter filters_[2] = {{0, 32768.0f}, {1, 32768.0f}};
-    PolyphaseFilter references_[2] = {{0, 32768.0f}, {1, 32768.0f}};
+    SubbandInputFilter filters_[2] = {{0, 32768.0f}, {1, 32768.0f}};
+    SubbandInputFilter references_[2] = {{0, 32768.0f}, {1, 32768.0f}};
     MemorySink bandSink_{2}, referenceSink_{2};
 };
 

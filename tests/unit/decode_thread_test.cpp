@@ -10,6 +10,7 @@
 #include "fake_wave_device.h"
 #include "frame_builder.h"
 #include "layer12_decoding.h"
+#include "output/wave_file_sink.h"
 #include "output/wave_out_sink.h"
 #include "platform/message_box.h"
 #include "platform/thread.h"
@@ -21,6 +22,9 @@
 #include "test_support.h"
 
 namespace {
+
+// The run the shell gave the play: every message carries it.
+constexpr uint32_t kRun = 1;
 
 // What the fake wave sink was handed: one interleaved block per flush.
 struct Recording {
@@ -78,6 +82,15 @@ struct TestControl : DecoderControl {
     Recording recording;
 };
 
+// A WAV file of the name set last, as the command line's -w makes it.
+std::string& waveFileName() {
+    static std::string name;
+    return name;
+}
+SampleSink* makeWaveFileSink(const PcmFormat& format, DecoderControl&) {
+    return new WaveFileSink(format, waveFileName().c_str());
+}
+
 SampleSink* makeRecordingSink(const PcmFormat& format, DecoderControl& control) {
     return new RecordingSink(static_cast<TestControl&>(control).recording, format.channels);
 }
@@ -92,7 +105,7 @@ struct ThreadRun {
         control.header = &opened.header;
         control.window = &queue;
         control.waveSinkFactory = makeRecordingSink;
-        control.beginRun();
+        control.runId = kRun;
     }
     void go() {
         ASSERT_TRUE(opened.opened);
@@ -156,8 +169,8 @@ TEST(DecodeThread, StopInMidStreamPostsNothingMore) {
 TEST(DecodeThread, StopStillCompletesTheWaveFile) {
     std::string name = ::testing::TempDir() + "tarvoly_stopped.wav";
     ThreadRun run(framesOf(kLayer2Stereo, 101));
-    run.control.outputKind = 2;
-    name.copy(run.control.outputFileName, name.size());
+    waveFileName() = name;
+    run.control.waveSinkFactory = makeWaveFileSink;
     run.queue.hook = [&run](uint32_t message, uintptr_t frame) {
         if (message == WM_PLAYER_POSITION && frame == 32) run.control.stopAsked = true;
     };
@@ -343,22 +356,6 @@ TEST(DecodeThread, RandomBytesDecodeOrEndCleanly) {
     platform::setMessageBoxHandler(nullptr);
 }
 
-TEST(DecodeThread, MessagesNameTheirRunAndAnEarlierRunIsStale) {
-    ThreadRun run(framesOf(kLayer2Stereo, 20));
-    run.go();
-    const uint32_t first = run.control.runId;
-    EXPECT_TRUE(run.control.isCurrentRun(intptr_t(first)));
-    // The shell opens the next file: the messages of the first play still queued are
-    // stale, and so is everything once no play runs.
-    run.control.beginRun();
-    EXPECT_NE(run.control.runId.load(), first);
-    EXPECT_FALSE(run.control.isCurrentRun(intptr_t(first)));
-    EXPECT_TRUE(run.control.isCurrentRun(intptr_t(run.control.runId.load())));
-    run.control.endRun();
-    EXPECT_FALSE(run.control.isCurrentRun(0));
-    EXPECT_FALSE(run.control.isCurrentRun(intptr_t(first)));
-}
-
 // ---- The end of the stream, through the wave sink and a fake device ----
 
 constexpr uint32_t kGenerousMs = 10000;
@@ -366,6 +363,7 @@ constexpr uint32_t kGenerousMs = 10000;
 // A device that fails is sought again once, on a clock whose waits pass at once.
 struct DeviceControl : DecoderControl {
     DeviceControl() {
+        waveOutSlot = &slot;  // as the worker has it: the sink's slot is the thread's
         timing.giveUpMs = 60000;
         timing.graceMs = 0;
         timing.clock = &clock;
@@ -402,14 +400,14 @@ protected:
         control.header = &opened.header;
         control.window = &queue;
         control.waveSinkFactory = makeFakeWaveSink;
-        control.beginRun();
+        control.runId = kRun;
         ASSERT_TRUE(thread.start(DecodeThreadProc, &control));
     }
     // Takes the messages up to the first of that kind; false if none comes.
     bool waitFor(uint32_t message, uintptr_t wParam) {
         PostedMessage taken{};
         while (queue.take(taken, kGenerousMs)) {
-            EXPECT_TRUE(control.isCurrentRun(taken.lParam));
+            EXPECT_EQ(uint32_t(taken.lParam), kRun);
             if (taken.message == message && taken.wParam == wParam) return true;
         }
         return false;
@@ -418,12 +416,16 @@ protected:
         PostedMessage taken{};
         return !queue.take(taken, 0);
     }
-    // What the window does: takes the mutex (bounded) and changes the fields.
+    // The device keeps its blocks, but says it has played what it holds: the frame heard
+    // is the one decoded, up to the last.
+    void holdBlocksSayingAllPlayed() {
+        control.device.holdsBlocks = true;
+        *control.device.position = 3 * kBufferBytes;
+    }
+    // What the window does: changes the fields, taking no lock.
     template <typename Change>
     void ask(Change change) {
-        ASSERT_TRUE(control.mutex.tryLockFor(kGenerousMs)) << "the thread keeps the lock";
         change();
-        control.mutex.unlock();
     }
 
     OpenedStream opened{framesOf(kLayer2Stereo, kFrames)};
@@ -433,7 +435,7 @@ protected:
 };
 
 TEST_F(DevicePlay, ThePlayOutHoldsNoLockAndEndsWhenTheDeviceHasPlayed) {
-    control.device.holdsBlocks = true;
+    holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     // The device holds all three buffers: the play-out is under way, the lock is free.
@@ -449,8 +451,31 @@ TEST_F(DevicePlay, ThePlayOutHoldsNoLockAndEndsWhenTheDeviceHasPlayed) {
     EXPECT_EQ(control.device.events.back(), "close");
 }
 
-TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
+// The positions are of what is heard: the device says it has played 16 frames and
+// holds the rest, so no report goes past them however far the decoding has come.
+TEST_F(DevicePlay, ThePositionsAreOfWhatTheDeviceHasPlayed) {
+    constexpr uint32_t kFrameBytes = kBufferBytes / 32;
     control.device.holdsBlocks = true;
+    *control.device.position = 16 * kFrameBytes;
+    start();
+    PostedMessage taken{};
+    uintptr_t last = 0;
+    do {
+        ASSERT_TRUE(queue.take(taken, kGenerousMs));
+        if (taken.message != WM_PLAYER_POSITION) continue;
+        EXPECT_GE(taken.wParam, last);
+        last = taken.wParam;
+    } while (last < 16);
+    EXPECT_EQ(last, 16u);
+    *control.device.position = 3 * kBufferBytes;  // now it has played all it holds
+    ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
+    control.slot.restart();
+    ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
+    ASSERT_TRUE(thread.waitFor(kGenerousMs));
+}
+
+TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
+    holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     ask([this] {
@@ -469,7 +494,7 @@ TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
 }
 
 TEST_F(DevicePlay, AStopDuringThePlayOutResetsTheDeviceAndPostsNothing) {
-    control.device.holdsBlocks = true;
+    holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
     ask([this] { control.stopAsked = true; });
@@ -512,7 +537,7 @@ TEST_F(DevicePlay, AFailingDeviceEndsThePlayAsADeviceFailure) {
         control.header = &opened.header;
         control.window = &queue;
         control.waveSinkFactory = makeFakeWaveSink;
-        control.beginRun();
+        control.runId = kRun;
         platform::Thread player;
         ASSERT_TRUE(player.start(DecodeThreadProc, &control));
         ASSERT_TRUE(player.waitFor(kGenerousMs));
@@ -667,8 +692,8 @@ TEST(DecodeThreadVectors, MakesNoHeapAllocationPerFrame) {
     std::string name = ::testing::TempDir() + "tarvoly_allocations.wav";
     auto allocationsOfRun = [&name](std::vector<uint8_t> file) {
         ThreadRun run(std::move(file));
-        run.control.outputKind = 2;
-        name.copy(run.control.outputFileName, name.size());
+        waveFileName() = name;
+        run.control.waveSinkFactory = makeWaveFileSink;
         run.control.window = nullptr;
         long before = allocationCount();
         run.go();
@@ -836,7 +861,7 @@ struct JoinRun {
         control.header = &playing.header;
         control.window = &queue;
         control.waveSinkFactory = makeRecordingSink;
-        control.beginRun();
+        control.runId = kRun;
         firstRun = control.runId;
         control.followStream = &following.stream;
         control.followHeader = &following.header;

@@ -90,9 +90,9 @@ TEST(DecodeWorker, AWorkerStuckInItsDeviceIsLetGoAndEndsAlone) {
     std::shared_ptr<Gate> held = currentGate;
     run.worker->open(fixturePath("tagged/lame-cbr.mp3"));
     ASSERT_EQ(run.next().wParam, 1u);
-    ASSERT_TRUE(run.worker->play());
+    run.worker->play();
     ASSERT_TRUE(held->entered.wait(kGenerousMs));
-    ASSERT_TRUE(run.worker->seek(50, 1));
+    run.worker->seek(50, 1);
     run.worker.reset();
     EXPECT_FALSE(held->destroyed);
     // The exit sees it still running (and ends the process without waiting on it).
@@ -118,7 +118,7 @@ TEST(DecodeWorker, HoldsTheFileOnlyWhileItPlays) {
     EXPECT_EQ(openHandlesOn(name), 0);
     EXPECT_FALSE(run.worker->properties(run.worker->length()).empty());
     EXPECT_EQ(openHandlesOn(name), 0);
-    ASSERT_TRUE(run.worker->play());
+    run.worker->play();
     ASSERT_TRUE(held->entered.wait(kGenerousMs));
     EXPECT_EQ(openHandlesOn(name), 1);
     held->release.release();
@@ -136,11 +136,11 @@ TEST(DecodeWorker, PausedItWaitsAndResumedItPlaysToTheEnd) {
     std::shared_ptr<Gate> held = currentGate;
     run.worker->open(fixturePath("tagged/lame-cbr.mp3"));
     ASSERT_EQ(run.next().wParam, 1u);
-    ASSERT_TRUE(run.worker->play());
+    run.worker->play();
     ASSERT_TRUE(held->entered.wait(kGenerousMs));
-    ASSERT_TRUE(run.worker->pause());
+    run.worker->pause();
     held->release.release();
-    ASSERT_TRUE(run.worker->resume());
+    run.worker->resume();
     PostedMessage message{};
     do message = run.next();
     while (message.message == WM_PLAYER_POSITION);

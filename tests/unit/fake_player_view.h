@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "player/message_queue.h"
 #include "player/playback_worker.h"
 #include "shell/player_view.h"
 #include "shell/recent_list.h"
@@ -43,16 +44,22 @@ public:
         playingName = name;
     }
     void showRecent(RecentList&) override {}
-    // A box is modal: onBox runs while it is up, as the message loop would.
-    void showBox(const std::string& text, const std::string& caption, BoxIcon) override {
+    // A box is modal: onBox runs while it is up, as the message loop would. A question
+    // is answered answerYes.
+    bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) override {
         boxes.push_back({text, caption});
         ++boxesUp;
         if (onBox) onBox(boxes.back());
         --boxesUp;
+        return icon != BoxIcon::kQuestion || answerYes;
     }
     void runLater(Later what, uint32_t delayMs) override { later.push_back({what, now + delayMs}); }
     void close() override { closed = true; }
-    void* ownerHandle() override { return nullptr; }
+    // Each list read is given the queue once.
+    std::shared_ptr<platform::MessageTarget> messageTarget() override {
+        ++readsStarted;
+        return messages;
+    }
 
     bool enabled(Command command) { return enabledCommands[command]; }
     const std::string& state() { return status[StatusPart::kState]; }
@@ -85,7 +92,10 @@ public:
     std::vector<Box> boxes;
     int boxesUp = 0;
     std::function<void(const Box&)> onBox;
+    bool answerYes = true;
     bool closed = false;
+    std::shared_ptr<MessageQueue> messages = std::make_shared<MessageQueue>();
+    size_t readsStarted = 0;
 
 private:
     struct Pending {
@@ -97,7 +107,7 @@ private:
 };
 
 // Workers that do only what the test makes them do: each call is logged, and a busy
-// worker refuses the transport commands.
+// worker refuses a follow.
 struct FakeWorkerLog {
     std::string name;
     uint32_t run = 0;
@@ -133,7 +143,8 @@ public:
         return log_->follows && name.find(".wav") == std::string::npos;
     }
     bool follow(const std::string& name, uint32_t run) override {
-        if (!command("follow " + name)) return false;
+        if (log_->busy) return false;
+        log_->calls.push_back("follow " + name);
         if (name.empty()) return true;
         log_->followRun = run;
         log_->followed[run] = name;
@@ -148,21 +159,15 @@ public:
         log_->playing = log_->followed[run];
         log_->run = run;
     }
-    bool play() override { return command("play"); }
-    bool pause() override { return command("pause"); }
-    bool resume() override { return command("resume"); }
-    bool seek(int32_t target, uint32_t number) override {
-        return command("seek " + std::to_string(target) + " #" + std::to_string(number));
+    void play() override { log_->calls.push_back("play"); }
+    void pause() override { log_->calls.push_back("pause"); }
+    void resume() override { log_->calls.push_back("resume"); }
+    void seek(int32_t target, uint32_t number) override {
+        log_->calls.push_back("seek " + std::to_string(target) + " #" + std::to_string(number));
     }
-    bool endsPlay(uintptr_t, intptr_t) override { return false; }
     Error error() const override { return log_->error; }
 
 private:
-    bool command(const std::string& call) {
-        if (log_->busy) return false;
-        log_->calls.push_back(call);
-        return true;
-    }
     std::shared_ptr<FakeWorkerLog> log_;
 };
 

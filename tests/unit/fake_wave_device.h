@@ -4,6 +4,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +30,12 @@ public:
         bool holdsBlocks = false;
         bool gone = false;
         int lateMs = 0;
+        // How far into what it holds the device says it has played, since it was opened
+        // or reset (a test may change it while the device plays); kOwnCount: the
+        // blocks it has played.
+        static constexpr int64_t kOwnCount = -1;
+        std::shared_ptr<std::atomic<int64_t>> position =
+            std::make_shared<std::atomic<int64_t>>(kOwnCount);
     };
 
     explicit FakeWaveDevice(Record& record) : record_(record) {}
@@ -38,6 +46,7 @@ public:
         holding_ = record_.holdsBlocks;
         lateMs_ = record_.lateMs;
         paused_ = false;
+        playedBytes_ = 0;
         return !record_.openFails && !record_.gone;
     }
     bool write(int block, uint8_t* data, uint32_t bytes) override {
@@ -89,6 +98,13 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         log("reset");
         playQueued(false);
+        playedBytes_ = 0;
+    }
+    bool playedBytes(uint32_t& bytes) const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int64_t position = *record_.position;
+        bytes = position == Record::kOwnCount ? playedBytes_ : uint32_t(position);
+        return true;
     }
     bool close() override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -119,6 +135,7 @@ private:
     void playFront(bool keepSound) const {
         Block& b = blocks_[queue_.front()];
         if (keepSound) record_.played.insert(record_.played.end(), b.data, b.data + b.bytes);
+        if (keepSound) playedBytes_ += b.bytes;
         b.done = true;
         progress_ = true;
         changed_.notify_all();
@@ -137,6 +154,7 @@ private:
     mutable bool progress_ = false;
     mutable Block blocks_[3];
     mutable std::deque<int> queue_;
+    mutable uint32_t playedBytes_ = 0;
     bool paused_ = false;
     bool holding_ = false;
     int lateMs_ = 0;

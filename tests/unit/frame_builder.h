@@ -47,7 +47,7 @@ inline void appendFrames(BitWriter& writer, const FrameShape& shape, int count) 
 // only where the next frame follows it. A header without a size gets zeros after it.
 inline std::vector<uint8_t> repeatedFrame(std::vector<uint8_t> frame, size_t total) {
     uint32_t word = uint32_t(frame[0]) << 24 | uint32_t(frame[1]) << 16 | uint32_t(frame[2]) << 8 | frame[3];
-    int size = FrameHeader::frameSizeOf(word);
+    int size = HeaderWord(word).frameSize();
     if (size <= 0) {
         frame.resize(std::max(total, frame.size()), 0);
         return frame;

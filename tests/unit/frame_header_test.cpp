@@ -20,7 +20,7 @@ void appendWord(std::vector<uint8_t>& bytes, uint32_t word) {
 std::vector<uint8_t> framesOf(const std::vector<FrameFields>& headers, std::vector<int>* sizes = nullptr) {
     std::vector<uint8_t> bytes;
     for (const auto& fields : headers) {
-        int size = FrameHeader::frameSizeOf(headerWord(fields));
+        int size = HeaderWord(headerWord(fields)).frameSize();
         EXPECT_GT(size, 0);
         appendWord(bytes, headerWord(fields));
         bytes.resize(bytes.size() + size_t(size) - 4, 0);

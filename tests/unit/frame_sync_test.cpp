@@ -16,7 +16,7 @@ MpegStream memoryStream(std::vector<uint8_t> bytes) {
 }
 
 uint32_t wordAt(const std::vector<uint8_t>& bytes, size_t offset) {
-    return FrameSync::wordOf(bytes.data() + offset);
+    return HeaderWord::of(bytes.data() + offset).word();
 }
 
 // The checksum covers what each layer protects: Layer I and II allocations (with the

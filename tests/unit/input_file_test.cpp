@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/input_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
 #include "platform/memory_file.h"
 #include "platform/reopening_file.h"
+#include "platform/streaming_file.h"
 #include "repeating_file.h"
 #include "test_support.h"
 
@@ -90,8 +92,7 @@ TEST(ReopeningFile, LetsGoOfItsHandleAndGoesOnWhereItWas) {
     std::vector<uint8_t> pattern = countingPattern();
     std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(pattern.data()),
                                                 std::streamsize(pattern.size()));
-    auto file = platform::ReopeningFile::open(name);
-    ASSERT_TRUE(file);
+    auto file = std::make_unique<platform::ReopeningFile>(name, platform::openInputFile(name.c_str()));
     expectPatternAt(*file, 10, 20);
     file->letGo();
     EXPECT_FALSE(file->holdsHandle());
@@ -110,8 +111,46 @@ TEST(ReopeningFile, LetsGoOfItsHandleAndGoesOnWhereItWas) {
     ASSERT_EQ(std::rename(name.c_str(), moved.c_str()), 0);
     EXPECT_EQ(file->read(&next, 1), -1);
     EXPECT_FALSE(file->seekTo(0));
-    EXPECT_FALSE(platform::ReopeningFile::open(name));
     std::remove(moved.c_str());
 }
 
 }  // namespace
+
+// A pipe: bytes of the counting pattern in reads of at most 1000 bytes, no seeking.
+class PipeSource : public platform::InputFile {
+public:
+    explicit PipeSource(uint64_t size) : size_(size) {}
+    long read(void* buffer, uint32_t count) override {
+        auto* out = static_cast<uint8_t*>(buffer);
+        uint32_t n = uint32_t(std::min<uint64_t>({count, 1000, size_ - position_}));
+        for (uint32_t i = 0; i < n; ++i) out[i] = uint8_t((position_ + i) % 251);
+        position_ += n;
+        return long(n);
+    }
+    bool seekTo(uint64_t) override { return false; }
+    uint64_t position() const override { return position_; }
+    uint64_t size() const override { return 0; }
+
+private:
+    uint64_t size_;
+    uint64_t position_ = 0;
+};
+
+TEST(StreamingFile, StepsBackOverWhatItKeepsAndSkipsAheadByReading) {
+    const uint64_t size = 3 * 1024 * 1024 + 17;
+    platform::StreamingFile file(std::make_unique<PipeSource>(size));
+    EXPECT_FALSE(file.seekable());
+    expectPatternAt(file, 0, 5000);
+    EXPECT_EQ(file.size(), 5000 + platform::StreamingFile::kUnknownRest);  // what has come, and more
+    expectPatternAt(file, 10, 100);  // back, within what is kept
+    expectPatternAt(file, 2 * 1024 * 1024, 3000);  // far ahead: read through
+    const uint64_t kept = 2 * 1024 * 1024 + 3000 - platform::StreamingFile::kKeptBehind;
+    expectPatternAt(file, kept, 10);
+    EXPECT_FALSE(file.seekTo(10));  // long gone
+    // The end: the size is known, and a read there gives what is left, then nothing.
+    ASSERT_TRUE(file.seekTo(size - 3));
+    uint8_t tail[8];
+    EXPECT_EQ(file.read(tail, 8), 3);
+    EXPECT_EQ(file.read(tail, 8), 0);
+    EXPECT_EQ(file.size(), size);
+}

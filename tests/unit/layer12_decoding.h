@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "decoder/band_decoder_set.h"
 #include "decoder/frame_header.h"
 #include "decoder/mpeg_stream.h"
-#include "decoder/polyphase_filter.h"
 #include "decoder/sample_sink.h"
 #include "platform/memory_file.h"
+#include "support/band_decoder_set.h"
+#include "support/subband_input_filter.h"
 
 // Collects what the filters produce, channel by channel, and interleaves a frame's
 // samples when it is flushed.
@@ -42,11 +42,11 @@ private:
     std::vector<std::vector<int16_t>> pending_;
 };
 
-// Decodes the Layer I/II frame in the stream's buffer the way the decode thread does;
-// false when its checksum fails and it is dropped.
+// Decodes the Layer I/II frame in the stream's buffer sample by sample, the reference
+// for the decoder's own; false when its checksum fails and it is dropped.
 inline bool decodeLayer12Frame(MpegStream& stream, FrameHeader& header, FrameChecksum* checksum,
-                               BandDecoderSet& bands, int channelSelect, PolyphaseFilter* filter0,
-                               PolyphaseFilter* filter1, SampleSink& sink) {
+                               BandDecoderSet& bands, int channelSelect, SubbandInputFilter* filter0,
+                               SubbandInputFilter* filter1, SampleSink& sink) {
     bands.build(header);
     for (int sb = 0; sb < bands.count(); ++sb) bands[sb].readBitAllocation(stream, header, checksum);
     if (header.layer() == 2)
@@ -81,7 +81,7 @@ inline Layer12Decoding decodeLayer12Stream(MpegStream& stream, int channelSelect
     if (!header.readHeader(stream, checksum)) return result;
     if (header.mode() == FrameHeader::kSingleChannel) channelSelect = 1;
     bool both = channelSelect == 0;
-    PolyphaseFilter filter0(0, 32768.0f), filter1(1, 32768.0f);
+    SubbandInputFilter filter0(0, 32768.0f), filter1(1, 32768.0f);
     MemorySink sink(both ? 2 : 1);
     BandDecoderSet bands;
     do {

@@ -10,6 +10,7 @@
 
 #include "decoder/layer3_decoder.h"
 #include "platform/memory_file.h"
+#include "platform/processor_features.h"
 #include "test_support.h"
 
 // Reaches the decoder's stages and state for the unit tests.
@@ -126,8 +127,8 @@ struct Layer3Rig {
     MpegStream stream;
     FrameHeader header;
     bool headerRead = false;
-    PolyphaseFilter filter0{0, 32768.0f};
-    PolyphaseFilter filter1{1, 32768.0f};
+    PolyphaseFilter filter0{32768.0f, platform::avxUsable()};
+    PolyphaseFilter filter1{32768.0f, platform::avxUsable()};
     RecordingSink sink;
     std::unique_ptr<Layer3Decoder> decoder;
 };

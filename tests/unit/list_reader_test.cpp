@@ -22,7 +22,7 @@ Lines linesOf(const std::string& bytes, bool utf8Only = false, int failingRead =
     return lines;
 }
 
-// The UTF-16 form of ASCII text, with a byte-order mark.
+// The UTF-16 form of Latin-1 text, with a byte-order mark.
 std::string utf16(const std::string& text, bool bigEndian) {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : text) bytes += bigEndian ? "\0"s + c : c + "\0"s;
@@ -30,7 +30,7 @@ std::string utf16(const std::string& text, bool bigEndian) {
 }
 
 TEST(ListReader, SplitsLinesAtLfOrCrLf) {
-    std::string x254(254, 'x'), x255(255, 'x');
+    std::string x254(ListReader::kMaxLine - 1, 'x'), x255(ListReader::kMaxLine, 'x');
     const std::pair<std::string, Lines> cases[] = {
         {"", {}},
         {"a\r\nb\nc", {"a", "b", "c"}},
@@ -51,16 +51,16 @@ TEST(ListReader, SplitsLinesAtLfOrCrLf) {
 
 // Longer lines are one line, reported too long: their tail is no line of its own.
 TEST(ListReader, ALineLongerThanTheLimitIsOneLineTooLong) {
-    std::string y300(300, 'y');
-    Lines lines = linesOf(y300 + "\r\nnext\n" + std::string(5000, 'z') + "\nlast");
+    std::string y300(ListReader::kMaxLine + 45, 'y');
+    Lines lines = linesOf(y300 + "\r\nnext\n" + std::string(5 * ListReader::kMaxLine, 'z') + "\nlast");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "!" + y300);
     EXPECT_EQ(lines[1], "next");
     EXPECT_EQ(lines[2][0], '!');
     EXPECT_EQ(lines[3], "last");
-    // The limit counts UTF-16 units: 255 two-byte letters fit, 256 do not.
+    // The limit counts UTF-16 units: as many two-byte letters fit, one more does not.
     std::string ae255;
-    for (int i = 0; i < 255; ++i) ae255 += "\xC3\xA4";
+    for (size_t i = 0; i < ListReader::kMaxLine; ++i) ae255 += "\xC3\xA4";
     EXPECT_EQ(linesOf(ae255 + "\n" + ae255 + "\xC3\xA4"), (Lines{ae255, "!" + ae255 + "\xC3\xA4"}));
 }
 
@@ -80,6 +80,10 @@ TEST(ListReader, ByteOrderMarksAndLegacyCodePage) {
         {"caf\xE9.mp3\n" + cafe + "\n\x80\x9F\n", false, {cafe, cafe, "\xE2\x82\xAC\xC5\xB8"}},
         {"caf\xE9.mp3\n", true, {"caf\xEF\xBF\xBD.mp3"}},
         {"\xFF\xFE" "a\x00\n\x00" "b"s, false, {"a"}},  // the odd byte at the end is dropped
+        // Without a mark, UTF-16 that shows itself plainly; a stray NUL is no sign.
+        {utf16("a.mp3\r\n\xE4.mp3\n", false).substr(2), false, {"a.mp3", "\xC3\xA4.mp3"}},
+        {utf16("a.mp3\r\n\xE4.mp3\n", true).substr(2), false, {"a.mp3", "\xC3\xA4.mp3"}},
+        {"a.mp3\n\x00x\nb.mp3\n"s, false, {"a.mp3", "", "b.mp3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 12));
@@ -89,7 +93,7 @@ TEST(ListReader, ByteOrderMarksAndLegacyCodePage) {
 
 TEST(ListReader, AFailingReadOrASpentBudgetEndsTheFile) {
     std::string text = std::string(5000, 'x') + "\nlast";
-    EXPECT_EQ(linesOf(text, false, 2), Lines{"!" + std::string(4096, 'x').substr(0, 1024)});
+    EXPECT_EQ(linesOf(text, false, 2), Lines{std::string(4096, 'x')});
     uint64_t budget = 6;
     std::string bytes = "a.mp3\nb.mp3\n";
     platform::MemoryFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()));

@@ -606,11 +606,11 @@ TEST_F(MediaControlTest, OnlyTheEndOfThePlayUnderWayCounts) {
     auto player = openPlayer("a.wav");
     expectOpened(true);
     player->play();
-    EXPECT_FALSE(player->endsPlay(2, 2)) << "superseded";
-    EXPECT_FALSE(player->endsPlay(kMciNotifySuccessful, 5)) << "another device";
-    EXPECT_FALSE(player->endsPlay(kMciNotifySuccessful, 2)) << "the device says: playing";
+    player->mediaNotified(2, 2);  // superseded
+    player->mediaNotified(kMciNotifySuccessful, 5);  // another device
+    player->mediaNotified(kMciNotifySuccessful, 2);  // the device says: playing
     waitForSent("status sounder mode wait");
-    EXPECT_FALSE(player->endsPlay(kMciNotifySuccessful, 2)) << "asked on the worker";
+    player->mediaNotified(kMciNotifySuccessful, 2);  // asked on the worker
     expectFinished(kFinishedAtEnd);
     Commands sent = script.commands();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "status sounder mode wait"), 2);

@@ -9,7 +9,6 @@ namespace {
 PlayerState playingFile() {
     PlayerState state;
     state.opened(800);
-    state.isMpeg = true;
     state.enterReady();
     state.disableStop();
     state.enterPlaying();

@@ -28,8 +28,22 @@ public:
 struct PlayerHarness {
     PlayerHarness() { player.showNoFile(); }
 
+    // Runs the message loop until nothing more is due, the reports of the list reads
+    // started meanwhile included (unless they are held back).
     void loop() {
-        view.runLoop([this](PlayerView::Later what) { player.runLater(what); });
+        for (;;) {
+            view.runLoop([this](PlayerView::Later what) { player.runLater(what); });
+            if (holdReads || readsTaken == view.readsStarted) return;
+            takeRead();
+        }
+    }
+    // The next list read's report, as the window gets it.
+    void takeRead() {
+        PostedMessage message{};
+        ++readsTaken;
+        ASSERT_TRUE(view.messages->take(message, kReadWaitMs));
+        ASSERT_EQ(message.message, WM_LIST_READ);
+        player.listRead(message.lParam);
     }
     // A name asked for, its worker made and asked to open it.
     FakeWorkerLog& openName(const std::string& name) {
@@ -56,11 +70,16 @@ struct PlayerHarness {
         return index < recent.count() ? recent.entry(index) : "";
     }
 
+    // A read's thread ends within this on any machine.
+    static constexpr uint32_t kReadWaitMs = 60000;
+
     FakePlayerView view;
     FakeWorkerFactory workers;
     Settings settings;
     EmptyRecentStore filesStore, listsStore;
     Player player{view, workers, settings, filesStore, listsStore};
+    bool holdReads = false;
+    size_t readsTaken = 0;
 };
 
 TEST(Player, AnOpenShowsItselfThenPlaysAndTheNameBecomesRecent) {
@@ -124,9 +143,9 @@ TEST(Player, CommandsStayLiveWhileAFileOpens) {
 }
 
 // The box of a failed open is shown from the loop once the failure is handled; a name
-// handed over meanwhile plays, stays the first recent file, and nothing undoes it after
-// the box.
-TEST(Player, AHandOverDuringAFailureBoxPlaysAndStaysRecent) {
+// handed over meanwhile opens once the box is closed, plays, and stays the first
+// recent file.
+TEST(Player, AHandOverDuringAFailureBoxPlaysAfterItAndStaysRecent) {
     PlayerHarness h;
     h.play("gone.mp3");
     FakeWorkerLog& failing = h.openName("gone.mp3");
@@ -137,15 +156,19 @@ TEST(Player, AHandOverDuringAFailureBoxPlaysAndStaysRecent) {
         handedOver = true;
         EXPECT_EQ(h.view.state(), "No file");  // the failure has been handled already
         EXPECT_FALSE(h.view.enabled(Command::kStop));
-        FakeWorkerLog& next = h.openName("new.mp3");
-        h.answerOpen(next, true);
-        EXPECT_EQ(h.view.state(), "Playing...");
+        size_t made = h.workers.made.size();
+        h.player.openAndPlay("new.mp3");
+        h.loop();
+        EXPECT_EQ(h.workers.made.size(), made) << "nothing opens under the box";
     };
     h.player.opened(0, intptr_t(failing.run));
     EXPECT_TRUE(h.view.boxes.empty());
     h.loop();
     ASSERT_EQ(h.view.boxes.size(), 1u);
     EXPECT_EQ(h.view.boxes[0].caption, "Could not open file");
+    FakeWorkerLog& next = h.workers.last();
+    ASSERT_EQ(next.name, "new.mp3");
+    h.answerOpen(next, true);
     EXPECT_EQ(h.view.state(), "Playing...");
     EXPECT_EQ(h.view.title, "new.mp3");
     EXPECT_EQ(h.recentFile(0), "new.mp3");
@@ -204,49 +227,6 @@ TEST(Player, AWaveDeviceThatDoesNotOpenKeepsTheWindowOnTheFile) {
         h.finish(again, kFinishedAtEnd);
         EXPECT_FALSE(h.view.closed);
     }
-}
-
-// A worker busy with another command does not make a command wait or go: it is given
-// again once the clock has moved on, and a stop drops it with the worker.
-TEST(Player, CommandsABusyWorkerRefusesAreGivenAgainLater) {
-    PlayerHarness h;
-    FakeWorkerLog& worker = h.play("a.mp3");
-    worker.busy = true;
-    h.player.pauseCommand();
-    h.view.bar = 500;
-    h.player.stepBack();
-    h.loop();
-    EXPECT_EQ(h.view.state(), "Paused");
-    EXPECT_TRUE(h.view.enabled(Command::kPlay));
-    EXPECT_EQ(h.view.bar, 375);
-    EXPECT_EQ(worker.calls.back(), "play");
-
-    h.view.advance(Player::kRetryMs);
-    h.loop();
-    EXPECT_EQ(worker.calls.back(), "play");  // still busy
-    worker.busy = false;
-    h.view.advance(Player::kRetryMs);
-    h.loop();
-    EXPECT_EQ(worker.calls, (std::vector<std::string>{"open a.mp3", "play", "seek 375 #1", "pause"}));
-
-    // Paused and resumed before the worker could take either: nothing is lost or doubled.
-    worker.busy = true;
-    h.player.playCommand();
-    h.player.pauseCommand();
-    h.player.playCommand();
-    worker.busy = false;
-    h.view.advance(Player::kRetryMs);
-    h.loop();
-    EXPECT_EQ(worker.calls.back(), "resume");
-    EXPECT_EQ(h.view.state(), "Playing...");
-
-    worker.busy = true;
-    h.player.stepForward();
-    h.player.stopCommand();
-    EXPECT_TRUE(worker.destroyed);
-    h.view.advance(Player::kRetryMs);
-    h.loop();
-    EXPECT_EQ(h.workers.last().calls, std::vector<std::string>{"open a.mp3"});
 }
 
 // Only the latest seek's done lets reports move the bar again.
@@ -394,29 +374,111 @@ TEST_F(PlayerLists, TheEndOfTheLastEntryWaitsOnTheFirst) {
     EXPECT_TRUE(h.view.enabled(Command::kPlay));
 }
 
-// A list reader's box keeps the message loop running: what the user does meanwhile
-// waits for the read (a hand-over then plays) or ends it (Exit opens nothing more).
-TEST_F(PlayerLists, WhatComesDuringAReadersBoxWaitsForTheRead) {
-    for (bool exits : {false, true}) {
-        SCOPED_TRACE(exits ? "Exit" : "hand-over");
-        platform::setMessageBoxHandler([this, exits](const platform::MessageBoxRequest&) {
-            if (exits) {
-                h.player.exitProgram();
-            } else {
-                h.player.openAndPlay("c.mp3");
-            }
+// Whatever the window brings while a box is up waits for the last box to close:
+// nothing opens or is read under a box, each list shows its boxes once per read, and
+// then what came is carried out in order (Exit at once).
+TEST_F(PlayerLists, WhatComesDuringABoxWaitsForIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Player&)> arrive;
+        const char* plays;
+        size_t boxes;
+    } const cases[] = {
+        {"a hand-over", [](Player& p) { p.openAndPlay("c.mp3"); }, "c.mp3", 2},
+        {"the same list handed over again", [](Player& p) { p.openAndPlay("x.m3u"); }, "", 4},
+        {"several names", [](Player& p) { p.openAndPlay(std::vector<std::string>{"b.mp3", "c.mp3"}); }, "b.mp3", 2},
+        {"a recent list", [](Player& p) { p.openRecent(true, 0); }, "", 4},
+        {"Play", [](Player& p) { p.playCommand(); }, "", 2},
+        {"Stop", [](Player& p) { p.stopCommand(); }, "", 2},
+        {"the Play/Pause key", [](Player& p) { p.playPauseCommand(); }, "", 2},
+        {"the Previous key", [](Player& p) { p.previousTrackCommand(); }, "", 2},
+        {"Next in list", [](Player& p) { p.nextInList(); }, "", 2},
+        {"a step", [](Player& p) { p.stepForward(); }, "", 2},
+        {"the bar", [](Player& p) { p.positionBarRequest(Player::BarRequest::kLineOrPage); }, "", 2},
+        {"Repeat", [](Player& p) { p.toggleRepeat(); }, "", 2},
+        {"Properties", [](Player& p) { p.showProperties(); }, "", 2},
+        {"Exit", [](Player& p) { p.exitProgram(); }, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.view.boxes.clear();
+        h.view.closed = false;
+        h.view.onBox = [this, &c](const FakePlayerView::Box&) {
+            if (h.view.boxes.size() != 1) return;
+            size_t made = h.workers.made.size(), reads = h.view.readsStarted;
+            c.arrive(h.player);
             h.loop();
-            return int(platform::kAnswerOk);
-        });
-        size_t made = h.workers.made.size();
-        openList("a.mp3\nmissing.m3u\nb.mp3\n");
-        if (exits) {
             EXPECT_EQ(h.workers.made.size(), made);
-            EXPECT_TRUE(h.view.closed);
-        } else {
-            EXPECT_EQ(playing(), "c.mp3");
-            EXPECT_EQ(h.view.state(), "Playing...");
-        }
+            EXPECT_EQ(h.view.readsStarted, reads);
+        };
+        openList("x.m3u\nx.m3u\n");  // names itself twice
+        EXPECT_EQ(h.view.boxes.size(), c.boxes);
+        EXPECT_EQ(h.view.boxes[0].caption, "List recursion error");
+        EXPECT_EQ(playing(), c.plays);
+        h.view.onBox = nullptr;
+        h.player.stopCommand();
+        h.loop();
+    }
+}
+
+// The boxes of each kind of list, once per read: a question for each missing entry
+// until the user says No (for the rest of the session), the recursion box and "Error
+// opening playlist" once each.
+TEST_F(PlayerLists, EachListShowsItsBoxesOncePerRead) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool answerYes;
+        std::vector<std::string> captions;
+    } const cases[] = {
+        {"itself twice", "x.m3u\nx.m3u\n", true, {"List recursion error", "Error opening playlist"}},
+        {"an entry, itself, an entry", "a.mp3\nx.m3u\nb.mp3\n", true, {"List recursion error"}},
+        {"missing entries, Yes", "gone.mp3\nlost.mp3\n", true,
+         {"Warning", "Warning", "Error opening playlist"}},
+        {"missing entries, No", "gone.mp3\nlost.mp3\n", false, {"Warning", "Error opening playlist"}},
+        {"after a No", "gone.mp3\nlost.mp3\n", true, {"Error opening playlist"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.view.boxes.clear();
+        h.view.answerYes = c.answerYes;
+        openList(c.text);
+        std::vector<std::string> captions;
+        for (const FakePlayerView::Box& box : h.view.boxes) captions.push_back(box.caption);
+        EXPECT_EQ(captions, c.captions);
+        h.player.stopCommand();
+        h.loop();
+    }
+}
+
+// Stop, Exit or a new name during a read act at once; the read's report is stale
+// then, and its boxes are never shown.
+TEST_F(PlayerLists, AReadNoLongerWantedIsDropped) {
+    const std::pair<const char*, std::function<void(Player&)>> cases[] = {
+        {"Stop", [](Player& p) { p.stopCommand(); }},
+        {"a new name", [](Player& p) { p.openAndPlay("c.mp3"); }},
+        {"Exit", [](Player& p) { p.exitProgram(); }},
+    };
+    for (const auto& [what, act] : cases) {
+        SCOPED_TRACE(what);
+        h.view.boxes.clear();
+        write("x.m3u", "x.m3u\nx.m3u\n");
+        write("c.mp3", "x");
+        h.holdReads = true;
+        h.player.openAndPlay("x.m3u");
+        h.loop();
+        EXPECT_EQ(h.view.state(), "Opening...");
+        EXPECT_TRUE(h.view.enabled(Command::kStop));
+        size_t made = h.workers.made.size();
+        act(h.player);
+        h.loop();
+        h.holdReads = false;
+        h.loop();
+        EXPECT_TRUE(h.view.boxes.empty());
+        std::string opened = h.workers.made.size() > made ? h.workers.last().name : "";
+        EXPECT_EQ(opened, what == std::string("a new name") ? "c.mp3" : "");
+        h.player.stopCommand();
+        h.loop();
     }
 }
 
@@ -436,6 +498,10 @@ TEST_F(PlayerLists, SeveralNamesPlayInOrderAsAListWithoutAFile) {
     EXPECT_EQ(playing(), "c.mp3");  // b failed, with its box
     EXPECT_EQ(h.view.title, "3. c.mp3");
     EXPECT_EQ(h.view.boxes.size(), 1u);
+    // Each name that plays is a recent file, as a single name is.
+    EXPECT_EQ(h.recentFile(0), "c.mp3");
+    EXPECT_EQ(h.recentFile(1), "C:\\x\\a.mp3");
+    EXPECT_EQ(h.recentFile(2), "");
     h.player.previousInList();
     settle();
     EXPECT_EQ(playing(), "C:\\x\\a.mp3");
@@ -570,6 +636,42 @@ protected:
         return given;
     }
 };
+
+// A worker still opening the follow before refuses the next: it is given again once
+// the clock has moved on, the commands meanwhile go at once, and a stop drops it.
+TEST_F(PlayerFollows, AFollowTheWorkerRefusesIsGivenAgainLater) {
+    openList("a.mp3\nb.mp3\n");
+    FakeWorkerLog& playing = worker();
+    followOpens(true);
+    followJoins();
+    const std::vector<std::string> nothingAfterB{"b.mp3", ""};
+    EXPECT_EQ(follows(), nothingAfterB);
+    playing.busy = true;
+    h.player.toggleRepeat();  // a follows b now
+    h.player.pauseCommand();
+    h.player.playCommand();
+    h.loop();
+    EXPECT_EQ(follows(), nothingAfterB);
+    h.view.advance(FollowPlan::kRetryMs);
+    h.loop();
+    EXPECT_EQ(follows(), nothingAfterB);  // still busy
+    playing.busy = false;
+    h.view.advance(FollowPlan::kRetryMs);
+    h.loop();
+    EXPECT_EQ(follows(), (std::vector<std::string>{"b.mp3", "", "a.mp3"}));
+    std::vector<std::string> transport(playing.calls.end() - 3, playing.calls.end() - 1);
+    EXPECT_EQ(transport, (std::vector<std::string>{"pause", "resume"}));
+
+    playing.busy = true;
+    h.player.toggleRepeat();
+    h.player.toggleRepeat();  // a again, refused
+    h.player.stopCommand();
+    EXPECT_TRUE(playing.destroyed);
+    playing.busy = false;
+    h.view.advance(FollowPlan::kRetryMs);
+    h.loop();
+    EXPECT_EQ(h.workers.last().calls, std::vector<std::string>{"open a.mp3"});
+}
 
 TEST_F(PlayerFollows, EachEntryFollowsOnTheSameWorkerAndShowsOnceHeard) {
     (*h.workers.tags)["b.mp3"] = {"Bee", "Band", "", "", ""};

@@ -7,6 +7,7 @@
 #include "playlist/play_queue.h"
 #include "playlist/list_file_name.h"
 #include "playlist/list_paths.h"
+#include "playlist/list_reader.h"
 #include "playlist/list_writer.h"
 
 namespace {
@@ -74,7 +75,13 @@ TEST_F(Playlists, DirectivesAttachToTheLastEntry) {
         {"C:\\a.mp3\n#f 3\n#f 1e60\n#f nan\n", "", 0.0f},
         {"C:\\a.mp3\n#f 3\n#f 1e60\n", "", 3.0f},
         {"#a Early\n#f 2\nC:\\a.mp3\n", "", 1.0f},
-        {"#EXTM3U\n#EXTINF:123,Some Title\nC:\\a.mp3\n#EXTINF:1,x\n# comment\n#\n", "", 1.0f},
+        // An #EXTINF label names the entry after it; #a after the entry wins.
+        {"#EXTM3U\n#EXTINF:123,Some Title\nC:\\a.mp3\n#EXTINF:1,x\n# comment\n#\n",
+         "Some Title", 1.0f},
+        {"#extinf:8, First, Label\nC:\\a.mp3\n", "First, Label", 1.0f},
+        {"#EXTINF:8,First\nC:\\a.mp3\n#a Second\n", "Second", 1.0f},
+        {"#EXTINF:8\nC:\\a.mp3\n", "", 1.0f},
+        {"#EXTINF:8,Gone\n# comment\n#EXTINF:9,\nC:\\a.mp3\n", "", 1.0f},
         {"C:\\a.mp3\r\n#a First\r\n", "First", 1.0f},
     };
     for (const DirectiveCase& c : cases) {
@@ -116,7 +123,8 @@ TEST_F(Playlists, EntryLinesKeepBlanksAndExpandTheBaseFolder) {
     EXPECT_EQ(list.entryAt(2).pathI, "i.txt");
 
     // An empty value clears; one too long once expanded changes nothing.
-    loadText(list, "a.mp3\n#l l.txt\n#i i.txt\n#l\n#i %BASE_DIR%" + std::string(240, 'i') + "\n",
+    loadText(list, "a.mp3\n#l l.txt\n#i i.txt\n#l\n#i %BASE_DIR%" +
+                       std::string(list_paths::kMaxPath - 15, 'i') + "\n",
              (std::string(20, 'd') + "\\x.m3u").c_str());
     EXPECT_EQ(list.entryAt(0).pathL, "");
     EXPECT_EQ(list.entryAt(0).pathI, "i.txt");
@@ -126,13 +134,15 @@ TEST_F(Playlists, EntryLinesKeepBlanksAndExpandTheBaseFolder) {
 // warning; nothing of it becomes an entry.
 TEST_F(Playlists, LongLinesAndLongExpansionsAreRefusedWhole) {
     std::string folder = std::string(20, 'd');
-    std::string a300 = std::string(290, 'a') + "\\x.mp3", b240(240, 'b');
+    std::string tooLong = std::string(list_paths::kMaxPath + 35, 'a') + "\\x.mp3";
+    std::string expandsTooLong(list_paths::kMaxPath - 15, 'b');
     Playlist list;
-    loadText(list, a300 + "\n%BASE_DIR%" + b240 + "\nok.mp3\n", (folder + "\\x.m3u").c_str());
+    loadText(list, tooLong + "\n%BASE_DIR%" + expandsTooLong + "\nok.mp3\n",
+             (folder + "\\x.m3u").c_str());
     EXPECT_EQ(pathsOf(list), std::vector<std::string>{folder + "\\ok.mp3"});
     ASSERT_EQ(captions(), (std::vector<std::string>{"Warning", "Warning"}));
-    EXPECT_NE(boxes[0].text.find(a300), std::string::npos);
-    EXPECT_NE(boxes[1].text.find(folder + b240), std::string::npos);
+    EXPECT_NE(boxes[0].text.find(tooLong), std::string::npos);
+    EXPECT_NE(boxes[1].text.find(folder + expandsTooLong), std::string::npos);
 }
 
 TEST_F(Playlists, AListOf100000EntriesKeepsThemAll) {
@@ -462,13 +472,15 @@ TEST_F(Playlists, SaveWritesTheFormatThatReadsBack) {
 // old file as it was.
 TEST_F(Playlists, SaveWritesOnlyLinesThatReadBackWhole) {
     const std::string folder = "C:\\lists";
-    const std::string x255 = folder + "\\" + std::string(242, 'x') + ".mp3";
-    const std::string l252 = folder + "\\" + std::string(239, 'l') + ".lrc";
-    ASSERT_EQ(x255.size(), 255u);
-    ASSERT_EQ(l252.size(), 252u);
+    constexpr size_t kMax = ListReader::kMaxLine;
+    static_assert(kMax == list_paths::kMaxPath);
+    const std::string x255 = folder + "\\" + std::string(kMax - 13, 'x') + ".mp3";
+    const std::string l252 = folder + "\\" + std::string(kMax - 16, 'l') + ".lrc";
+    ASSERT_EQ(x255.size(), kMax);
+    ASSERT_EQ(l252.size(), kMax - 3);
     Playlist list;
     list.appendFile(x255);
-    list.entryAt(0).setDisplayName(std::string(253, 'a'));  // "#a" without its blank
+    list.entryAt(0).setDisplayName(std::string(kMax - 2, 'a'));  // "#a" without its blank
     list.entryAt(0).setPathL(l252);
     list.appendFile(folder + "\\short.mp3");
     const std::string name = folder + "\\a.m3u";
@@ -491,8 +503,8 @@ TEST_F(Playlists, SaveWritesOnlyLinesThatReadBackWhole) {
         std::string displayName;
     };
     const Unwritable cases[] = {
-        {"path of 256", x255 + "3", ""},
-        {"title of 254", "D:\\t.mp3", std::string(254, 'a')},
+        {"path one unit too long", x255 + "3", ""},
+        {"title one unit too long", "D:\\t.mp3", std::string(kMax - 1, 'a')},
         {"title with a line end", "D:\\t.mp3", "two\nlines"},
         {"title with leading blanks", "D:\\t.mp3", "  lead"},
         {"path read as a comment", "#x.mp3", ""},

@@ -8,6 +8,8 @@
 #include "decoder/sample_conversion.h"
 #include "decoder/synthesis_window.h"
 #include "layer12_decoding.h"
+#include "platform/processor_features.h"
+#include "support/subband_input_filter.h"
 #include "test_support.h"
 
 namespace {
@@ -65,7 +67,7 @@ TEST(SampleConversion, RoundsHalvesAwayFromZeroAndClips) {
 
 TEST(PolyphaseFilter, MatchesTheDirectMatrixingAndWindowing) {
     const float scale = 32768.0f;
-    PolyphaseFilter filter(1, scale);
+    SubbandInputFilter filter(1, scale);
     DirectSynthesis direct(scale);
     MemorySink sink(2);
     std::mt19937 random(7);
@@ -93,12 +95,10 @@ TEST(PolyphaseFilter, MatchesTheDirectMatrixingAndWindowing) {
 // The AVX windowing sums the same products in the same order as the SSE2 one, so the
 // two give the same samples, clipped ones included.
 TEST(PolyphaseFilter, AvxWindowingGivesTheSamplesOfTheSse2One) {
-    const bool hasAvx = PolyphaseFilter::useAvx;
-    if (!hasAvx) GTEST_SKIP() << "the processor has no AVX";
+    if (!platform::avxUsable()) GTEST_SKIP() << "the processor has no AVX";
     std::vector<int16_t> samples[2];
     for (bool avx : {false, true}) {
-        PolyphaseFilter::useAvx = avx;
-        PolyphaseFilter filter(0, 32768.0f);
+        PolyphaseFilter filter(32768.0f, avx);
         std::mt19937 random(5);
         std::uniform_real_distribution<float> value(-1.5f, 1.5f);
         for (int slot = 0; slot < 100; ++slot) {
@@ -109,13 +109,12 @@ TEST(PolyphaseFilter, AvxWindowingGivesTheSamplesOfTheSse2One) {
             samples[avx].insert(samples[avx].end(), out, out + 32);
         }
     }
-    PolyphaseFilter::useAvx = hasAvx;
     EXPECT_EQ(samples[0], samples[1]);
 }
 
 TEST(PolyphaseFilter, ResetGivesSilenceAndAFreshStart) {
     MemorySink first(1), second(1);
-    PolyphaseFilter used(0, 32768.0f), fresh(0, 32768.0f);
+    SubbandInputFilter used(0, 32768.0f), fresh(0, 32768.0f);
     for (int slot = 0; slot < 20; ++slot) {
         used.inputSample(0.9f, slot % 32);
         used.computeSamples(first);
@@ -124,7 +123,7 @@ TEST(PolyphaseFilter, ResetGivesSilenceAndAFreshStart) {
     used.computeSamples(first);
     for (int j = 0; j < 32; ++j) EXPECT_EQ(first.pending(0)[20 * 32 + j], 0) << j;
     for (int slot = 0; slot < 18; ++slot) {
-        for (PolyphaseFilter* filter : {&used, &fresh}) filter->inputSample(0.3f - 0.01f * slot, slot);
+        for (SubbandInputFilter* filter : {&used, &fresh}) filter->inputSample(0.3f - 0.01f * slot, slot);
         used.computeSamples(first);
         fresh.computeSamples(second);
     }

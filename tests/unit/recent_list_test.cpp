@@ -93,7 +93,7 @@ TEST(RecentList, LoadingStopsAtTheFirstEmptyOrUnusableValue) {
         {"a gap", {{0, "a"}, {1, ""}, {2, "c"}}, {"a"}},
         {"a missing value", {{0, "a"}, {2, "c"}}, {"a"}},
         {"the longest name that fits", {{0, full}, {1, "b"}}, {full, "b"}},
-        {"a name longer than Windows takes", {{0, "a"}, {1, utf8Name(257)}, {2, "c"}}, {"a"}},
+        {"a name longer than Windows takes", {{0, "a"}, {1, utf8Name(RecentList::kEntryUnits - 3)}, {2, "c"}}, {"a"}},
     };
     for (const Case& c : cases) {
         FakeRecentStore store;
@@ -117,15 +117,16 @@ TEST(RecentList, ABinaryValueFillingTheEntryWithoutANulIsDropped) {
 }
 
 TEST(RecentList, NamesAreKeptWholeOrNotAtAll) {
-    // Entries hold what Windows takes as a path: 259 UTF-16 units, however many bytes
-    // those are (a character beyond the first plane takes two units).
-    const std::string longest = utf8Name(255, "a");  // 259 units, 769 bytes
-    const std::string pairs = "C:\\" + std::string(254, 'x') + "\xF0\x9F\x8E\xB5";  // 259 units
+    // Entries hold what Windows takes as a path: kEntryUnits - 1 UTF-16 units, however
+    // many bytes those are (a character beyond the first plane takes two units).
+    constexpr int kLongest = RecentList::kEntryUnits - 1;
+    const std::string longest = utf8Name(kLongest - 4, "a");
+    const std::string pairs = "C:\\" + std::string(kLongest - 5, 'x') + "\xF0\x9F\x8E\xB5";
     RecentList list(4, RecentList::kFiles);
     list.add(pairs.c_str());
     list.add(longest.c_str());
     for (const std::string& tooLong : {std::string(RecentList::kEntryUnits, 'n'),
-                                       utf8Name(255, "ab"), pairs + "x", std::string()})
+                                       utf8Name(kLongest - 4, "ab"), pairs + "x", std::string()})
         list.add(tooLong.c_str());
     EXPECT_EQ(entriesOf(list), (std::vector<std::string>{longest, pairs}));
     EXPECT_EQ(list.menuText(0), "&1 " + longest);

@@ -66,8 +66,7 @@ inline std::vector<uint8_t> layer3Frame(const Layer3Shape& shape) {
 }
 
 inline void padToFrameSize(std::vector<uint8_t>& frame) {
-    uint32_t word = uint32_t(frame[0]) << 24 | uint32_t(frame[1]) << 16 | uint32_t(frame[2]) << 8 | frame[3];
-    frame.resize(size_t(FrameHeader::frameSizeOf(word)), 0);
+    frame.resize(size_t(HeaderWord::of(frame.data()).frameSize()), 0);
 }
 
 inline std::vector<uint8_t> xingFrame(const Layer3Shape& shape, const XingFields& f) {

@@ -13,6 +13,7 @@ TrackTags named(const std::string& title, const std::string& artist) {
     return tags;
 }
 
+// Control characters from a tag or a label become spaces.
 TEST(TrackTitleTest, FileAlone) {
     struct Case {
         TrackTags tags;
@@ -22,6 +23,7 @@ TEST(TrackTitleTest, FileAlone) {
         {named("Title", ""), "Title"},
         {named("", "Artist"), "03 - track.mp3"},
         {TrackTags{}, "03 - track.mp3"},
+        {named("Two\r\nlines\tand\x7f", "A\x01rtist"), "A rtist - Two  lines and "},
     };
     for (const Case& c : cases) EXPECT_EQ(TrackTitle(c.tags, "03 - track.mp3"), c.title);
 }
@@ -36,6 +38,7 @@ TEST(TrackTitleTest, ListEntry) {
         {"", named("Title", "Artist"), "2. Artist - Title"},
         {"", named("Title", ""), "2. Title"},
         {"", named("", "Artist"), "2. a.mp3"},
+        {"Label\twith\ntab", TrackTags{}, "2. Label with tab"},
     };
     for (const Case& c : cases) EXPECT_EQ(ListTrackTitle(2, c.listLabel, c.tags, "a.mp3"), c.title);
 }

@@ -152,6 +152,31 @@ TEST_F(WaveOutSinkTest, DiscardFallsSilentAndPlaysAgainSixtyFourFramesLater) {
     EXPECT_EQ(record.misuses, 0);
 }
 
+// What is heard is what the device says it has played: the samples taken and not
+// played are unheard, those still filling a buffer included; a discard starts afresh.
+TEST_F(WaveOutSinkTest, TheUnheardSamplesAreThoseTheDeviceHasNotPlayed) {
+    constexpr uint32_t kFrameBytes = kSamples * 4;
+    record.holdsBlocks = true;
+    auto sink = makeSink();
+    playFrames(*sink, 0, 70);  // 64 frames on the device, 6 filling
+    const std::pair<int64_t, uint64_t> cases[] = {
+        {0, 70 * kSamples},
+        {10 * kFrameBytes + 100, 60 * kSamples - 25},  // 25 samples into the 11th frame
+        {64 * kFrameBytes, 6 * kSamples},
+        {90 * kFrameBytes, 6 * kSamples},  // more than it was given: it has played all
+        {FakeWaveDevice::Record::kOwnCount, 70 * kSamples},  // it holds all it was given
+    };
+    for (const auto& [position, unheard] : cases) {
+        *record.position = position;
+        EXPECT_EQ(sink->unheardSamples(), unheard);
+    }
+    sink->discard();
+    EXPECT_EQ(sink->unheardSamples(), 0u);
+    playFrames(*sink, 500, 10);
+    EXPECT_EQ(sink->unheardSamples(), 10u * kSamples);
+    sink->setStopping();
+}
+
 TEST_F(WaveOutSinkTest, StoppingCutsOffQueuedSoundWithoutPlayingMore) {
     auto sink = makeSink();
     slot.pause();  // keeps the two buffers queued

@@ -401,6 +401,26 @@ bool run(const std::string& line) {
             HWND shown = waitFor([&] { return windowText(main) == title ? main : nullptr; },
                                  kAnswerMs);
             shown ? reply(std::to_string(GetTickCount() - start)) : fail("no answer");
+        } else if (verb == "ping-while-title") {
+            // ping-while-title LIMIT TITLE: WM_NULL sent again and again while the title
+            // is TITLE (for LIMIT ms at most): how many answered, the 99th percentile
+            // and the slowest answer in ms.
+            auto [limit, title] = numberAndText(rest);
+            std::vector<DWORD> answers;
+            DWORD start = GetTickCount();
+            while (windowText(main) == title && GetTickCount() - start < DWORD(limit)) {
+                DWORD sent = GetTickCount();
+                DWORD_PTR unused = 0;
+                if (!SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, DWORD(limit), &unused))
+                    break;
+                answers.push_back(GetTickCount() - sent);
+                Sleep(5);
+            }
+            std::sort(answers.begin(), answers.end());
+            size_t n = answers.size();
+            DWORD p99 = n ? answers[std::min(n - 1, n * 99 / 100)] : 0;
+            reply("[" + std::to_string(n) + "," + std::to_string(p99) + "," +
+                  std::to_string(n ? answers.back() : 0) + "]");
         } else if (verb == "copydata") {
             COPYDATASTRUCT block = {kHandOverTag, DWORD(rest.size() + 1),
                                     const_cast<char*>(rest.c_str())};

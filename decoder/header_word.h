@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+#include "decoder/layer12_tables.h"
+
+// What one 32-bit frame header word says on its own: its fields, and the sizes and
+// tables they give. The word is the 4 header bytes in file order, the first on top.
+class HeaderWord {
+public:
+    enum Mode { kStereo = 0, kJointStereo = 1, kDualChannel = 2, kSingleChannel = 3 };
+
+    explicit HeaderWord(uint32_t word) : word_(word) {}
+    // The 4 header bytes as one word.
+    static HeaderWord of(const uint8_t* b) {
+        return HeaderWord(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
+    }
+
+    uint32_t word() const { return word_; }
+    int version() const { return field(19, 1); }  // 0 LSF, 1 MPEG-1
+    int layer() const { return (4 - field(17, 3)) % 4; }  // 0: reserved
+    int protectionBit() const { return field(16, 1); }
+    int bitrateIndex() const { return field(12, 15); }
+    int sampleFrequency() const { return field(10, 3); }
+    int padding() const { return field(9, 1); }
+    int mode() const { return field(6, 3); }
+    int modeExtension() const { return field(4, 3); }
+    bool copyright() const { return field(3, 1); }
+    bool original() const { return field(2, 1); }
+
+    // The frame's size in bytes, header included; 0 when the word gives none (free
+    // format, forbidden bit rate, reserved layer or frequency).
+    int frameSize() const;
+    // Layer I/II: the sub-bands that carry bits, and the first one in intensity stereo.
+    int subbandCount() const;
+    int intensityBound() const;
+    // The Layer II allocation table of the version, bit rate and frequency; Layer III
+    // frames of either version take the MPEG-1 choice.
+    AllocationTableIndex allocationTable() const;
+    // Layer III: bytes of side information after the header (and checksum).
+    int sideInfoBytes() const;
+
+private:
+    int field(int shift, uint32_t mask) const { return int((word_ >> shift) & mask); }
+    // The allocation rule's bit rate index per channel (may be out of range for
+    // stereo indices below 4).
+    unsigned perChannelIndex() const;
+
+    uint32_t word_;
+};
