@@ -71,7 +71,7 @@ bool openInput(const char* name, bool walked, MpegOpening& opening) {
         complain(shownName(name) + ": " + opening.errorText);
         return false;
     }
-    if (tagFile) opening.tags = TrackTags::read(*tagFile);
+    if (tagFile) readTags(*tagFile, opening);
     return true;
 }
 
@@ -157,7 +157,10 @@ int decodeInput(Input& input, SampleSink& output, const DecodeOptions& options,
     control.channelSelect = options.channelSelect;
     control.useScale = options.useScale;
     control.scaleFactor = options.scaleFactor;
-    control.gain = float(std::pow(10.0, options.gainDb / 20));
+    ReplayGainPolicy replayGain;
+    replayGain.mode = options.replayGain;
+    control.gain = float(std::pow(10.0, options.gainDb / 20)) *
+                   replayGain.linearGain(opening.tags.replayGain);
     control.gapless = options.gapless;
     control.waveSinkFactory = lendOutput;
     control.output = &output;

@@ -36,6 +36,16 @@ bool parseGain(const char* text, double& value) {
     return end != text && *end == '\0' && errno == 0 && std::fabs(value) <= kMaxGainDb;
 }
 
+bool parseReplayGain(const char* text, ReplayGainPolicy::Mode& mode) {
+    if (std::strcmp(text, "track") == 0)
+        mode = ReplayGainPolicy::Mode::kTrack;
+    else if (std::strcmp(text, "album") == 0)
+        mode = ReplayGainPolicy::Mode::kAlbum;
+    else
+        return false;
+    return true;
+}
+
 bool parseFormat(const char* text, SampleFormat& format) {
     static constexpr struct {
         const char* name;
@@ -85,7 +95,8 @@ const Option kOptions[] = {
      [](DecodeOptions& o, const char* v) { return o.useScale = parseScale(v, o.scaleFactor); }},
     {"--gain", nullptr, "DB", "a gain in decibels (clipped samples are counted)", kDecoding,
      [](DecodeOptions& o, const char* v) { return o.hasGain = parseGain(v, o.gainDb); }},
-    // --replaygain track|album joins here, a gain taken from each file's tags.
+    {"--replaygain", nullptr, "KIND", "each file's own gain, of the track or the album", kDecoding,
+     [](DecodeOptions& o, const char* v) { return parseReplayGain(v, o.replayGain); }},
     {"--seek", nullptr, "FRAME", "start at that frame (one input file)", kDecoding,
      [](DecodeOptions& o, const char* v) { return o.seek = parseFrame(v, o.seekFrame); }},
     {"--no-gapless", nullptr, nullptr, "keep the encoder's delay and padding", kDecoding,
@@ -178,14 +189,17 @@ bool parseDecodeOptions(int argc, char** argv, DecodeOptions& options, std::stri
     return error.empty();
 }
 
+// The column the help texts start in: past the longest name and value.
+constexpr size_t kNamesWidth = 19;
+
 std::string optionsHelp() {
     std::string text;
     for (const Option& option : kOptions) {
         std::string names = option.name;
         if (option.alias) names = std::string(option.alias) + ", " + names;
         if (option.value) names += std::string(" ") + option.value;
-        text += "  " + names + std::string(names.size() < 16 ? 16 - names.size() : 1, ' ') +
-                option.help + "\n";
+        size_t gap = names.size() < kNamesWidth ? kNamesWidth - names.size() : 1;
+        text += "  " + names + std::string(gap, ' ') + option.help + "\n";
     }
     return text;
 }

@@ -7,6 +7,7 @@
 
 #include "decoder/polyphase_filter.h"
 #include "output/sample_format.h"
+#include "player/replay_gain_policy.h"
 
 // What the command line asks of tarvoly-decode.
 struct DecodeOptions {
@@ -24,6 +25,8 @@ struct DecodeOptions {
     float scaleFactor = PolyphaseFilter::kDefaultScale;
     bool hasGain = false;           // --gain
     double gainDb = 0;
+    // --replaygain track|album: each file's gain of that kind, held below clipping.
+    ReplayGainPolicy::Mode replayGain = ReplayGainPolicy::Mode::kOff;
     bool gapless = true;            // --no-gapless clears it
     bool seek = false;              // --seek
     int32_t seekFrame = 0;

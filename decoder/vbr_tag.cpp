@@ -16,6 +16,9 @@ constexpr size_t kXingFixedBytes = 8;    // id, flags
 constexpr size_t kLameBytes = 36;        // version text to the tag's own CRC
 constexpr size_t kLameVersionBytes = 9;
 constexpr size_t kLameDelayAt = 21;      // delay and padding: 12 bits each
+constexpr size_t kLamePeakAt = 11;       // the peak, fixed point with 2^23 for full scale
+constexpr size_t kLameGainsAt = 15;      // two ReplayGain fields of 16 bits
+constexpr double kLamePeakScale = 8388608.0;
 constexpr size_t kVbriAt = 4 + 32;       // always after 32 bytes, whatever the mode
 constexpr size_t kVbriFixedBytes = 26;
 constexpr int kTocScale = 256;
@@ -47,6 +50,17 @@ std::string versionText(const uint8_t* bytes) {
     for (size_t i = 0; i < kLameVersionBytes && bytes[i] >= 0x20 && bytes[i] < 0x7F; ++i)
         text += char(bytes[i]);
     return text;
+}
+
+// A ReplayGain field: a name (1 radio, 2 audiophile), who set it (0: nobody), a sign
+// and tenths of a dB.
+void readLameGain(uint32_t field, std::optional<float>& radio, std::optional<float>& audiophile) {
+    uint32_t name = field >> 13;
+    uint32_t originator = (field >> 10) & 7;
+    if (originator == 0 || (name != 1 && name != 2)) return;
+    float gain = float(field & 0x1FF) / 10.0f;
+    if (field & 0x200) gain = -gain;
+    (name == 1 ? radio : audiophile) = gain;
 }
 
 }  // namespace
@@ -101,6 +115,9 @@ void VbrTag::readLame(const uint8_t* frame, size_t size, size_t at) {
     uint32_t delayAndPadding = bigEndian(lame + kLameDelayAt, 3);
     encoderDelay_ = int(delayAndPadding >> 12);
     encoderPadding_ = int(delayAndPadding & 0xFFF);
+    if (uint32_t peak = bigEndian(lame + kLamePeakAt, 4)) peak_ = float(peak / kLamePeakScale);
+    for (size_t i = 0; i < 2; ++i)
+        readLameGain(bigEndian(lame + kLameGainsAt + 2 * i, 2), radioGain_, audiophileGain_);
 }
 
 bool VbrTag::readVbri(const uint8_t* frame, size_t size) {

@@ -39,6 +39,11 @@ public:
     const std::string& encoder() const { return encoder_; }
     int encoderDelay() const { return encoderDelay_; }
     int encoderPadding() const { return encoderPadding_; }
+    // Its ReplayGain: the radio (track) and audiophile (album) gains in dB and the
+    // peak as a fraction of full scale, where the encoder set them.
+    std::optional<float> radioGain() const { return radioGain_; }
+    std::optional<float> audiophileGain() const { return audiophileGain_; }
+    std::optional<float> peak() const { return peak_; }
 
     // Where the given audio frame starts, in bytes from the first audio frame, as far
     // as the tag can tell; nothing when it holds neither a table nor both counts.
@@ -65,4 +70,7 @@ private:
     std::string encoder_;
     int encoderDelay_ = 0;
     int encoderPadding_ = 0;
+    std::optional<float> radioGain_;
+    std::optional<float> audiophileGain_;
+    std::optional<float> peak_;
 };

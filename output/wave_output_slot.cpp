@@ -11,6 +11,8 @@ void WaveOutputSlot::begin(WaveOutput* device) {
     restartAsked_ = false;
     resetAsked_ = false;
     dropped_ = false;
+    deviceVolume_.reset();
+    bringVolume();
 }
 
 void WaveOutputSlot::put(WaveOutput* device) {
@@ -18,6 +20,7 @@ void WaveOutputSlot::put(WaveOutput* device) {
     device_ = device;
     devicePaused_ = false;  // a device is opened playing
     resetAsked_ = false;    // a new device has nothing to reset
+    deviceVolume_.reset();
     bringDevice();
 }
 
@@ -45,6 +48,11 @@ void WaveOutputSlot::reset() {
     askWithin(kLockWaitMs);
 }
 
+void WaveOutputSlot::setVolume(uint16_t level) {
+    volumeAsked_ = level;
+    askWithin(kLockWaitMs);
+}
+
 void WaveOutputSlot::askWithin(uint32_t waitMs) {
     if (!mutex_.tryLockFor(waitMs)) return;  // the sink catches up when it next waits
     bringDevice();
@@ -63,4 +71,12 @@ void WaveOutputSlot::bringDevice() {
         device_->restart();  // harmless on a device that plays
         devicePaused_ = false;
     }
+    bringVolume();
+}
+
+void WaveOutputSlot::bringVolume() {
+    uint16_t level = volumeAsked_;
+    if (!device_ || deviceVolume_ == level) return;
+    device_->setVolume(level);
+    deviceVolume_ = level;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "output/wave_output.h"
@@ -19,7 +20,8 @@
 // at what is asked every time it waits for the device. Nothing asked is ever dropped.
 //
 // A pause holds across a change of device: a device that the sink opens again while
-// the window has it paused starts paused.
+// the window has it paused starts paused. The volume holds too: every device gets it
+// when it comes into the slot.
 class WaveOutputSlot {
 public:
     static constexpr uint32_t kLockWaitMs = 20;
@@ -57,6 +59,8 @@ public:
     void pause();
     void restart();
     void reset();
+    // The volume of this play's device, now and on every device it opens.
+    void setVolume(uint16_t level);
     // The system has resumed from sleep (WM_POWERBROADCAST): a device that fails about
     // now is given longer to come back.
     void powerResumed() { resumed_ = true; }
@@ -64,6 +68,7 @@ public:
 private:
     void askWithin(uint32_t waitMs);
     void bringDevice();  // under the lock
+    void bringVolume();  // under the lock
 
     platform::Mutex mutex_;
     WaveOutput* device_ = nullptr;
@@ -73,6 +78,9 @@ private:
     std::atomic<bool> resetAsked_{false};
     std::atomic<bool> dropped_{false};
     std::atomic<bool> resumed_{false};
+    std::atomic<uint16_t> volumeAsked_{WaveOutput::kFullVolume};
+    // The level device_ was last given, under the lock; none for a new device.
+    std::optional<uint16_t> deviceVolume_;
     HeardCall joinHeard_;
     std::function<void()> whileWaiting_;
 };

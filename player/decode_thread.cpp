@@ -372,6 +372,7 @@ int DecodeThreadProc(void* control) {
         carried = run.handOver();
         decoderControl.stream = decoderControl.followStream;
         decoderControl.header = decoderControl.followHeader;
+        decoderControl.gain = decoderControl.followGain;
         uint32_t next = decoderControl.joinedRun;
         decoderControl.runId = next;
         decoderControl.postFromRun(WM_PLAYER_JOINED);

@@ -23,12 +23,15 @@ struct DecodeWorker::Media {
     MpegOpening opening;
     FrameHeader headerCopy;
     MpegStream streamCopy;
+    float gain = 1.0f;  // its ReplayGain, linear
 
-    bool open(const std::string& name, const std::atomic<bool>* abandon) {
+    bool open(const std::string& name, const std::atomic<bool>* abandon,
+              const ReplayGainPolicy& policy) {
         bool opened = openMpegFile(name, opening, abandon);
         if (opened) {
             headerCopy = *opening.header;
             streamCopy = *opening.stream;
+            gain = policy.linearGain(opening.tags.replayGain);
         }
         return opened;
     }
@@ -50,6 +53,8 @@ struct DecodeWorker::Job {
     std::atomic<bool> followFailed{false};
     // The open wave device; the decode thread's sink fills and clears it.
     WaveOutputSlot slot;
+    // Set before the first open, then only read.
+    ReplayGainPolicy replayGain;
 };
 
 DecodeWorker::DecodeWorker(std::shared_ptr<platform::MessageTarget> target, uint32_t run,
@@ -81,7 +86,7 @@ void DecodeWorker::open(const std::string& name) {
     std::shared_ptr<Job> job = job_;
     std::shared_ptr<Media> media = job->chain.front().media;
     thread_.start([job, media, name] {
-        bool opened = media->open(name, &job->control.stopAsked);
+        bool opened = media->open(name, &job->control.stopAsked, job->replayGain);
         job->control.postFromRun(WM_PLAYER_OPENED, opened ? 1 : 0);
         return 0;
     });
@@ -126,10 +131,11 @@ bool DecodeWorker::follow(const std::string& name, uint32_t run) {
     job_->followFailed = false;
     std::shared_ptr<Job> job = job_;
     followStarted_ = followThread_.start([job, media, name, run] {
-        bool opened = media->open(name, &job->control.stopAsked);
+        bool opened = media->open(name, &job->control.stopAsked, job->replayGain);
         if (opened) {
             job->control.followStream = media->opening.stream.get();
             job->control.followHeader = media->opening.header.get();
+            job->control.followGain = media->gain;
         }
         job->followFailed = !opened;
         int expected = DecoderControl::kFollowOpening;
@@ -165,6 +171,7 @@ void DecodeWorker::play() {
     if (!opening.stream) return;  // not open: nothing to play
     job->control.stream = opening.stream.get();
     job->control.header = opening.header.get();
+    job->control.gain = current().gain;
     thread_.start([job] {
         platform::AudioTask audio;  // for as long as it plays
         return DecodeThreadProc(&job->control);
@@ -188,6 +195,13 @@ void DecodeWorker::seek(int32_t target, uint32_t number) {
 }
 
 void DecodeWorker::powerResumed() { job_->slot.powerResumed(); }
+
+void DecodeWorker::setVolume(int percent) {
+    int level = std::clamp(percent, 0, 100) * WaveOutput::kFullVolume / 100;
+    job_->slot.setVolume(uint16_t(level));
+}
+
+void DecodeWorker::setReplayGain(const ReplayGainPolicy& policy) { job_->replayGain = policy; }
 
 // After a follow's failed open, its failure; otherwise the current media's.
 PlaybackWorker::Error DecodeWorker::error() const {

@@ -42,6 +42,8 @@ public:
     void resume() override;
     void seek(int32_t target, uint32_t number) override;
     void powerResumed() override;
+    void setVolume(int percent) override;
+    void setReplayGain(const ReplayGainPolicy& policy) override;
     Error error() const override;
 
 private:

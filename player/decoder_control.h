@@ -45,6 +45,7 @@ public:
     MpegStream* followStream = nullptr;
     FrameHeader* followHeader = nullptr;
     uint32_t followRun = 0;
+    float followGain = 1.0f;  // the gain the follow plays at, written with its stream
     std::atomic<uint32_t> joinedRun{0};
 
     MpegStream* stream = nullptr;  // owned by the shell; first frame already read

@@ -44,6 +44,8 @@ public:
     std::atomic<bool> stopRequest{false};
     std::atomic<bool> playRequest{false};
     std::atomic<bool> pauseWanted{false};
+    // The player's volume in percent; devices open at 100.
+    std::atomic<int> volumeWanted{100};
     // A notification of a successful end for this device has arrived.
     std::atomic<bool> endNotified{false};
     void requestSeek(int32_t target, uint32_t number) {

@@ -43,6 +43,11 @@ void MciPlayer::resume() {
     control_->wake();
 }
 
+void MciPlayer::setVolume(int percent) {
+    control_->volumeWanted = percent;
+    control_->wake();
+}
+
 void MciPlayer::seek(int32_t target, uint32_t number) {
     control_->requestSeek(target, number);
 }

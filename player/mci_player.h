@@ -31,6 +31,7 @@ public:
     void resume() override;
     void seek(int32_t target, uint32_t number) override;
     void mediaNotified(uintptr_t code, intptr_t device) override;
+    void setVolume(int percent) override;
     Error error() const override;
 
 private:

@@ -78,6 +78,7 @@ private:
     MciFailure resume();
     MciFailure seek(int32_t target);
     bool deviceHasStopped();
+    void followVolume();
     void closeDevice();
     int32_t cdPosition(const char* reply) const;
     std::string seekTargetText(int32_t target) const;
@@ -103,6 +104,7 @@ private:
     int32_t trackLength_ = 0;
     int32_t margin_ = 0;
     bool started_ = false;
+    int volumeGiven_ = 100;  // what the device was last asked for, in percent
     bool paused_ = false;
     // The device stands stopped (a seek while paused): it cannot resume, only play on.
     bool playOnResume_ = false;
@@ -213,6 +215,7 @@ MciFailure MciRun::openCdTrack(const std::string& name) {
 }
 
 MciRun::Next MciRun::pass() {
+    followVolume();
     if (!started_) {
         if (!control_.playRequest) return Next::kWait;
         if (MciFailure failure = play(true)) return fail(failure);
@@ -237,6 +240,15 @@ MciRun::Next MciRun::pass() {
     if (paused_) return Next::kWait;
     if (endNotified && deviceHasStopped()) return Next::kEnded;
     return poll();
+}
+
+// Devices with a volume of their own (digital video) take the player's, 1000 being
+// their normal level; the others refuse the command, which changes nothing.
+void MciRun::followVolume() {
+    int volume = control_.volumeWanted;
+    if (volume == volumeGiven_) return;
+    send(command("setaudio", "volume to " + std::to_string(volume * 10)));
+    volumeGiven_ = volume;
 }
 
 MciRun::Next MciRun::poll() {

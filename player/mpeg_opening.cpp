@@ -4,6 +4,7 @@
 #include "decoder/decoder_messages.h"
 #include "platform/reopening_file.h"
 #include "player/open_messages.h"
+#include "player/replay_gain_policy.h"
 
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
@@ -20,10 +21,16 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
     platform::ReopeningFile& held = *reopening;
     if (!openMpegInput(std::move(reopening), opening, abandon)) return false;
     // The tags are read through a handle of their own: the stream stays where it is.
-    if (auto tagFile = platform::openInputFile(name.c_str())) opening.tags = TrackTags::read(*tagFile);
+    if (auto tagFile = platform::openInputFile(name.c_str())) readTags(*tagFile, opening);
     // Nothing is held until it plays: its first read opens the file again.
     held.letGo();
     return true;
+}
+
+void readTags(platform::InputFile& file, MpegOpening& opening) {
+    TrackTags tags = TrackTags::read(file);
+    tags.fillFrom(opening.tags);
+    opening.tags = std::move(tags);
 }
 
 bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& opening,
@@ -43,5 +50,6 @@ bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& openi
     // A pipe is not walked: what it holds is known once it has been decoded.
     if (seekable) opening.header->measureStream(*opening.stream, abandon);
     opening.length = opening.header->positionRange(*opening.stream);
+    addEncoderGains(*opening.header, opening.tags.replayGain);
     return true;
 }

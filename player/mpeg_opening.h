@@ -30,6 +30,10 @@ struct MpegOpening {
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon = nullptr);
 
+// The tags of the opened media's file, read through a handle of their own (the stream
+// stays where it is). They come before what the encoder's tag says.
+void readTags(platform::InputFile& file, MpegOpening& opening);
+
 // The same for an input already open (standard input, a file in memory), without its
 // tags. An input that cannot seek (a pipe) is not walked: its length is an estimate.
 bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& opening,

@@ -7,6 +7,7 @@
 
 #include "tags/track_tags.h"
 #include "platform/message_target.h"
+#include "player/replay_gain_policy.h"
 
 // One media on one worker: it opens the media, plays it, and reports back by message.
 // Every call returns at once (no call waits for the worker, a device or media control);
@@ -78,6 +79,12 @@ public:
     // The system has resumed from sleep: a device that fails about now is given longer
     // to come back.
     virtual void powerResumed() {}
+
+    // The player's own volume, 0 to 100 %, heard at once; 100 leaves the media as it
+    // is. Media whose device takes no volume ignore it.
+    virtual void setVolume(int) {}
+    // How the media's ReplayGain applies, given before open; media without any ignore it.
+    virtual void setReplayGain(const ReplayGainPolicy&) {}
 
     // The failure that the last WM_PLAYER_OPENED 0 or WM_PLAYER_FINISHED named.
     virtual Error error() const = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "player/stream_properties.h"
 
+#include <cmath>
+
 #include "player/format_time.h"
 
 namespace {
@@ -12,6 +14,40 @@ std::string bitrateText(const FrameHeader& header, const FrameHeader& audio) {
     unsigned average = header.averageBitrate();
     if (header.variableBitrate() && average) return std::to_string((average + 500) / 1000) + " kbit/s (VBR)";
     return orEmpty(audio.bitrateName());
+}
+// The value with a fixed number of decimals, signed when asked ("+3.50"); written here,
+// as the C library's formatter would add tens of kilobytes to Tarvoly.exe. Gains and
+// peaks are small enough for 32 bits.
+std::string fixedText(float value, int decimals, bool sign) {
+    uint32_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    auto units = static_cast<uint32_t>(std::fabs(value) * float(scale) + 0.5f);
+    std::string fraction = std::to_string(units % scale);
+    fraction.insert(0, size_t(decimals) - fraction.size(), '0');
+    const char* mark = value < 0 && units != 0 ? "-" : sign ? "+" : "";
+    return mark + std::to_string(units / scale) + "." + fraction;
+}
+
+// "Track gain : -6.50 dB" and the like for each value the file gives.
+std::string replayGainText(const ReplayGain& gain) {
+    static constexpr struct {
+        const char* label;
+        ReplayGain::Value value;
+        bool isGain;
+    } kLines[] = {
+        {"\nTrack gain : ", &ReplayGain::trackGain, true},
+        {"\nTrack peak : ", &ReplayGain::trackPeak, false},
+        {"\nAlbum gain : ", &ReplayGain::albumGain, true},
+        {"\nAlbum peak : ", &ReplayGain::albumPeak, false},
+    };
+    std::string text;
+    for (const auto& line : kLines) {
+        const std::optional<float>& value = gain.*line.value;
+        if (!value) continue;
+        text += line.label;
+        text += line.isGain ? fixedText(*value, 2, true) + " dB" : fixedText(*value, 6, false);
+    }
+    return text;
 }
 }  // namespace
 
@@ -59,10 +95,10 @@ std::string TrackTagsText(const TrackTags& tags) {
         {"\nAlbum : ", &TrackTags::album}, {"\nTrack : ", &TrackTags::track},
         {"\nYear : ", &TrackTags::year},
     };
-    if (tags.empty()) return {};
+    if (tags.empty() && tags.replayGain.empty()) return {};
     std::string text = "\n";
     for (const auto& line : kLines) {
         if (!(tags.*line.field).empty()) text += line.label + tags.*line.field;
     }
-    return text;
+    return text + replayGainText(tags.replayGain);
 }

@@ -15,6 +15,6 @@ std::string StreamPropertiesText(const FrameHeader& header, const MpegStream& st
                                  unsigned length);
 
 // The lines that follow the stream's in the properties box: a blank line, then
-// "Title", "Artist", "Album", "Track" and "Year" for the fields the tags give; empty
-// when they give none.
+// "Title", "Artist", "Album", "Track" and "Year" for the fields the tags give, then
+// the ReplayGain values found; empty when they give none.
 std::string TrackTagsText(const TrackTags& tags);

@@ -22,6 +22,14 @@
 #define IDM_PROPERTIES 207
 #define IDM_NEXT_IN_LIST 208
 #define IDM_PREVIOUS_IN_LIST 209
+
+// Commands of keys alone.
+#define IDK_VOLUME_UP 230
+#define IDK_VOLUME_DOWN 231
+// The taskbar thumbnail's buttons.
+#define IDT_PREVIOUS 240
+#define IDT_PLAY_PAUSE 241
+#define IDT_NEXT 242
 #define IDM_RECENT_FILES 16000
 #define IDM_RECENT_LISTS 16100
 
@@ -30,6 +38,11 @@
 #define IDC_USE_SCALE 102
 #define IDC_SCALE_FACTOR 103
 #define IDC_PRIORITY 104
-#define IDC_OPEN_WITH 105
+#define IDC_REPLAYGAIN_MODE 105
+#define IDC_PREVENT_CLIPPING 106
+#define IDC_PREAMP 107
+#define IDC_UNTAGGED_GAIN 108
+#define IDC_RESUME 109
+#define IDC_OPEN_WITH 110
 #define IDC_WAVE_MAPPER 510
 #define IDC_DIRECTSOUND 511

@@ -19,7 +19,11 @@ void BoxQueue::showAll() {
         boxes_.erase(boxes_.begin());
         bool question = box.icon == PlayerView::BoxIcon::kQuestion;
         if (question && answeredNo_) continue;
-        if (!view_.showBox(box.text, box.caption, box.icon) && question) answeredNo_ = true;
+        bool failure = box.icon != PlayerView::BoxIcon::kInformation;
+        if (failure) view_.showFailure(true);
+        bool yes = view_.showBox(box.text, box.caption, box.icon);
+        if (failure) view_.showFailure(false);
+        if (!yes && question) answeredNo_ = true;
     }
     showing_ = false;
 }

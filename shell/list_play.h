@@ -40,6 +40,7 @@ public:
     void setCurrentIndex(int index) { queue_->setCurrentIndex(index); }
     int nextIndex() const { return queue_->nextIndex(); }
     int previousIndex() const { return queue_->previousIndex(); }
+    int count() const { return queue_->count(); }
     // The current entry, null when none is.
     const PlaylistEntry* current() const;
     const std::string& path(int index) const { return queue_->entryAt(index).path; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/player.h"
 
+#include <utility>
+
 #include "decoder/decoder_messages.h"
 #include "output/output_messages.h"
 #include "shell/open_request.h"
@@ -42,7 +44,10 @@ Player::~Player() = default;
 void Player::showNoFile() { enterNoFileState(); }
 
 void Player::openFromCommandLine(const std::vector<std::string>& names) {
-    if (names.empty()) return;
+    if (names.empty()) {
+        resumeLastPlay();
+        return;
+    }
     state_.exitAfterPlayArmed = true;
     gathered_.clear();
     gather(names);
@@ -99,6 +104,16 @@ void Player::runLater(PlayerView::Later what) {
         break;
     case PlayerView::Later::kEndGathering:
         gathering_ = false;
+        break;
+    case PlayerView::Later::kClearNote:
+        view_.setStatus(Part::kNote, "");
+        break;
+    case PlayerView::Later::kSaveState:
+        stateSaveScheduled_ = false;
+        if (state_.playing && !state_.paused) {
+            saveState();
+            scheduleStateSave();
+        }
         break;
     }
 }
@@ -210,6 +225,7 @@ void Player::startOpen(const std::string& name, AfterOpen after) {
     runId_ = newRun();
     if (after == AfterOpen::kPlay) showOpening();
     commands_.start(workers_.make(name, runId_));
+    prepareWorker();
     worker()->open(name);
 }
 
@@ -322,6 +338,7 @@ void Player::recentChanged(RecentList& list) {
 void Player::sessionEnding() {
     recentFiles_.save(recentFilesStore_);
     recentLists_.save(recentListsStore_);
+    saveState();
 }
 
 // ---- the worker ----
@@ -337,8 +354,10 @@ void Player::stopPlayback() {
     list_.opening = false;
     commands_.stop();
     follows_.clear();
+    resumeAt_.reset();
     view_.setStatus(Part::kState, text::kStopped);
     view_.setStatus(Part::kTime, text::kZeroTime);
+    showProgress();
 }
 
 // The same media opens again, ready to play from its start; Play meanwhile plays it
@@ -371,14 +390,18 @@ void Player::play() {
     enterPlayingState();
     state_.paused = false;
     state_.playing = true;
+    if (std::optional<int32_t> at = std::exchange(resumeAt_, std::nullopt)) requestSeek(*at);
     commands_.play();
     giveFollow();
     view_.setStatus(Part::kState, text::kPlaying);
+    showProgress();
+    scheduleStateSave();
     planFollow();
 }
 
 // A new name plays once open, paused when Pause came meanwhile.
 void Player::playNewMedia() {
+    if (playResumed()) return;
     play();
     if (pauseWhenOpen_) pause();
 }
@@ -394,6 +417,7 @@ void Player::pause() {
     state_.pause();
     enterReadyState();
     view_.setStatus(Part::kState, text::kPaused);
+    showProgress();
 }
 
 void Player::stopCommand() {
@@ -475,6 +499,7 @@ void Player::positionBarRequest(BarRequest request) {
 
 // Reports of where play was leave the bar alone until this seek is done.
 void Player::requestSeek(int32_t target) {
+    resumeAt_.reset();
     state_.seekPending = true;
     commands_.seek(target);
     if (state_.showsSeeking()) view_.setStatus(Part::kState, text::kSeeking);
@@ -504,6 +529,7 @@ void Player::deviceRemoved() {
 }
 
 void Player::exitProgram() {
+    saveState();
     stopPlayback();
     closed_ = true;
     boxes_.close();
@@ -518,6 +544,7 @@ void Player::positionReport(uintptr_t position, intptr_t run) {
     if (!state_.positionMovesBar(position)) return;
     view_.setBarPosition(static_cast<int>(position));
     showTime(static_cast<uint32_t>(position));
+    showProgress();
 }
 
 // Only the done of the latest seek ends the wait: an earlier one done while a later

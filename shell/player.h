@@ -15,6 +15,7 @@
 #include "shell/player_state.h"
 #include "shell/player_view.h"
 #include "shell/recent_list.h"
+#include "shell/resume_state.h"
 #include "shell/settings.h"
 #include "shell/worker_commands.h"
 
@@ -30,6 +31,13 @@ class Player {
 public:
     // Entries of each recent list, and so menu items of its popup.
     static constexpr int kRecentEntries = 4;
+    // The volume's steps, in percent, and how long the status shows a new level.
+    static constexpr int kVolumeStep = 5;
+    static constexpr uint32_t kNoteMs = 1500;
+    // How far a wheel turns for one step (WHEEL_DELTA).
+    static constexpr int kWheelNotch = 120;
+    // While it plays, what plays and where is stored this often.
+    static constexpr uint32_t kStateSaveMs = 60000;
 
     Player(PlayerView& view, PlaybackWorkerFactory& workers, const Settings& settings,
            RecentStore& recentFilesStore, RecentStore& recentListsStore);
@@ -39,8 +47,12 @@ public:
 
     // The window's state before the first file.
     void showNoFile();
+    // Where the volume and the resume point are kept (player_listening.cpp): read now,
+    // stored when the player ends in any way and while it plays.
+    void keepStateIn(SettingsStore& store);
     // The names on the first instance's command line: starts opening them to play, and
-    // arms exit-after-play. None: nothing.
+    // arms exit-after-play. None: with Resume on, what played last opens where it was,
+    // paused (a name that has gone opens nothing, without a word).
     void openFromCommandLine(const std::vector<std::string>& names);
     // Names from the command line, a hand-over, a drop, the recent menus: they wait in
     // the open queue, where later names replace them, and open from the message loop.
@@ -77,6 +89,12 @@ public:
     void nextInList();
     void previousInList();
     void exitProgram();
+    // The player's own volume: a step up or down, or a turn of the wheel (in
+    // WHEEL_DELTA units, a notch a step). The status shows the new level for a moment.
+    void volumeUp();
+    void volumeDown();
+    void wheelTurned(int delta);
+    int volume() const { return listening_.volume; }
 
     // The workers' messages; run is their lParam.
     void opened(uintptr_t succeeded, intptr_t run);
@@ -142,6 +160,15 @@ private:
     void giveFollow();
     void showTitle();
     void showTime(uint32_t position);
+    // Listening (player_listening.cpp).
+    void changeVolume(int steps);
+    void prepareWorker();
+    void saveState();
+    void scheduleStateSave();
+    void resumeLastPlay();
+    int firstEntryToPlay();
+    bool playResumed();
+    void showProgress();
     void refuseName(const std::string& name);
     void rememberFile(const std::string& name, bool opened);
     void recentChanged(RecentList& list);
@@ -223,6 +250,18 @@ private:
     std::unique_ptr<ListRead> read_;
     uint32_t lastReadId_ = 0;
     std::string readName_;
+
+    // Listening: the store of the volume and the resume point, what it holds (the
+    // volume always current, the rest as of the last save), the list file that plays
+    // (empty for none, or names without a file), the resume point while its media
+    // opens, and where Play goes on from once it has opened.
+    SettingsStore* stateStore_ = nullptr;
+    ResumeState listening_;
+    std::string listName_;
+    std::optional<ResumeState> resuming_;
+    std::optional<int32_t> resumeAt_;
+    bool stateSaveScheduled_ = false;
+    int wheelRest_ = 0;
 
     RecentList recentFiles_{kRecentEntries, RecentList::kFiles};
     RecentList recentLists_{kRecentEntries, RecentList::kLists};

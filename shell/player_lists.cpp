@@ -57,6 +57,7 @@ void Player::listFileRead(const std::string& name, std::unique_ptr<ListRead::Res
         return;
     }
     view_.setTitle(list_paths::fileNamePart(name));
+    listName_ = name;
     recentLists_.add(name.c_str());
     recentChanged(recentLists_);
     playList(std::move(result->queue), false);
@@ -65,10 +66,16 @@ void Player::listFileRead(const std::string& name, std::unique_ptr<ListRead::Res
 void Player::playList(std::unique_ptr<PlayQueue> queue, bool ofNames) {
     list_.start(std::move(queue), ofNames);
     enableListCommands(true);
-    openEntryFrom(0, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);
+    int first = firstEntryToPlay();
+    if (first < 0) {
+        endList();
+        return;
+    }
+    openEntryFrom(first, kForward, false, AfterOpen::kPlay, NoEntry::kEndList);
 }
 
 void Player::leaveList() {
+    listName_.clear();
     list_.stop();
     enableListCommands(false);
 }

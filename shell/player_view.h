@@ -15,17 +15,21 @@ class RecentList;
 // change of state.
 class PlayerView {
 public:
-    enum class StatusPart { kState = 0, kTime = 2, kRepeat = 3 };
+    // kNote: a passing word (the volume's new level).
+    enum class StatusPart { kState = 0, kNote = 1, kTime = 2, kRepeat = 3 };
     enum class Command { kPlay, kPause, kStop, kRepeat, kBack, kForward, kProperties,
                          kNextInList, kPreviousInList };
     // kQuestion: a warning asked with Yes and No.
     enum class BoxIcon { kError, kWarning, kInformation, kQuestion };
+    // What the taskbar button shows of the play.
+    enum class Progress { kNone, kPlaying, kPaused };
     // What the window holds for the media: nothing while none is loaded; the keyboard's
     // media keys once one is; and, while a file plays, a watch on its device, so that
     // the user can still eject it.
     enum class MediaUse { kNone, kLoaded, kPlaying };
     // Work the player gives itself for later, from the message loop.
-    enum class Later { kOpenQueued, kShowBoxes, kRetryFollow, kNextHeard, kEndGathering };
+    enum class Later { kOpenQueued, kShowBoxes, kRetryFollow, kNextHeard, kClearNote,
+                       kSaveState, kEndGathering };
 
     virtual ~PlayerView() = default;
 
@@ -46,6 +50,10 @@ public:
     virtual void useMedia(MediaUse use, const std::string& name) = 0;
     // The recent list's menu shows its entries.
     virtual void showRecent(RecentList& list) = 0;
+    // The taskbar button: the play's state, and how far it has come of its length.
+    virtual void showProgress(Progress progress, uint32_t position, uint32_t length) = 0;
+    // A failure's box is up (true) or has gone: the taskbar button says so meanwhile.
+    virtual void showFailure(bool shown) = 0;
 
     // A modal box owned by the window; false when a question was answered No.
     virtual bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) = 0;

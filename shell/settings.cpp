@@ -12,6 +12,13 @@ constexpr const char* kOutputMode = "OutputMode";
 constexpr const char* kPriority = "Priority";
 constexpr const char* kUseScale = "UseScale";
 constexpr const char* kScaleFactor = "ScaleFactor";
+constexpr const char* kReplayGain = "ReplayGain";
+constexpr const char* kReplayGainPreamp = "ReplayGainPreamp";
+constexpr const char* kReplayGainUntagged = "ReplayGainUntagged";
+constexpr const char* kPreventClipping = "PreventClipping";
+constexpr const char* kResume = "Resume";
+
+
 
 bool scaleFactorInRange(uint64_t value) {
     return value >= Settings::kMinScaleFactor && value <= Settings::kMaxScaleFactor;
@@ -19,6 +26,11 @@ bool scaleFactorInRange(uint64_t value) {
 
 int32_t readSigned(SettingsStore& store, const char* key, int32_t defaultValue) {
     return static_cast<int32_t>(store.readNumber(key, defaultValue));
+}
+
+// The whole-dB keys held to their range, whatever the file says.
+int32_t readGainDb(SettingsStore& store, const char* key) {
+    return std::clamp(readSigned(store, key, 0), -Settings::kMaxGainDb, Settings::kMaxGainDb);
 }
 }  // namespace
 
@@ -33,6 +45,12 @@ void Settings::load(SettingsStore& store) {
     uint32_t scale = store.readNumber(kScaleFactor, int32_t(PolyphaseFilter::kDefaultScale));
     ScaleFactor = scaleFactorInRange(scale) ? static_cast<float>(scale)
                                             : PolyphaseFilter::kDefaultScale;
+    int32_t mode = readSigned(store, kReplayGain, kReplayGainOff);
+    ReplayGain = mode >= kReplayGainOff && mode <= kReplayGainAuto ? mode : kReplayGainOff;
+    ReplayGainPreamp = readGainDb(store, kReplayGainPreamp);
+    ReplayGainUntagged = readGainDb(store, kReplayGainUntagged);
+    PreventClipping = readSigned(store, kPreventClipping, 1);
+    Resume = readSigned(store, kResume, 1);
 }
 
 bool Settings::save(SettingsStore& store) const {
@@ -43,10 +61,27 @@ bool Settings::save(SettingsStore& store) const {
     written &= store.write(kPriority, std::to_string(Priority));
     written &= store.write(kUseScale, std::to_string(UseScale));
     written &= store.write(kScaleFactor, std::to_string(static_cast<int64_t>(ScaleFactor)));
+    written &= store.write(kReplayGain, std::to_string(ReplayGain));
+    written &= store.write(kReplayGainPreamp, std::to_string(ReplayGainPreamp));
+    written &= store.write(kReplayGainUntagged, std::to_string(ReplayGainUntagged));
+    written &= store.write(kPreventClipping, std::to_string(PreventClipping));
+    written &= store.write(kResume, std::to_string(Resume));
     return written;
 }
 
 int Settings::threadPriority() const { return std::clamp(Priority, -2, 2); }
+
+ReplayGainPolicy Settings::replayGainPolicy(bool listInOrder) const {
+    using Mode = ReplayGainPolicy::Mode;
+    static constexpr Mode kModes[] = {Mode::kOff, Mode::kTrack, Mode::kAlbum};
+    ReplayGainPolicy policy;
+    policy.mode = ReplayGain == kReplayGainAuto ? (listInOrder ? Mode::kAlbum : Mode::kTrack)
+                                                : kModes[std::clamp(ReplayGain, 0, 2)];
+    policy.preampDb = float(ReplayGainPreamp);
+    policy.untaggedDb = float(ReplayGainUntagged);
+    policy.preventClipping = PreventClipping != 0;
+    return policy;
+}
 
 std::optional<uint32_t> Settings::parseScaleFactor(const std::string& typed) {
     if (typed.empty()) return std::nullopt;

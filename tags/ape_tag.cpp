@@ -59,12 +59,17 @@ void readItems(TagByteReader& in, uint32_t count, TrackTags& tags) {
         uint32_t flags = littleEndian(item + 4);
         if (!readKey(in, key)) return;
         std::string TrackTags::*field = fieldOf(key);
-        if (!field || !(tags.*field).empty() || (flags & kItemTypeMask) != 0) {
+        bool gain = ReplayGain::valueNamed(key) != nullptr;
+        if ((!gain && (!field || !(tags.*field).empty())) || (flags & kItemTypeMask) != 0) {
             in.skip(size);
             continue;
         }
         std::vector<uint8_t> value = in.readUpTo(size);
-        tags.*field = tag_text::fromUtf8(value.data(), value.size());
+        std::string text = tag_text::fromUtf8(value.data(), value.size());
+        if (gain)
+            tags.replayGain.takeText(key, text);
+        else
+            tags.*field = std::move(text);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "platform/input_file.h"
 
 // APE tags (version 2, and 1 which has the same footer), found by their footer: UTF-8
-// items Title, Artist, Album, Track and Year, in any case.
+// items Title, Artist, Album, Track, Year and the ReplayGain items, in any case.
 namespace ape_tag {
 
 // The tag whose footer ends at end; on success end moves to the tag's start (its

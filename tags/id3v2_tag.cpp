@@ -8,6 +8,7 @@
 
 #include "tags/tag_byte_reader.h"
 #include "tags/tag_text.h"
+#include "platform/text_compare.h"
 
 namespace {
 
@@ -45,6 +46,16 @@ constexpr FrameField kFrameFields[] = {
     {"TT2", &TrackTags::title},  {"TP1", &TrackTags::artist},  {"TAL", &TrackTags::album},
     {"TRK", &TrackTags::track},  {"TYE", &TrackTags::year},
 };
+
+// The frames that carry ReplayGain: user text ("TXXX", "TXX" in 2.2) named after the
+// values, and the relative volume frame of 2.4 ("RVA2", which 2.3 writers use too).
+enum class GainFrame { kNone, kUserText, kVolume };
+
+GainFrame gainFrameOf(const uint8_t* id, size_t idBytes) {
+    if (std::memcmp(id, idBytes == 3 ? "TXX" : "TXXX", idBytes) == 0) return GainFrame::kUserText;
+    if (idBytes == 4 && std::memcmp(id, "RVA2", 4) == 0) return GainFrame::kVolume;
+    return GainFrame::kNone;
+}
 
 struct Header {
     int version;  // 2, 3 or 4
@@ -100,6 +111,74 @@ void removeUnsynchronisation(std::vector<uint8_t>& data) {
         data[kept++] = data[i];
     }
     data.resize(kept);
+}
+
+// A user text frame's description and value, each read in the frame's encoding; false
+// when the description has no terminator.
+bool splitUserText(const std::vector<uint8_t>& data, std::string& description,
+                   std::string& value) {
+    if (data.empty()) return false;
+    bool wide = data[0] == kUtf16WithBom || data[0] == kUtf16BigEndian;
+    size_t step = wide ? 2 : 1;
+    size_t end = 1;
+    while (end + step <= data.size() && !(data[end] == 0 && (!wide || data[end + 1] == 0)))
+        end += step;
+    if (end + step > data.size()) return false;
+    description = textOf(std::vector<uint8_t>(data.begin(), data.begin() + long(end)));
+    std::vector<uint8_t> rest = {data[0]};
+    rest.insert(rest.end(), data.begin() + long(end + step), data.end());
+    value = textOf(rest);
+    return true;
+}
+
+// RVA2: an identification ("track" or "album"), then per channel its type, the
+// adjustment in 1/512 dB and the peak in as many bits as it says. Only the master
+// volume (type 1) is taken.
+void readVolumeFrame(const std::vector<uint8_t>& data, ReplayGain& gain) {
+    constexpr uint8_t kMasterVolume = 1;
+    auto nul = std::find(data.begin(), data.end(), uint8_t(0));
+    if (nul == data.end()) return;
+    std::string identification = tag_text::fromLatin1(data.data(), size_t(nul - data.begin()));
+    ReplayGain::Value gainValue = nullptr;
+    ReplayGain::Value peakValue = nullptr;
+    if (platform::equalsIgnoringCase(identification.c_str(), "track")) {
+        gainValue = &ReplayGain::trackGain;
+        peakValue = &ReplayGain::trackPeak;
+    } else if (platform::equalsIgnoringCase(identification.c_str(), "album")) {
+        gainValue = &ReplayGain::albumGain;
+        peakValue = &ReplayGain::albumPeak;
+    } else {
+        return;
+    }
+    size_t at = size_t(nul - data.begin()) + 1;
+    while (at + 4 <= data.size()) {
+        uint8_t type = data[at];
+        int16_t adjustment = int16_t(bigEndian(&data[at + 1], 2));
+        uint8_t bits = data[at + 3];
+        size_t peakBytes = (bits + 7u) / 8u;
+        at += 4;
+        if (at + peakBytes > data.size()) return;
+        if (type == kMasterVolume) {
+            if (!(gain.*gainValue))
+                gain.*gainValue = ReplayGain::plausibleGain(adjustment / 512.0f);
+            double peak = 0;
+            for (size_t i = 0; i < peakBytes; ++i) peak = peak * 256 + data[at + i];
+            for (int i = 1; i < bits; ++i) peak /= 2;  // full scale is 2^(bits - 1)
+            if (bits > 0 && !(gain.*peakValue))
+                gain.*peakValue = ReplayGain::plausiblePeak(float(peak));
+            return;
+        }
+        at += peakBytes;
+    }
+}
+
+void readGainFrame(GainFrame kind, const std::vector<uint8_t>& data, ReplayGain& gain) {
+    std::string description;
+    std::string value;
+    if (kind == GainFrame::kVolume)
+        readVolumeFrame(data, gain);
+    else if (splitUserText(data, description, value))
+        gain.takeText(description, value);
 }
 
 std::string TrackTags::*fieldOf(const uint8_t* id, size_t idBytes) {
@@ -185,11 +264,17 @@ void readTag(platform::InputFile& file, uint64_t start, const Header& header, Tr
            isFrameId(frameHeader, frames.idBytes())) {
         uint32_t size = frames.size(frameHeader);
         std::string TrackTags::*field = fieldOf(frameHeader, frames.idBytes());
-        if (!field || !(tags.*field).empty() || !frames.readable(frameHeader)) {
+        GainFrame gainFrame = gainFrameOf(frameHeader, frames.idBytes());
+        bool wanted = (field && (tags.*field).empty()) || gainFrame != GainFrame::kNone;
+        if (!wanted || !frames.readable(frameHeader)) {
             in.skip(size);
             continue;
         }
-        tags.*field = textOf(frames.data(frameHeader, in.readUpTo(size)));
+        std::vector<uint8_t> data = frames.data(frameHeader, in.readUpTo(size));
+        if (field)
+            tags.*field = textOf(data);
+        else
+            readGainFrame(gainFrame, data, tags.replayGain);
     }
 }
 

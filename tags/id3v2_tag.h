@@ -7,7 +7,8 @@
 #include "platform/input_file.h"
 
 // ID3v2 tags, versions 2.2, 2.3 and 2.4: the text frames of title, artist, album,
-// track and year. Fields that tags already holds are kept.
+// track and year, and the ReplayGain of user text frames and RVA2. Fields that tags
+// already holds are kept.
 namespace id3v2_tag {
 
 // The tag at the start of the file; false when there is none.

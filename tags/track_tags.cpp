@@ -53,4 +53,5 @@ void TrackTags::fillFrom(const TrackTags& other) {
     for (auto field : kFields) {
         if ((this->*field).empty()) this->*field = other.*field;
     }
+    replayGain.fillFrom(other.replayGain);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/input_file.h"
+#include "tags/replay_gain.h"
 
 // What a file's tags say of the track, in UTF-8; an empty field is one no tag gives.
 struct TrackTags {
@@ -12,12 +13,14 @@ struct TrackTags {
     std::string album;
     std::string track;
     std::string year;
+    ReplayGain replayGain;
 
     // Reads every tag the file carries: ID3v2 at the start (and one appended with a
     // footer), APEv2 and ID3v1 at the end. For each field ID3v2 comes before APEv2,
     // APEv2 before ID3v1. Nothing is allocated beyond what the file holds.
     static TrackTags read(platform::InputFile& file);
 
+    // No text field set (the gains are not shown as the track's own words).
     bool empty() const;
     // Takes from other each field this one lacks.
     void fillFrom(const TrackTags& other);

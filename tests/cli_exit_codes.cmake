@@ -8,6 +8,8 @@ expect_run(1 "Error opening file: /nonexistent/x.mp3" --info /nonexistent/x.mp3)
 expect_run(1 "No header found!" --info ${FIXTURES}/encoded/lame-8000.mp3)
 expect_run(1 "No header found!" --info ${FIXTURES}/make-encoded.sh)
 expect_run(0 "" --info ${FIXTURES}/encoded/lame-44100-j.mp3)
+expect_run(2 "bad value for --replaygain: loud" --replaygain loud -s x.mp3)
+expect_run(2 "--info takes no option but --json" --info --replaygain track x.mp3)
 
 # --version prints the project's version, alone.
 execute_process(COMMAND ${DECODE} --version RESULT_VARIABLE code OUTPUT_VARIABLE out)

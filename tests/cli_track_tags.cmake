@@ -9,6 +9,8 @@ function(expect_tag_lines file expected)
 endfunction()
 
 expect_tag_lines(${FIXTURES}/encoded/lame-44100-j.mp3 "\n")
+# LAME's own ReplayGain field, where no tagger wrote one.
+expect_tag_lines(${FIXTURES}/tagged/lame-cbr.mp3 "\n\nTrack gain : -3.60 dB\n")
 expect_tag_lines(${FIXTURES}/tags/id3v24-utf8.mp3
   "\n\nTitle : Звезда по имени Солнце\nArtist : Кино\nAlbum : Звезда\nTrack : 1/8\nYear : 1989\n")
 expect_tag_lines(${FIXTURES}/tags/id3v23-utf16.mp3

@@ -91,3 +91,10 @@ bool WaveMapperDevice::close() {
     device_ = nullptr;
     return true;
 }
+
+// The handle's own volume, the same level for both channels (the low word is the left
+// one). Since Windows Vista it is this program's slider in the system's volume mixer.
+// A device that has no volume of its own plays on at full scale.
+void WaveMapperDevice::setVolume(uint16_t level) {
+    if (device_) waveOutSetVolume(device_, DWORD(level) << 16 | level);
+}

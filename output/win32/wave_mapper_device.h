@@ -29,6 +29,7 @@ public:
     void restart() override;
     void reset() override;
     bool close() override;
+    void setVolume(uint16_t level) override;
 
 private:
     static constexpr int kBlocks = 3;

@@ -38,6 +38,8 @@ constexpr DWORD kPollMs = 50;
 // A copy that starts this soon after the running one was started with it (Explorer
 // starts one per file of a selection, a few milliseconds apart), in 100 ns units.
 constexpr ULONGLONG kTogetherTicks = 150 * 10000;
+// The settings file's section of the volume and the resume point.
+constexpr const char* kStateSection = "State";
 
 // Gives the running player the names; false when it did not take them (refused, hung,
 // or no answer in time).
@@ -171,7 +173,8 @@ HWND waitForFirstWindow(std::unique_ptr<FirstInstance>& instance, bool& waited) 
 
 int ProgramMain(const std::vector<std::string>& names, int showState) {
     Settings settings;
-    IniSettingsStore settingsStore(LocateSettingsFile());
+    std::string settingsFile = LocateSettingsFile();
+    IniSettingsStore settingsStore(settingsFile);
     settings.load(settingsStore);
     auto instance = std::make_unique<FirstInstance>();
     if (!instance->first()) {
@@ -196,6 +199,8 @@ int ProgramMain(const std::vector<std::string>& names, int showState) {
     SystemWorkerFactory workers(settings, window);
     // The window is made once the player has filled its recent menus.
     Player player(window, workers, settings, recentFilesStore, recentListsStore);
+    IniSettingsStore stateStore(settingsFile, kStateSection);
+    player.keepStateIn(stateStore);
     window.create(player, settings, settingsStore);
     // Brought back after an update closed it; not after a crash or a hang.
     RegisterApplicationRestart(nullptr, RESTART_NO_CRASH | RESTART_NO_HANG);

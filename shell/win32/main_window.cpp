@@ -91,6 +91,7 @@ const MessageHandler kMessageHandlers[] = {
     {WM_TIMER, &MainWindow::onTimer},
     {WM_POWERBROADCAST, &MainWindow::onPowerBroadcast},
     {WM_DEVICECHANGE, &MainWindow::onDeviceChange},
+    {WM_MOUSEWHEEL, &MainWindow::onMouseWheel},
 };
 
 struct CommandHandler {
@@ -104,6 +105,9 @@ const CommandHandler kCommandHandlers[] = {
     {IDM_REPEAT, &Player::toggleRepeat},
     {IDM_PROPERTIES, &Player::showProperties},
     {IDM_NEXT_IN_LIST, &Player::nextInList}, {IDM_PREVIOUS_IN_LIST, &Player::previousInList},
+    {IDK_VOLUME_UP, &Player::volumeUp},     {IDK_VOLUME_DOWN, &Player::volumeDown},
+    {IDT_PREVIOUS, &Player::previousTrackCommand}, {IDT_PLAY_PAUSE, &Player::playPauseCommand},
+    {IDT_NEXT, &Player::nextInList},
 };
 
 // Shortcut keys and the commands they give.
@@ -113,7 +117,8 @@ struct KeyCommand {
 };
 const KeyCommand kKeyCommands[] = {
     {VK_SPACE, IDC_PLAY}, {VK_LEFT, IDC_BACK}, {VK_RIGHT, IDC_FORWARD}, {'P', IDC_PAUSE},
-    {'S', IDC_STOP},      {'Q', IDC_EXIT},     {'X', IDC_EXIT},
+    {'S', IDC_STOP},      {'Q', IDC_EXIT},     {'X', IDC_EXIT},    {VK_UP, IDK_VOLUME_UP},
+    {VK_DOWN, IDK_VOLUME_DOWN},
 };
 
 // The command ids of the player's commands, in the order of PlayerView::Command.
@@ -206,6 +211,7 @@ void MainWindow::create(Player& player, Settings& settings, SettingsStore& setti
         for (UINT message : kMessagesFromBelow)
             ChangeWindowMessageFilterEx(window_, message, MSGFLT_ALLOW, nullptr);
     }
+    taskbar_.allowMessages(window_);
     messageTarget_ = std::make_shared<platform::WindowMessageTarget>(window_);
     createButtons();
     // The keys are the player's shortcuts, not text: no input method takes them.
@@ -293,7 +299,7 @@ HMENU MainWindow::recentPopup(const RecentList& list) const {
 int MainWindow::runMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (routeKeyToWindow(message)) continue;
+        if (routeKeyToWindow(message) || routeWheelToWindow(message)) continue;
         // Tab moves between the buttons and the bar; the other keys are the shortcuts.
         if (message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
             IsDialogMessageW(window_, &message))
@@ -318,6 +324,16 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
     return true;
 }
 
+// The wheel over any part of the window is the volume's, also over the position bar,
+// which would otherwise move.
+bool MainWindow::routeWheelToWindow(const MSG& message) {
+    if (message.message != WM_MOUSEWHEEL || message.hwnd == window_ || !window_ ||
+        GetParent(message.hwnd) != window_)
+        return false;
+    SendMessageW(window_, WM_MOUSEWHEEL, message.wParam, message.lParam);
+    return true;
+}
+
 // ---- the window procedure ----
 
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam,
@@ -334,6 +350,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbar_.createdMessage() && message != 0) return onTaskbarButtonCreated();
     for (const MessageHandler& entry : kMessageHandlers) {
         if (entry.message == message)
             return (this->*entry.handle)(wParam, lParam);
@@ -541,6 +558,7 @@ LRESULT MainWindow::onGetDpiScaledSize(WPARAM dpi, LPARAM size) {
 // and the window takes the size and place the system suggests.
 LRESULT MainWindow::onDpiChanged(WPARAM wParam, LPARAM lParam) {
     layOut(LOWORD(wParam));
+    taskbar_.setDpi(dpi_);
     const auto* suggested = reinterpret_cast<const RECT*>(lParam);
     SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                  suggested->right - suggested->left, suggested->bottom - suggested->top,
@@ -604,6 +622,16 @@ LRESULT MainWindow::onDeviceChange(WPARAM event, LPARAM data) {
     return TRUE;
 }
 
+LRESULT MainWindow::onTaskbarButtonCreated() {
+    taskbar_.attach(window_, dpi_);
+    return 0;
+}
+
+LRESULT MainWindow::onMouseWheel(WPARAM wParam, LPARAM) {
+    player_->wheelTurned(GET_WHEEL_DELTA_WPARAM(wParam));
+    return 0;
+}
+
 // ---- what the player shows ----
 
 void MainWindow::setTitle(const std::string& text) {
@@ -629,6 +657,10 @@ void MainWindow::checkCommand(Command command, bool checked) {
 }
 
 void MainWindow::showRecent(RecentList& list) { RebuildRecentMenu(list, recentPopup(list)); }
+
+void MainWindow::showProgress(Progress progress, uint32_t position, uint32_t length) {
+    taskbar_.show(progress, position, length);
+}
 
 bool MainWindow::showBox(const std::string& text, const std::string& caption, BoxIcon icon) {
     static constexpr unsigned kFlags[] = {platform::kBoxIconError, platform::kBoxIconWarning,

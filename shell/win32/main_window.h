@@ -10,6 +10,7 @@
 #include "shell/player_view.h"
 #include "shell/win32/device_watch.h"
 #include "shell/win32/media_keys.h"
+#include "shell/win32/taskbar_button.h"
 
 class Player;
 class Settings;
@@ -55,6 +56,8 @@ public:
     void disableBar() override;
     void useMedia(MediaUse use, const std::string& name) override;
     void showRecent(RecentList& list) override;
+    void showProgress(Progress progress, uint32_t position, uint32_t length) override;
+    void showFailure(bool shown) override { taskbar_.showFailure(shown); }
     bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
     void runLater(Later what, uint32_t delayMs) override;
     void close() override;
@@ -91,6 +94,8 @@ public:
     LRESULT onTimer(WPARAM, LPARAM);
     LRESULT onPowerBroadcast(WPARAM, LPARAM);
     LRESULT onDeviceChange(WPARAM, LPARAM);
+    LRESULT onMouseWheel(WPARAM, LPARAM);
+    LRESULT onTaskbarButtonCreated();
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -105,6 +110,7 @@ private:
     HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
     bool routeKeyToWindow(const MSG& message);
+    bool routeWheelToWindow(const MSG& message);
 
     HWND window_ = nullptr;
     HWND statusBar_ = nullptr;
@@ -121,4 +127,5 @@ private:
     std::shared_ptr<platform::WindowMessageTarget> messageTarget_;
     MediaKeys mediaKeys_;
     DeviceWatch deviceWatch_;
+    TaskbarButton taskbar_;
 };

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/message_box.h"
@@ -17,6 +18,40 @@ LRESULT sendToPriority(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     return SendDlgItemMessageA(dialog, IDC_PRIORITY, message, wParam, lParam);
 }
 
+void check(HWND dialog, int id, bool checked) {
+    CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+void showListening(HWND dialog, const Settings& settings) {
+    for (const char* mode : shell_messages::kReplayGainModes)
+        SendDlgItemMessageA(dialog, IDC_REPLAYGAIN_MODE, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(mode));
+    SendDlgItemMessageA(dialog, IDC_REPLAYGAIN_MODE, CB_SETCURSEL, WPARAM(settings.ReplayGain), 0);
+    check(dialog, IDC_PREVENT_CLIPPING, settings.PreventClipping != 0);
+    SetDlgItemInt(dialog, IDC_PREAMP, UINT(settings.ReplayGainPreamp), TRUE);
+    SetDlgItemInt(dialog, IDC_UNTAGGED_GAIN, UINT(settings.ReplayGainUntagged), TRUE);
+    check(dialog, IDC_RESUME, settings.Resume != 0);
+}
+
+// A gain typed is held to the range; one that is no number keeps the value before.
+int32_t typedGain(HWND dialog, int id, int32_t before) {
+    BOOL read = FALSE;
+    auto value = int32_t(GetDlgItemInt(dialog, id, &read, TRUE));
+    if (!read) return before;
+    return std::clamp(value, -Settings::kMaxGainDb, Settings::kMaxGainDb);
+}
+
+void takeListening(HWND dialog, Settings& settings) {
+    LRESULT mode = SendDlgItemMessageA(dialog, IDC_REPLAYGAIN_MODE, CB_GETCURSEL, 0, 0);
+    if (mode != CB_ERR) settings.ReplayGain = int32_t(mode);
+    settings.PreventClipping = checked(dialog, IDC_PREVENT_CLIPPING) ? 1 : 0;
+    settings.ReplayGainPreamp = typedGain(dialog, IDC_PREAMP, settings.ReplayGainPreamp);
+    settings.ReplayGainUntagged = typedGain(dialog, IDC_UNTAGGED_GAIN, settings.ReplayGainUntagged);
+    settings.Resume = checked(dialog, IDC_RESUME) ? 1 : 0;
+}
+
 void initialise(HWND dialog, const Settings& settings) {
     sendToPriority(dialog, TBM_SETRANGEMIN, FALSE, -2);
     sendToPriority(dialog, TBM_SETRANGEMAX, FALSE, 2);
@@ -27,6 +62,7 @@ void initialise(HWND dialog, const Settings& settings) {
     SetDlgItemInt(dialog, IDC_SCALE_FACTOR, static_cast<UINT>(settings.ScaleFactor), FALSE);
     CheckDlgButton(dialog, settings.OutputMode == 1 ? IDC_DIRECTSOUND : IDC_WAVE_MAPPER,
                    BST_CHECKED);
+    showListening(dialog, settings);
     CheckDlgButton(dialog, IDC_OPEN_WITH, OfferedInOpenWith() ? BST_CHECKED : BST_UNCHECKED);
     // The edit follows the box once the dialog runs.
     PostMessageW(dialog, WM_COMMAND, IDC_USE_SCALE, 0);
@@ -70,6 +106,7 @@ bool takeChoices(HWND dialog, Settings& settings) {
     settings.UseScale = IsDlgButtonChecked(dialog, IDC_USE_SCALE) == BST_CHECKED ? 1 : 0;
     settings.ScaleFactor = static_cast<float>(*scale);
     settings.OutputMode = IsDlgButtonChecked(dialog, IDC_DIRECTSOUND) == BST_CHECKED ? 1 : 0;
+    takeListening(dialog, settings);
     return true;
 }
 

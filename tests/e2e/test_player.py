@@ -14,8 +14,10 @@ IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK, IDC_FORWARD, IDC_EXIT, IDC_SETUP = rang
 IDM_REPEAT = 205
 TB_THUMBPOSITION, TB_THUMBTRACK, TB_TOP = 4, 5, 6
 IDOK, IDCANCEL = 1, 2
+LISTENING_DEFAULTS = ["ReplayGain=0", "ReplayGainPreamp=0", "ReplayGainUntagged=0",
+                      "PreventClipping=1", "Resume=1"]
 DEFAULT_SETTINGS = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=0",
-                    "Priority=1", "UseScale=0", "ScaleFactor=32768"]
+                    "Priority=1", "UseScale=0", "ScaleFactor=32768"] + LISTENING_DEFAULTS
 
 
 # Files the tests play, made in the work folder from an ISO Layer II vector (44.1 kHz
@@ -356,7 +358,7 @@ def setup_dialog(h):
     driver.ask(f"answer {IDOK} Setup")
     # The wave mapper shown chosen is what Done stores.
     expected = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=0", "Priority=0",
-                "UseScale=0", "ScaleFactor=32768"]
+                "UseScale=0", "ScaleFactor=32768"] + LISTENING_DEFAULTS
     wait_until(lambda: h.read_ini() == expected, 10, f"Done writing {expected}")
 
     driver.ask(f"post {IDC_SETUP}")
@@ -365,7 +367,7 @@ def setup_dialog(h):
     check(shown["editEnabled"], "the edit stays disabled with the box checked")
     driver.ask(f"answer {IDOK} Setup")
     expected = ["[TARVOLY]", "PlayAfterOpen=1", "ExitAfterPlay=0", "OutputMode=1",
-                "Priority=-2", "UseScale=1", "ScaleFactor=200000"]
+                "Priority=-2", "UseScale=1", "ScaleFactor=200000"] + LISTENING_DEFAULTS
     wait_until(lambda: h.read_ini() == expected, 10, f"Done writing {expected}")
     close_player(h, driver, process)
 

@@ -2,6 +2,7 @@
 #include "player/decode_thread.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -855,8 +856,11 @@ namespace {
 struct JoinRun {
     static constexpr uint32_t kNextRun = 77;
 
-    JoinRun(const std::string& first, const std::string& next)
+    JoinRun(const std::string& first, const std::string& next, float gain = 1.0f,
+            float followGain = 1.0f)
         : playing(readWholeFile(fixturePath(first))), following(readWholeFile(fixturePath(next))) {
+        control.gain = gain;
+        control.followGain = followGain;
         control.stream = &playing.stream;
         control.header = &playing.header;
         control.window = &queue;
@@ -918,6 +922,44 @@ TEST(DecodeThreadJoin, AStreamOfAnotherFormatIsLeftAndThePlayEndsAsAlone) {
     EXPECT_EQ(join.messages, (std::vector<std::pair<uint32_t, uint32_t>>{
                                  {WM_PLAYER_FINISHED, join.firstRun}}));
     EXPECT_EQ(join.control.followState, DecoderControl::kFollowReady);
+}
+
+// The level of samples[from, to) against the same stretch of reference, in dB.
+double levelDb(const std::vector<int16_t>& samples, const std::vector<int16_t>& reference,
+               size_t from, size_t to) {
+    double energy = 0, referenceEnergy = 0;
+    for (size_t i = from; i < to; ++i) {
+        energy += double(samples[i]) * samples[i];
+        referenceEnergy += double(reference[i]) * reference[i];
+    }
+    return 10 * std::log10(energy / referenceEnergy);
+}
+
+// The gain is one multiplication in the float stage: the output's level is the plain
+// decode's lowered by exactly the gain (a second rounding would show as a drift).
+TEST(DecodeThreadGain, TheGainScalesTheOutputOnce) {
+    std::vector<int16_t> plain = gaplessDecode("tagged/lame-cbr.mp3");
+    for (double db : {-6.5, -12.0, -0.5}) {
+        ThreadRun run(readWholeFile(fixturePath("tagged/lame-cbr.mp3")));
+        run.control.gain = float(std::pow(10.0, db / 20));
+        run.go();
+        std::vector<int16_t> quieter = run.control.recording.samples();
+        ASSERT_EQ(quieter.size(), plain.size());
+        EXPECT_NEAR(levelDb(quieter, plain, 0, plain.size()), db, 0.01) << db;
+    }
+}
+
+// Each stream of a seamless play keeps its own gain: the one that follows plays at
+// the gain given with it.
+TEST(DecodeThreadGain, AStreamThatJoinsPlaysAtItsOwnGain) {
+    JoinRun join("gapless/cbr-1.mp3", "gapless/cbr-2.mp3", 0.5f, 0.25f);
+    std::vector<int16_t> first = gaplessDecode("gapless/cbr-1.mp3");
+    std::vector<int16_t> expected = first, second = gaplessDecode("gapless/cbr-2.mp3");
+    expected.insert(expected.end(), second.begin(), second.end());
+    std::vector<int16_t> joined = join.control.recording.samples();
+    ASSERT_EQ(joined.size(), expected.size());
+    EXPECT_NEAR(levelDb(joined, expected, 0, first.size()), -6.02, 0.01);
+    EXPECT_NEAR(levelDb(joined, expected, first.size(), expected.size()), -12.04, 0.01);
 }
 
 }  // namespace

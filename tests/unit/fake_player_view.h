@@ -44,6 +44,11 @@ public:
         playingName = name;
     }
     void showRecent(RecentList&) override {}
+    void showProgress(Progress shown, uint32_t position, uint32_t length) override {
+        progress = shown;
+        progressAt = {position, length};
+    }
+    void showFailure(bool shown) override { failureShown = shown; }
     // A box is modal: onBox runs while it is up, as the message loop would. A question
     // is answered answerYes.
     bool showBox(const std::string& text, const std::string& caption, BoxIcon icon) override {
@@ -96,6 +101,9 @@ public:
     bool closed = false;
     std::shared_ptr<MessageQueue> messages = std::make_shared<MessageQueue>();
     size_t readsStarted = 0;
+    Progress progress = Progress::kNone;
+    bool failureShown = false;
+    std::pair<uint32_t, uint32_t> progressAt;
 
 private:
     struct Pending {
@@ -125,6 +133,9 @@ struct FakeWorkerLog {
     std::string playing;
     // The tags of each name.
     std::shared_ptr<std::map<std::string, TrackTags>> tags;
+    // The volume last given, and the ReplayGain policy.
+    int volume = -1;
+    ReplayGainPolicy replayGain;
 };
 
 class FakeWorker : public PlaybackWorker {
@@ -166,6 +177,8 @@ public:
         log_->calls.push_back("seek " + std::to_string(target) + " #" + std::to_string(number));
     }
     Error error() const override { return log_->error; }
+    void setVolume(int percent) override { log_->volume = percent; }
+    void setReplayGain(const ReplayGainPolicy& policy) override { log_->replayGain = policy; }
 
 private:
     std::shared_ptr<FakeWorkerLog> log_;

@@ -36,6 +36,7 @@ public:
         static constexpr int64_t kOwnCount = -1;
         std::shared_ptr<std::atomic<int64_t>> position =
             std::make_shared<std::atomic<int64_t>>(kOwnCount);
+        std::vector<uint16_t> volumes;  // every level set, in order
     };
 
     explicit FakeWaveDevice(Record& record) : record_(record) {}
@@ -110,6 +111,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         log("close");
         return queue_.empty();
+    }
+    void setVolume(uint16_t level) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        record_.volumes.push_back(level);
     }
 
 private:

@@ -441,6 +441,27 @@ TEST_F(MediaControlTest, PlaysReportsSeeksAndStops) {
                               "play sounder notify", "stop sounder wait", "close sounder wait"}));
 }
 
+// The player's volume reaches the device while it plays (and paused); a device that
+// has no volume refuses it, and plays on.
+TEST_F(MediaControlTest, TheVolumeReachesTheDeviceAndARefusalChangesNothing) {
+    script.fail("setaudio sounder volume to 500");
+    auto player = openPlayer("a.avi");
+    expectOpened(true);
+    player->play();
+    waitForSent("play sounder notify");
+    player->setVolume(50);
+    waitForSent("setaudio sounder volume to 500");
+    player->pause();
+    waitForSent("pause sounder");
+    player->setVolume(80);
+    waitForSent("setaudio sounder volume to 800");
+    player.reset();
+    ASSERT_TRUE(waitForWorkers(factory));
+    Commands sent = script.commands(0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "setaudio sounder volume to 500"), 1);
+    EXPECT_EQ(sent.back(), "close sounder wait");
+}
+
 // Wave audio resumes; the sequencer has no resume and plays on from where it paused;
 // a CD track plays on to the next track; a device stopped by a seek while paused plays.
 TEST_F(MediaControlTest, ResumesEachDeviceAsItCan) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "fake_player_view.h"
+#include "fake_settings_store.h"
 #include "list_test_support.h"
 #include "platform/text_encoding.h"
 #include "shell/open_request.h"
@@ -590,9 +591,9 @@ TEST(Player, TheTitleComesFromTheTagsAndTheRecentFilesKeepTheName) {
         TrackTags tags;
         const char* title;
     } const cases[] = {
-        {{"Song", "Band", "", "", ""}, "Band - Song"},
-        {{"Song", "", "Album", "", ""}, "Song"},
-        {{"", "Band", "", "", ""}, "a.mp3"},  // no title: the file name
+        {{"Song", "Band", "", "", "", {}}, "Band - Song"},
+        {{"Song", "", "Album", "", "", {}}, "Song"},
+        {{"", "Band", "", "", "", {}}, "a.mp3"},  // no title: the file name
     };
     for (const Case& c : cases) {
         PlayerHarness h;
@@ -674,7 +675,7 @@ TEST_F(PlayerFollows, AFollowTheWorkerRefusesIsGivenAgainLater) {
 }
 
 TEST_F(PlayerFollows, EachEntryFollowsOnTheSameWorkerAndShowsOnceHeard) {
-    (*h.workers.tags)["b.mp3"] = {"Bee", "Band", "", "", ""};
+    (*h.workers.tags)["b.mp3"] = {"Bee", "Band", "", "", "", {}};
     openList("#EXTM3U\na.mp3\n#a First\nb.mp3\nc.mp3\n");
     EXPECT_EQ(h.view.title, "1. First");
     EXPECT_EQ(follows(), std::vector<std::string>{"b.mp3"});
@@ -895,6 +896,171 @@ TEST_F(PlayerLists, HandOversCloseTogetherGatherIntoOneList) {
     settle();
     EXPECT_EQ(playing(), "c.mp3");
     EXPECT_EQ(h.view.title, "c.mp3");
+
+// ---- listening: the volume, ReplayGain, resume ----
+
+TEST(PlayerListening, TheVolumeStepsReachTheWorkerAndShowForAMoment) {
+    PlayerHarness h;
+    using Part = PlayerView::StatusPart;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    EXPECT_EQ(worker.volume, 100);
+    h.player.volumeDown();
+    h.player.volumeDown();
+    EXPECT_EQ(worker.volume, 90);
+    EXPECT_EQ(h.view.status[Part::kNote], "Volume 90%");
+    h.player.wheelTurned(60);  // half a notch waits for the other half
+    EXPECT_EQ(worker.volume, 90);
+    h.player.wheelTurned(60);
+    EXPECT_EQ(worker.volume, 95);
+    h.player.wheelTurned(-3 * Player::kWheelNotch);
+    EXPECT_EQ(worker.volume, 80);
+    for (int i = 0; i < 30; ++i) h.player.volumeUp();
+    EXPECT_EQ(worker.volume, 100);
+    for (int i = 0; i < 30; ++i) h.player.volumeDown();
+    EXPECT_EQ(worker.volume, 0);
+    h.view.advance(Player::kNoteMs);
+    h.loop();
+    EXPECT_EQ(h.view.status[Part::kNote], "");
+    EXPECT_EQ(h.view.state(), "Playing...");
+    h.player.volumeUp();
+    EXPECT_EQ(h.play("b.mp3").volume, 5);  // the next media plays at it
+}
+
+class PlayerResume : public PlayerLists {
+protected:
+    // The next run of the program, started with names (none: resume), over the same
+    // settings file; it answers the open it starts.
+    FakeWorkerLog* startAgain(std::vector<std::string> names = {}) {
+        next = std::make_unique<PlayerHarness>();
+        next->settings.Resume = h.settings.Resume;
+        next->player.keepStateIn(state);
+        next->player.openFromCommandLine(names);
+        next->loop();
+        if (next->workers.made.empty()) return nullptr;
+        FakeWorkerLog& worker = next->workers.last();
+        next->answerOpen(worker, true);
+        return &worker;
+    }
+
+    FakeSettingsStore state;
+    std::unique_ptr<PlayerHarness> next;
+};
+
+TEST_F(PlayerResume, AListEntryOpensPausedWhereItWasAndPlayGoesOnFromThere) {
+    h.player.keepStateIn(state);
+    openList("a.mp3\nb.mp3\nc.mp3\n");
+    h.player.nextInList();
+    settle();
+    h.player.positionReport(300, intptr_t(h.workers.last().run));
+    h.player.volumeDown();
+    h.player.exitProgram();
+    EXPECT_EQ(state.keys["Name"], "x.m3u");
+    EXPECT_EQ(state.keys["Entry"], "1");
+    EXPECT_EQ(state.keys["EntryName"], "b.mp3");
+    EXPECT_EQ(state.keys["Position"], "300");
+    EXPECT_EQ(state.keys["Volume"], "95");
+
+    FakeWorkerLog* resumed = startAgain();
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(resumed->name, "b.mp3");
+    EXPECT_EQ(resumed->volume, 95);
+    EXPECT_EQ(resumed->calls, std::vector<std::string>{"open b.mp3"});  // nothing plays yet
+    EXPECT_EQ(next->view.state(), "Paused");
+    EXPECT_EQ(next->view.bar, 300);
+    EXPECT_EQ(next->view.status[PlayerView::StatusPart::kTime], "000:07");
+    EXPECT_EQ(next->view.title, "2. b.mp3");
+    next->player.playCommand();
+    EXPECT_EQ(resumed->calls, (std::vector<std::string>{"open b.mp3", "seek 300 #1", "play"}));
+    EXPECT_EQ(next->view.state(), "Playing...");
+}
+
+// Where play is, is stored once a minute while it plays, and when the session ends.
+TEST_F(PlayerResume, AFileIsStoredWhilePlayingAndAsTheSessionEnds) {
+    h.player.keepStateIn(state);
+    FakeWorkerLog& worker = h.play("a.mp3");
+    h.player.positionReport(480, intptr_t(worker.run));
+    EXPECT_EQ(state.keys.count("Name"), 0u);
+    h.view.advance(Player::kStateSaveMs);
+    h.loop();
+    EXPECT_EQ(state.keys["Name"], "a.mp3");
+    EXPECT_EQ(state.keys["Entry"], "-1");
+    EXPECT_EQ(state.keys["Position"], "480");
+    h.player.positionReport(960, intptr_t(worker.run));
+    h.player.sessionEnding();
+    EXPECT_EQ(state.keys["Position"], "960");
+}
+
+TEST_F(PlayerResume, ANameGoneOrGivenOpensNoResumeAndResumeOffKeepsNoName) {
+    write("a.mp3", "x");
+    write("c.mp3", "x");
+    struct Gone {
+        const char* name;
+        const char* entry;
+        const char* entryName;
+    } const gone[] = {{"gone.mp3", "-1", ""}, {"x.m3u", "1", "gone.mp3"}, {"x.m3u", "1", "c.mp3"}};
+    write("x.m3u", "a.mp3\n");
+    for (auto [name, entry, entryName] : gone) {
+        state.keys = {
+            {"Name", name}, {"Entry", entry}, {"EntryName", entryName}, {"Position", "300"}};
+        EXPECT_EQ(startAgain(), nullptr) << name;
+        EXPECT_TRUE(next->view.boxes.empty()) << name;
+        EXPECT_TRUE(boxes.empty()) << name << (boxes.empty() ? "" : boxes[0].text);
+        EXPECT_EQ(next->view.state(), "No file") << name;
+    }
+    state.keys = {{"Name", "a.mp3"}, {"Entry", "-1"}, {"Position", "300"}};
+    FakeWorkerLog* given = startAgain({"c.mp3"});
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->calls, (std::vector<std::string>{"open c.mp3", "play"}));
+
+    h.settings.Resume = 0;
+    EXPECT_EQ(startAgain(), nullptr);
+    next->play("a.mp3");
+    next->player.exitProgram();
+    EXPECT_EQ(state.keys["Name"], "");
+    EXPECT_EQ(state.keys["Volume"], "100");
+}
+
+TEST_F(PlayerLists, ReplayGainAutoTakesTheAlbumsGainInAListAndTheTracksAlone) {
+    using Mode = ReplayGainPolicy::Mode;
+    h.settings.ReplayGain = Settings::kReplayGainAuto;
+    h.settings.ReplayGainPreamp = 4;
+    openList("a.mp3\nb.mp3\n");
+    EXPECT_EQ(h.workers.last().replayGain.mode, Mode::kAlbum);
+    EXPECT_EQ(h.workers.last().replayGain.preampDb, 4.0f);
+    h.player.openAndPlay("c.mp3");
+    settle();
+    EXPECT_EQ(h.workers.last().replayGain.mode, Mode::kTrack);
+    h.settings.ReplayGain = Settings::kReplayGainAlbum;
+    h.player.openAndPlay("c.mp3");
+    settle();
+    EXPECT_EQ(h.workers.last().replayGain.mode, Mode::kAlbum);
+}
+
+// The taskbar button: progress while it plays, the paused colour while paused, the
+// failure's while a failure's box is up, nothing once stopped.
+TEST(PlayerListening, TheTaskbarButtonFollowsThePlay) {
+    using Progress = PlayerView::Progress;
+    PlayerHarness h;
+    FakeWorkerLog& worker = h.play("a.mp3");
+    EXPECT_EQ(h.view.progress, Progress::kPlaying);
+    h.player.positionReport(250, intptr_t(worker.run));
+    EXPECT_EQ(h.view.progressAt, (std::pair<uint32_t, uint32_t>{250, 1000}));
+    h.player.pauseCommand();
+    EXPECT_EQ(h.view.progress, Progress::kPaused);
+    h.player.playCommand();
+    EXPECT_EQ(h.view.progress, Progress::kPlaying);
+    std::vector<bool> failureDuringBoxes;
+    h.view.onBox = [&](const FakePlayerView::Box&) {
+        failureDuringBoxes.push_back(h.view.failureShown);
+    };
+    h.finish(worker, kFinishedDeviceFailed);
+    EXPECT_EQ(failureDuringBoxes, std::vector<bool>{true});
+    EXPECT_FALSE(h.view.failureShown);
+    EXPECT_EQ(h.view.progress, Progress::kNone);
+    h.answerOpen(h.workers.last(), true);  // ready again
+    h.player.showProperties();  // a box that reports no failure
+    h.loop();
+    EXPECT_EQ(failureDuringBoxes, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -4,34 +4,10 @@
 #include <cstdlib>
 #include <map>
 
+#include "fake_settings_store.h"
 #include "test_support.h"
 
 namespace {
-
-// An INI section: keys to their text, and every write in order.
-class FakeSettingsStore : public SettingsStore {
-public:
-    uint32_t readNumber(const char* key, int32_t defaultValue) override {
-        auto found = keys.find(key);
-        if (found == keys.end()) return static_cast<uint32_t>(defaultValue);
-        return static_cast<uint32_t>(std::strtoll(found->second.c_str(), nullptr, 10));
-    }
-    bool clear() override {
-        keys.clear();
-        writes.clear();
-        return true;
-    }
-    bool write(const char* key, const std::string& value) override {
-        if (failWrites) return false;
-        keys[key] = value;
-        writes.push_back(std::string(key) + "=" + value);
-        return true;
-    }
-
-    bool failWrites = false;
-    std::map<std::string, std::string> keys;
-    std::vector<std::string> writes;
-};
 
 TEST(Settings, MissingKeysGiveTheDefaults) {
     FakeSettingsStore store;
@@ -46,7 +22,7 @@ TEST(Settings, MissingKeysGiveTheDefaults) {
     EXPECT_EQ(settings.ScaleFactor, 32768.0f);
 }
 
-TEST(Settings, SaveEmptiesTheSectionAndWritesTheSixKeysInOrder) {
+TEST(Settings, SaveEmptiesTheSectionAndWritesEveryKeyInOrder) {
     FakeSettingsStore store;
     store.keys = {{"Foreign", "1"}, {"Priority", "-2"}, {"ScaleFactor", "200000"},
                   {"OutputMode", "5"}};
@@ -57,7 +33,10 @@ TEST(Settings, SaveEmptiesTheSectionAndWritesTheSixKeysInOrder) {
     EXPECT_TRUE(settings.save(store));
     EXPECT_EQ(store.writes, (std::vector<std::string>{"PlayAfterOpen=1", "ExitAfterPlay=0",
                                                       "OutputMode=5", "Priority=-2",
-                                                      "UseScale=0", "ScaleFactor=200000"}));
+                                                      "UseScale=0", "ScaleFactor=200000",
+                                                      "ReplayGain=0", "ReplayGainPreamp=0",
+                                                      "ReplayGainUntagged=0",
+                                                      "PreventClipping=1", "Resume=1"}));
     EXPECT_EQ(store.keys.count("Foreign"), 0u);
     store.failWrites = true;
     EXPECT_FALSE(settings.save(store));
@@ -94,6 +73,28 @@ TEST(Settings, TheDialogTakesOnlyWholeNumbersFromOneTo200000) {
     for (const char* typed : {"", "abc", "0", "000", "-5", "+5", " 5", "5 ", "12a", "1.5",
                               "200001", "4294967297", "99999999999999999999999"})
         EXPECT_EQ(Settings::parseScaleFactor(typed), std::nullopt) << typed;
+}
+
+TEST(Settings, ReplayGainKeysAndTheModeAutoChooses) {
+    using Mode = ReplayGainPolicy::Mode;
+    FakeSettingsStore store;
+    store.keys = {{"ReplayGain", "3"}, {"ReplayGainPreamp", "40"}, {"ReplayGainUntagged", "-6"},
+                  {"PreventClipping", "0"}};
+    Settings settings;
+    settings.load(store);
+    EXPECT_EQ(settings.ReplayGainPreamp, Settings::kMaxGainDb);  // held to the range
+    ReplayGainPolicy list = settings.replayGainPolicy(true);
+    EXPECT_EQ(list.mode, Mode::kAlbum);
+    EXPECT_EQ(list.untaggedDb, -6.0f);
+    EXPECT_FALSE(list.preventClipping);
+    EXPECT_EQ(settings.replayGainPolicy(false).mode, Mode::kTrack);
+    const std::pair<const char*, Mode> modes[] = {
+        {"0", Mode::kOff}, {"1", Mode::kTrack}, {"2", Mode::kAlbum}, {"9", Mode::kOff}};
+    for (auto [stored, mode] : modes) {
+        store.keys = {{"ReplayGain", stored}};
+        settings.load(store);
+        EXPECT_EQ(settings.replayGainPolicy(true).mode, mode) << stored;
+    }
 }
 
 }  // namespace

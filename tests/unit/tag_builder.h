@@ -35,6 +35,10 @@ struct XingFields {
     std::string encoder = "LAME3.100";
     int delay = 576;
     int padding = 1234;
+    // LAME's peak (2^23 is full scale) and its two ReplayGain fields.
+    uint32_t peak = 0;
+    uint16_t radioGain = 0;
+    uint16_t audiophileGain = 0;
 };
 
 struct VbriFields {
@@ -80,6 +84,10 @@ inline std::vector<uint8_t> xingFrame(const Layer3Shape& shape, const XingFields
     if (f.lame) {
         size_t start = frame.size();
         frame.insert(frame.end(), f.encoder.begin(), f.encoder.end());
+        frame.resize(start + 11, 0);
+        appendBigEndian(frame, f.peak);
+        appendBigEndian(frame, f.radioGain, 2);
+        appendBigEndian(frame, f.audiophileGain, 2);
         frame.resize(start + 21, 0);
         appendBigEndian(frame, uint32_t(f.delay) << 12 | uint32_t(f.padding), 3);
         frame.resize(start + 36, 0);

@@ -329,6 +329,21 @@ TEST_F(WaveOutSinkTest, PauseAndStopReachASinkBetweenDevices) {
     EXPECT_EQ(record.misuses, 0);
 }
 
+// The volume is the device's own: a change reaches the open device at once and
+// touches nothing queued, a level asked for before the device opens is its first, and
+// a level it has already is not given again.
+TEST_F(WaveOutSinkTest, TheVolumeReachesTheOpenDeviceAtOnceWithoutTouchingTheQueue) {
+    slot.setVolume(0x8000);
+    auto sink = makeSink();
+    playFrames(*sink, 0, 40);
+    size_t before = record.events.size();
+    slot.setVolume(0x4000);
+    slot.setVolume(0x4000);
+    EXPECT_EQ(eventsSince(before), Events{});
+    EXPECT_EQ(record.volumes, (std::vector<uint16_t>{0x8000, 0x4000}));
+    sink->setStopping();
+}
+
 // A device command that hangs on the sink's thread keeps the lock: the window's
 // restart then returns without waiting for it, and the sink carries the restart out
 // once the device answers again.
@@ -342,6 +357,7 @@ TEST(WaveOutputSlotTest, WhatTheWindowCannotDoNowTheSinkDoesLater) {
         void restart() override { calls.push_back("restart"); }
         void reset() override { calls.push_back("reset"); }
         bool close() override { return true; }
+        void setVolume(uint16_t) override {}
         std::vector<std::string> calls;
         std::atomic<bool> hanging{false};
         platform::Semaphore answer{0, 1};
