@@ -164,10 +164,16 @@ int decodeInput(Input& input, SampleSink& output, const DecodeOptions& options,
     control.gapless = options.gapless;
     control.waveSinkFactory = lendOutput;
     control.output = &output;
-    if (options.seek && opening.stream->seekable())
+    const bool seekable = opening.stream->seekable();
+    if (options.seek && seekable)
         control.seekAsked = DecoderControl::seekRequestOf(1, options.seekFrame);
     else if (options.seek)
         control.tally.toSkip = samplesBefore(*opening.header, options.seekFrame, options.gapless);
+    if (options.start) {
+        const uint64_t start = options.startTime.sampleAt(opening.header->frequency());
+        if (seekable) control.startSample = start;
+        else control.tally.toSkip = start;
+    }
     platform::Thread thread;
     if (!thread.start(DecodeThreadProc, &control)) return kExitFailure;
     int status = waitForEnd(thread, queue);

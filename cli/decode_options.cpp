@@ -36,6 +36,19 @@ bool parseGain(const char* text, double& value) {
     return end != text && *end == '\0' && errno == 0 && std::fabs(value) <= kMaxGainDb;
 }
 
+// Decimal digits from text on, at most limit in value; end points past them.
+bool parseDigits(const char* text, uint64_t limit, uint64_t& value, const char*& end) {
+    value = 0;
+    for (end = text; *end >= '0' && *end <= '9'; ++end) {
+        value = value * 10 + uint64_t(*end - '0');
+        if (value > limit) return false;
+    }
+    return end != text;
+}
+
+// Far beyond any file: a count of samples at any rate stays well within 64 bits.
+constexpr uint64_t kMaxStartSeconds = uint64_t(1) << 32;
+
 bool parseReplayGain(const char* text, ReplayGainPolicy::Mode& mode) {
     if (std::strcmp(text, "track") == 0)
         mode = ReplayGainPolicy::Mode::kTrack;
@@ -99,6 +112,8 @@ const Option kOptions[] = {
      [](DecodeOptions& o, const char* v) { return parseReplayGain(v, o.replayGain); }},
     {"--seek", nullptr, "FRAME", "start at that frame (one input file)", kDecoding,
      [](DecodeOptions& o, const char* v) { return o.seek = parseFrame(v, o.seekFrame); }},
+    {"--start", nullptr, "TIME", "start at that time: seconds (12.5) or M:SS.mmm", kDecoding,
+     [](DecodeOptions& o, const char* v) { return o.start = parseStartTime(v, o.startTime); }},
     {"--no-gapless", nullptr, nullptr, "keep the encoder's delay and padding", kDecoding,
      [](DecodeOptions& o, const char*) { o.gapless = false; return true; }},
     {"--info", nullptr, nullptr, "describe each file instead of decoding", 0,
@@ -146,7 +161,9 @@ std::string combinationError(const DecodeOptions& options, unsigned groups, int 
     case Mode::kDecode:
         if (groups & kJson) return "--json goes with --info";
         if (!options.wavName == !options.raw) return "choose one output: -w FILE or -s";
+        if (options.seek && options.start) return "choose one start: --seek FRAME or --start TIME";
         if (options.seek && inputs > 1) return "--seek takes one input file";
+        if (options.start && inputs > 1) return "--start takes one input file";
         break;
     }
     if (!inputs) return "no input file";
@@ -155,6 +172,28 @@ std::string combinationError(const DecodeOptions& options, unsigned groups, int 
 }
 
 }  // namespace
+
+bool parseStartTime(const char* text, StartTime& time) {
+    uint64_t first = 0, seconds = 0;
+    const char* end = nullptr;
+    if (!parseDigits(text, kMaxStartSeconds, first, end)) return false;
+    seconds = first;
+    if (*end == ':') {
+        const char* minutesEnd = end;
+        if (!parseDigits(minutesEnd + 1, 59, seconds, end) || end - minutesEnd != 3) return false;
+        seconds += first * 60;
+    }
+    uint32_t nanoseconds = 0;
+    if (*end == '.') {
+        uint32_t scale = 100000000;
+        const char* digits = ++end;
+        for (; *end >= '0' && *end <= '9'; ++end, scale /= 10) nanoseconds += uint32_t(*end - '0') * scale;
+        if (end == digits || end - digits > 9) return false;
+    }
+    if (*end != '\0') return false;
+    time = StartTime{seconds, nanoseconds};
+    return true;
+}
 
 bool parseDecodeOptions(int argc, char** argv, DecodeOptions& options, std::string& error) {
     unsigned groups = 0;

@@ -9,6 +9,19 @@
 #include "output/sample_format.h"
 #include "player/replay_gain_policy.h"
 
+// A time from the start of the output, as --start gives it.
+struct StartTime {
+    uint64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+    // The first sample at or after the time, at the given rate.
+    uint64_t sampleAt(unsigned hz) const {
+        return seconds * hz + (uint64_t(nanoseconds) * hz + 999999999u) / 1000000000u;
+    }
+};
+
+// Reads "SECONDS[.FRACTION]" or "M:SS[.FRACTION]".
+bool parseStartTime(const char* text, StartTime& time);
+
 // What the command line asks of tarvoly-decode.
 struct DecodeOptions {
     enum class Mode { kDecode, kInfo, kTest, kVersion, kHelp };
@@ -30,6 +43,8 @@ struct DecodeOptions {
     bool gapless = true;            // --no-gapless clears it
     bool seek = false;              // --seek
     int32_t seekFrame = 0;
+    bool start = false;             // --start
+    StartTime startTime;
     bool json = false;              // --json, with --info
 
     // What the output takes: anything but plain 16-bit samples comes as floats.

@@ -2,7 +2,6 @@
 #include "decoder/frame_header.h"
 
 #include <algorithm>
-#include <string>
 
 #include "decoder/block_reader.h"
 #include "decoder/frame_sync.h"
@@ -21,8 +20,8 @@ constexpr uint64_t kRateSampleBytes = 8192;
 
 const char* const kLayerNames[] = {nullptr, "I", "II", "III"};
 const char* const kModeNames[] = {"Stereo", "Joint stereo", "Dual channel", "Single channel"};
-const char* const kFrequencyNames[2][3] = {{"22.05 kHz", "24 kHz", "16 kHz"},
-                                           {"44.1 kHz", "48 kHz", "32 kHz"}};
+const char* const kFrequencyNames[] = {"22.05 kHz",  "24 kHz", "16 kHz", "44.1 kHz", "48 kHz",
+                                       "32 kHz",     "11.025 kHz", "12 kHz", "8 kHz"};
 
 unsigned framesOfSize(uint64_t bytes, int frameSize) {
     if (frameSize <= 0) return 0;
@@ -42,7 +41,9 @@ FrameHeader::FrameHeader(const FrameHeader& other) { *this = other; }
 FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
     if (this == &other) return *this;
     word_ = other.word_;
+    freeSlots_ = other.freeSlots_;
     version_ = other.version_;
+    mpeg25_ = other.mpeg25_;
     sampleFrequency_ = other.sampleFrequency_;
     initialSyncDone_ = other.initialSyncDone_;
     checksum_ = other.checksum_;
@@ -57,11 +58,12 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
     return *this;
 }
 
-FrameHeader FrameHeader::ofWord(uint32_t word) {
+FrameHeader FrameHeader::ofWord(uint32_t word, int freeSlots) {
     FrameHeader header;
     header.version_ = HeaderWord(word).version();
+    header.mpeg25_ = HeaderWord(word).mpeg25();
     header.sampleFrequency_ = HeaderWord(word).sampleFrequency();
-    header.decodeFields(word);
+    header.decodeFields(word, freeSlots);
     return header;
 }
 
@@ -76,6 +78,7 @@ bool FrameHeader::readFirstFrame(MpegStream& stream, FrameChecksum*& checksum) {
     for (;;) {
         if (!readFirstHeaderWord(stream, word)) return false;
         version_ = HeaderWord(word).version();
+        mpeg25_ = HeaderWord(word).mpeg25();
         sampleFrequency_ = HeaderWord(word).sampleFrequency();
         stream.setSyncPattern(word & kFirstHeaderMask);
         if (readFrame(stream, word, checksum)) break;
@@ -94,7 +97,7 @@ bool FrameHeader::readNextFrame(MpegStream& stream, FrameChecksum*& checksum) {
     uint32_t word = 0;
     while (stream.readHeaderWord(word, true, expected + FrameSync::kMaxJunkBytes)) {
         const uint64_t offset = stream.headerOffset();
-        if (offset == expected || FrameSync::confirmed(stream, offset, word)) {
+        if (offset == expected || confirmedFrame(stream, word)) {
             if (offset != expected)
                 stream.reportFault(DecodeFault::kSkippedBytes, expected, offset - expected);
             return readFrame(stream, word, checksum);
@@ -102,6 +105,18 @@ bool FrameHeader::readNextFrame(MpegStream& stream, FrameChecksum*& checksum) {
         if (!stream.skipHeader()) return false;
     }
     return false;
+}
+
+// A header where none was expected holds up; in free format with the size its own
+// successors show, which the frames from there on then keep (a stream that was cut
+// and joined may change it).
+bool FrameHeader::confirmedFrame(MpegStream& stream, uint32_t word) {
+    const uint64_t offset = stream.headerOffset();
+    if (!HeaderWord(word).freeFormat()) return FrameSync::confirmed(stream, offset, word);
+    const int slots = FrameSync::freeFormatSlots(stream, offset, word);
+    if (slots == 0) return false;
+    stream.setFreeFormatSlots(slots);
+    return true;
 }
 
 // The first header is one of a frame that holds up; when nothing else is found, a
@@ -120,7 +135,7 @@ bool FrameHeader::findFrame(MpegStream& stream, bool strict, uint32_t& word,
         bool layerAndRate = ((word >> 17) & 3) != 0 && ((word >> 12) & 15) != 15;
         bool knownFrequency = ((word >> 10) & 3) != 3;
         if (layerAndRate && !knownFrequency) unknownFrequency = true;
-        if (knownFrequency && FrameSync::confirmed(stream, stream.headerOffset(), word)) return true;
+        if (knownFrequency && confirmedFrame(stream, word)) return true;
         if (!stream.skipHeader()) return false;
     }
     return false;
@@ -133,7 +148,9 @@ void FrameHeader::measureStream(MpegStream& stream, const std::atomic<bool>* aba
         if (stream.peek(stream.firstFrameOffset(), b, 4) == 4 && stream.matchesHeader(b, true))
             firstAudioWord_ = HeaderWord::of(b).word();
     }
-    bool variable = tag_ ? tag_->kind() != VbrTag::Kind::kInfo : ratesVaryOverFile(stream);
+    // Free-format frames differ in their padding at any frequency: they are walked too.
+    bool variable = stream.freeFormatSlots() > 0 ||
+                    (tag_ ? tag_->kind() != VbrTag::Kind::kInfo : ratesVaryOverFile(stream));
     if (variable) index_ = FrameIndex::build(stream, abandon);
 }
 
@@ -158,7 +175,8 @@ bool FrameHeader::ratesVaryOverFile(MpegStream& stream) const {
 
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
     carriesTag_ = false;
-    decodeFields(word);
+    if (HeaderWord(word).freeFormat()) followFreeFormatSize(stream, word);
+    decodeFields(word, stream.freeFormatSlots());
     if (!stream.readBody(frameBytes_)) {
         if (frameBytes_ > 0 && initialSyncDone_) {
             const uint64_t offset = stream.headerOffset();
@@ -169,7 +187,7 @@ bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& c
     }
     // Layer III frames' checksums are not otherwise compared: only those who listen ask.
     if (protectionBit() == 0 && stream.hasFaultListener() &&
-        !FrameSync::checksumMatches(stream, stream.headerOffset(), word))
+        !FrameSync::checksumMatches(stream, stream.headerOffset(), word, freeSlots_))
         stream.reportFault(DecodeFault::kChecksumMismatch, stream.headerOffset());
     if (protectionBit() == 0) {
         storedChecksum_ = uint16_t(stream.getBits(16));
@@ -180,6 +198,17 @@ bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& c
     }
     if (sampleFrequency_ == 0) recordPadding(stream);
     return true;
+}
+
+// A free-format frame ends where the next header starts: where none starts at the size
+// learnt, the size is learnt again from this frame (a stream cut and joined may change
+// it); when no other size holds up either, the one learnt stays.
+void FrameHeader::followFreeFormatSize(MpegStream& stream, uint32_t word) {
+    const uint64_t offset = stream.headerOffset();
+    uint8_t b[4];
+    const int size = HeaderWord(word).frameSize(stream.freeFormatSlots());
+    if (stream.peek(offset + uint64_t(size), b, 4) < 4 || stream.matchesHeader(b, true)) return;
+    if (int slots = FrameSync::freeFormatSlots(stream, offset, word)) stream.setFreeFormatSlots(slots);
 }
 
 // An encoder's tag in the first frame: that frame is no audio, and the stream's frames
@@ -197,10 +226,11 @@ void FrameHeader::readTag(MpegStream& stream, uint32_t word) {
     paddingTable_.clear();
 }
 
-void FrameHeader::decodeFields(uint32_t word) {
+void FrameHeader::decodeFields(uint32_t word, int freeSlots) {
     word_ = HeaderWord(word);
+    freeSlots_ = freeSlots;
     mainDataSlots_ = 0;
-    const int size = word_.frameSize();
+    const int size = word_.frameSize(freeSlots);
     frameBytes_ = size - 4;  // -4 without a bit rate: the body read fails
     if (layer() == 3 && size > 0)
         mainDataSlots_ = size - sideInfoBytes() - (protectionBit() == 0 ? 2 : 0) - 4;
@@ -298,7 +328,7 @@ unsigned FrameHeader::exactFrames() const {
 
 FrameHeader FrameHeader::audioHeader() const {
     if (!carriesTag_ || firstAudioWord_ == 0) return *this;
-    FrameHeader audio = ofWord(firstAudioWord_);
+    FrameHeader audio = ofWord(firstAudioWord_, freeSlots_);
     audio.initialSyncDone_ = true;
     audio.tag_ = tag_;
     audio.index_ = index_;
@@ -334,11 +364,8 @@ unsigned FrameHeader::positionRange(const MpegStream& stream) const {
 }
 
 float FrameHeader::msPerFrame() const {
-    if (layer() == 0) return 0.0f;
-    // MPEG-1's durations serve LSF Layer III too: 576 samples at half the rate.
-    int version = layer() == 3 ? 1 : version_;
-    return float(::samplesPerFrame(version, layer()) * 1000.0 /
-                 kSamplingFrequencyHz[version][sampleFrequency_]);
+    if (layer() == 0 || frequency() == 0) return 0.0f;
+    return float(samplesPerFrame() * 1000.0 / frequency());
 }
 
 int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, layer()); }
@@ -352,33 +379,26 @@ double FrameHeader::lengthMs(const MpegStream& stream) const {
 }
 
 unsigned FrameHeader::frequency() const {
-    return sampleFrequency_ < 3 ? kSamplingFrequencyHz[version_][sampleFrequency_] : 0;
+    return sampleFrequency_ < 3 ? kSamplingFrequencyHz[frequencyIndex()] : 0;
 }
 
 unsigned FrameHeader::bitrate() const {
     if (layer() == 0) return 0;
+    if (word_.freeFormat()) {
+        // Unpadded, at most 2884 bytes at 48 kHz: their bits times the rate fit in 32 bits.
+        const unsigned bytes = unsigned(freeSlots_) * unsigned(word_.slotBytes());
+        return bytes * 8 * frequency() / unsigned(samplesPerFrame());
+    }
     return kBitrateKbps[version_][layer() - 1][bitrateIndex()] * 1000u;
 }
 
 bool FrameHeader::checksumOk() { return !checksum_ || storedChecksum_ == checksum_->take(); }
 
-const char* FrameHeader::versionName() const { return version_ ? "MPEG-1" : "MPEG-2 LSF"; }
+const char* FrameHeader::versionName() const {
+    return version_ ? "MPEG-1" : mpeg25_ ? "MPEG-2.5" : "MPEG-2 LSF";
+}
 const char* FrameHeader::layerName() const { return kLayerNames[layer()]; }
 const char* FrameHeader::modeName() const { return kModeNames[mode()]; }
 const char* FrameHeader::frequencyName() const {
-    return sampleFrequency_ < 3 ? kFrequencyNames[version_][sampleFrequency_] : nullptr;
-}
-
-const char* FrameHeader::bitrateName() const {
-    if (layer() == 0) return nullptr;
-    if (bitrateIndex() == 0) return "free format";
-    if (bitrateIndex() == 15) return "forbidden";
-    static const auto names = [] {
-        std::vector<std::string> all;
-        for (const auto& version : kBitrateKbps)
-            for (const auto& layer : version)
-                for (uint16_t kbps : layer) all.push_back(std::to_string(kbps) + " kbit/s");
-        return all;
-    }();
-    return names[(version_ * 3 + layer() - 1) * 16 + bitrateIndex()].c_str();
+    return sampleFrequency_ < 3 ? kFrequencyNames[frequencyIndex()] : nullptr;
 }

@@ -40,8 +40,9 @@ public:
     FrameHeader(const FrameHeader& other);
     FrameHeader& operator=(const FrameHeader& other);
 
-    // The fields of one header word, its version and frequency included.
-    static FrameHeader ofWord(uint32_t word);
+    // The fields of one header word, its version and frequency included; freeSlots as
+    // HeaderWord::frameSize's.
+    static FrameHeader ofWord(uint32_t word, int freeSlots = 0);
 
     // Reads the next header and the frame's body. checksum receives the frame's
     // checksum object when the frame is protected, else null.
@@ -86,33 +87,35 @@ public:
     int samplesPerFrame() const;
     double lengthMs(const MpegStream& stream) const;
     unsigned frequency() const;
-    unsigned bitrate() const;  // bit/s; 0 for free format, forbidden and layer 0
+    // bit/s, in free format as the frames' size gives it; 0 for forbidden and layer 0.
+    unsigned bitrate() const;
     bool checksumOk();
 
     // The stream's version and frequency, from its first frame; the rest from the
     // current frame's word (which matches them).
     int version() const { return version_; }
+    bool mpeg25() const { return mpeg25_; }
     int sampleFrequency() const { return sampleFrequency_; }
+    int frequencyIndex() const { return sampleFrequency_ + (version_ ? 3 : mpeg25_ ? 6 : 0); }
     int layer() const { return word_.layer(); }
     int protectionBit() const { return word_.protectionBit(); }
     int bitrateIndex() const { return word_.bitrateIndex(); }
     int padding() const { return word_.padding(); }
     int modeExtension() const { return word_.modeExtension(); }
     int mode() const { return word_.mode(); }
-    int subbandCount() const { return word_.subbandCount(); }
-    int intensityBound() const { return word_.intensityBound(); }
+    int subbandCount() const { return word_.subbandCount(freeSlots_); }
+    int intensityBound() const { return word_.intensityBound(freeSlots_); }
     bool copyright() const { return word_.copyright(); }
     bool original() const { return word_.original(); }
     int frameBytes() const { return frameBytes_; }
     int mainDataSlots() const { return mainDataSlots_; }
     int sideInfoBytes() const { return word_.sideInfoBytes(); }
-    AllocationTableIndex allocationTable() const { return word_.allocationTable(); }
+    AllocationTableIndex allocationTable() const { return word_.allocationTable(freeSlots_); }
 
     const char* versionName() const;
     const char* layerName() const;
     const char* modeName() const;
     const char* frequencyName() const;
-    const char* bitrateName() const;
 
 private:
     bool readFirstFrame(MpegStream& stream, FrameChecksum*& checksum);
@@ -127,13 +130,17 @@ private:
     bool seekByTag(MpegStream& stream, int frame, FrameChecksum*& checksum);
     unsigned tagFrames() const;
     unsigned exactFrames() const;
-    void decodeFields(uint32_t word);
+    void decodeFields(uint32_t word, int freeSlots = 0);
+    bool confirmedFrame(MpegStream& stream, uint32_t word);
+    void followFreeFormatSize(MpegStream& stream, uint32_t word);
     void recordPadding(const MpegStream& stream);
     bool readForwardTo(MpegStream& stream, int frame, int from, int64_t offset,
                        FrameChecksum*& checksum);
 
     HeaderWord word_{0};  // the current frame's
+    int freeSlots_ = 0;   // its size in free format, as the stream learnt it
     int version_ = 0;
+    bool mpeg25_ = false;
     int sampleFrequency_ = 0;
     bool initialSyncDone_ = false;
     std::shared_ptr<FrameChecksum> checksum_;

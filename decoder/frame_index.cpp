@@ -13,14 +13,21 @@ constexpr int kFramesBetweenLooks = 4096;
 
 // Finds the next frame's header from expected on, as the stream's search does: the
 // header right there, else the first one after it that holds up, within the junk limit.
+// freeSlots: a free-format stream's size so far, learnt again where it changes.
 bool nextFrame(const MpegStream& stream, BlockReader& reader, uint64_t expected,
-               uint64_t& offset, uint32_t& word) {
+               uint64_t& offset, uint32_t& word, int& freeSlots) {
     uint8_t b[4];
     for (offset = expected; offset - expected <= FrameSync::kMaxJunkBytes; ++offset) {
         if (reader.peek(offset, b, 4) < 4) return false;
         if (!stream.matchesHeader(b, true)) continue;
         word = HeaderWord::of(b).word();
-        if (offset == expected || FrameSync::confirmed(reader, offset, word)) return true;
+        if (offset == expected) return true;
+        if (freeSlots == 0) {
+            if (FrameSync::confirmed(reader, offset, word)) return true;
+        } else if (int slots = FrameSync::freeFormatSlots(reader, offset, word)) {
+            freeSlots = slots;
+            return true;
+        }
     }
     return false;
 }
@@ -37,8 +44,10 @@ std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
     int firstRate = -1;
     uint64_t offset = 0;
     uint32_t word = 0;
-    while (size_t(index->frames_) < kMaxFrames && nextFrame(stream, reader, expected, offset, word)) {
-        uint64_t size = uint64_t(HeaderWord(word).frameSize());
+    int freeSlots = stream.freeFormatSlots();
+    while (size_t(index->frames_) < kMaxFrames &&
+           nextFrame(stream, reader, expected, offset, word, freeSlots)) {
+        uint64_t size = uint64_t(HeaderWord(word).frameSize(freeSlots));
         if (size > fileSize - offset) break;  // its body cannot be read: the stream ends
         int rate = int(word >> 12) & 15;
         if (firstRate < 0) firstRate = rate;

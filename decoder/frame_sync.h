@@ -15,8 +15,15 @@ public:
 
     // The frame whose header word lies at offset holds up: it fits in the file, and the
     // next two frames start where the one before them ends (or the file, or its audio,
-    // ends there). A right checksum stands for the first of the two.
-    static bool confirmed(PeekSource& source, uint64_t offset, uint32_t word);
+    // ends there). A right checksum stands for the first of the two. freeSlots: the
+    // size of a free-format stream's frames (see HeaderWord::frameSize).
+    static bool confirmed(PeekSource& source, uint64_t offset, uint32_t word, int freeSlots = 0);
     // The frame's checksum matches the bits it protects; false for an unprotected one.
-    static bool checksumMatches(PeekSource& source, uint64_t offset, uint32_t word);
+    static bool checksumMatches(PeekSource& source, uint64_t offset, uint32_t word,
+                                int freeSlots = 0);
+    // The slots of the free-format frame at offset without its padding: the nearest
+    // header of the same stream after it whose distance the frames after it keep too
+    // gives them; 0 when none does within the largest frame the body buffer holds,
+    // padded or not.
+    static int freeFormatSlots(PeekSource& source, uint64_t offset, uint32_t word);
 };

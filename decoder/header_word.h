@@ -18,7 +18,9 @@ public:
     }
 
     uint32_t word() const { return word_; }
-    int version() const { return field(19, 1); }  // 0 LSF, 1 MPEG-1
+    int version() const { return field(19, 1); }  // 0 LSF (MPEG 2.5 too), 1 MPEG-1
+    // MPEG 2.5, the extension to half the LSF frequencies: a sync of 11 bits, version 00.
+    bool mpeg25() const { return field(20, 1) == 0; }
     int layer() const { return (4 - field(17, 3)) % 4; }  // 0: reserved
     int protectionBit() const { return field(16, 1); }
     int bitrateIndex() const { return field(12, 15); }
@@ -28,16 +30,26 @@ public:
     int modeExtension() const { return field(4, 3); }
     bool copyright() const { return field(3, 1); }
     bool original() const { return field(2, 1); }
+    // The tables' index of the sampling frequency: 0..2 MPEG-2, 3..5 MPEG-1, 6..8 MPEG 2.5.
+    int frequencyIndex() const { return sampleFrequency() + (version() ? 3 : mpeg25() ? 6 : 0); }
 
-    // The frame's size in bytes, header included; 0 when the word gives none (free
-    // format, forbidden bit rate, reserved layer or frequency).
-    int frameSize() const;
+    // Free format: the bit rate is the stream's own, and the frames' size is learnt from
+    // where the next one starts.
+    bool freeFormat() const { return bitrateIndex() == 0; }
+    // The unit of a frame's size and padding: a Layer I slot is 4 bytes, the others' 1.
+    int slotBytes() const { return layer() == 1 ? 4 : 1; }
+    // The frame's size in bytes, header included; 0 when the word gives none (forbidden
+    // bit rate, reserved version, layer or frequency, MPEG 2.5 but in Layer III, the
+    // only layer it has, and free format unless freeSlots, the stream's slots in a
+    // frame without padding, is known).
+    int frameSize(int freeSlots = 0) const;
     // Layer I/II: the sub-bands that carry bits, and the first one in intensity stereo.
-    int subbandCount() const;
-    int intensityBound() const;
+    // freeSlots as frameSize's: a free-format frame's rate is the one its size gives.
+    int subbandCount(int freeSlots = 0) const;
+    int intensityBound(int freeSlots = 0) const;
     // The Layer II allocation table of the version, bit rate and frequency; Layer III
     // frames of either version take the MPEG-1 choice.
-    AllocationTableIndex allocationTable() const;
+    AllocationTableIndex allocationTable(int freeSlots = 0) const;
     // Layer III: bytes of side information after the header (and checksum).
     int sideInfoBytes() const;
 

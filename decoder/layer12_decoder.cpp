@@ -137,7 +137,7 @@ Layer12Decoder::Layer12Decoder(MpegStream& stream, FrameHeader& header, Polyphas
       sink_(sink),
       channelSelect_(channelSelect) {}
 
-void Layer12Decoder::decodeFrame(FrameChecksum* checksum) {
+void Layer12Decoder::decodeFrame(FrameChecksum* checksum, bool emit) {
     if (!readSideInfo(checksum)) return;  // damaged: dropped
     // Sub-bands without bits stay 0.
     std::memset(filterInput_, 0, sizeof filterInput_);
@@ -145,9 +145,9 @@ void Layer12Decoder::decodeFrame(FrameChecksum* checksum) {
         routeChannels(channelSelect_, filter1_ != nullptr, filterInput_[0], filterInput_[1], unusedInput_);
     decodeRuns(routing.channel0, routing.channel1);
     const int slots = header_.layer() == 1 ? kGranules : kMaxSlots;
-    if (sink_.takesFloats()) synthesize(slots, frameValues_);
-    else synthesize(slots, frameSamples_);
-    sink_.flush(kFlushTarget);
+    if (sink_.takesFloats()) synthesize(slots, frameValues_, emit);
+    else synthesize(slots, frameSamples_, emit);
+    if (emit) sink_.flush(kFlushTarget);
 }
 
 bool Layer12Decoder::readSideInfo(FrameChecksum* checksum) {
@@ -173,7 +173,7 @@ void Layer12Decoder::decodeRuns(float* out0, float* out1) const {
 }
 
 template <typename Sample>
-void Layer12Decoder::synthesize(int slots, Sample* frame) {
+void Layer12Decoder::synthesize(int slots, Sample* frame, bool emit) {
     const int channels = filter1_ ? 2 : 1;
     Sample* out = frame;
     for (int slot = 0; slot < slots; ++slot, out += channels * kSubbands) {
@@ -187,5 +187,5 @@ void Layer12Decoder::synthesize(int slots, Sample* frame) {
         filter1_->computeSlot(filterInput_[1] + kSubbands * slot, right);
         interleave(left, right, out, kSubbands);
     }
-    putFrame(sink_, frame, channels, slots * kSubbands);
+    if (emit) putFrame(sink_, frame, channels, slots * kSubbands);
 }

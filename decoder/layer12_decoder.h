@@ -31,9 +31,11 @@ public:
     // Decodes the frame in the stream's buffer, hands its samples to the sink at once
     // and flushes it. checksum is the frame's, as the header's reading gave it (null:
     // not compared); a frame whose checksum fails yields nothing and is not flushed.
-    void decodeFrame(FrameChecksum* checksum);
-    // The stream has been repositioned: no frame leans on the one before, so nothing
-    // is forgotten.
+    // With emit false the frame only fills the synthesis filters' history (a seek's
+    // pre-roll): the sink gets nothing.
+    void decodeFrame(FrameChecksum* checksum, bool emit = true);
+    // The stream has been repositioned: no frame leans on the one before but through
+    // the filters, which the caller resets, so nothing is forgotten.
     void seekNotify() {}
 
 private:
@@ -43,7 +45,7 @@ private:
     void decodeRuns(float* out0, float* out1) const;
     // Sample is int16_t, or float for sinks that take the filters' output unrounded.
     template <typename Sample>
-    void synthesize(int slots, Sample* frame);
+    void synthesize(int slots, Sample* frame, bool emit);
 
     MpegStream& stream_;
     FrameHeader& header_;

@@ -28,7 +28,7 @@ Layer3Decoder::Layer3Decoder(MpegStream& stream, const FrameHeader& header, Poly
       channelSelect_(channelSelect),
       granules_(header.version() == 1 ? 2 : 1),
       channels_(header.mode() == FrameHeader::kSingleChannel ? 1 : 2),
-      frequencyIndex_(header.sampleFrequency() + (header.version() == 1 ? 3 : 0)) {
+      frequencyIndex_(header.frequencyIndex()) {
     firstChannel_ = 0;
     lastChannel_ = 0;
     if (channels_ == 2) {
@@ -47,15 +47,16 @@ void Layer3Decoder::seekNotify() {
     reservoir_ = BitReservoir();
 }
 
-void Layer3Decoder::decodeFrame() {
-    if (!loadMainData()) return;
-    if (sink_.takesFloats()) outputFrame(frameValues_, channelValues_);
-    else outputFrame(frameSamples_, channelSamples_);
-    sink_.flush(kFlushTarget);
+bool Layer3Decoder::decodeFrame(bool emit) {
+    if (!loadMainData()) return false;
+    if (sink_.takesFloats()) outputFrame(frameValues_, channelValues_, emit);
+    else outputFrame(frameSamples_, channelSamples_, emit);
+    if (emit) sink_.flush(kFlushTarget);
+    return true;
 }
 
 template <typename Sample>
-void Layer3Decoder::outputFrame(Sample* frame, Sample (*channels)[kLines]) {
+void Layer3Decoder::outputFrame(Sample* frame, Sample (*channels)[kLines], bool emit) {
     for (int gr = 0; gr < granules_; ++gr) {
         decodeGranule(gr);
         Sample* out = frame + gr * kLines * outputChannels();
@@ -67,7 +68,7 @@ void Layer3Decoder::outputFrame(Sample* frame, Sample (*channels)[kLines]) {
         outputChannel(1, gr, *filter1_, channels[1]);
         interleave(channels[0], channels[1], out, kLines);
     }
-    putFrame(sink_, frame, outputChannels(), granules_ * kLines);
+    if (emit) putFrame(sink_, frame, outputChannels(), granules_ * kLines);
 }
 
 void Layer3Decoder::decodeGranule(int gr) {

@@ -29,9 +29,13 @@ public:
                   PolyphaseFilter* filter1, SampleSink& sink, int channelSelect);
 
     // Decodes the frame in the stream's buffer, hands its samples to the sink at once
-    // and flushes it; a frame whose main data are not all at hand yields nothing and
-    // is not flushed.
-    void decodeFrame();
+    // and flushes it; a frame whose main data are not all at hand yields nothing, is not
+    // flushed and gives false. With emit false the frame only readies what the next one
+    // leans on (a seek's pre-roll): the sink gets nothing.
+    bool decodeFrame(bool emit = true);
+    // Only stores the frame's main data in the reservoir: a frame further back before
+    // a seek's target, whose bytes the target's nearer predecessors may take.
+    void storeMainData() { loadMainData(); }
     // The stream has been repositioned: forget the reservoir and the overlap.
     void seekNotify();
 
@@ -66,7 +70,7 @@ private:
     void decodeGranule(int gr);
     // Sample is int16_t, or float for sinks that take the filters' output unrounded.
     template <typename Sample>
-    void outputFrame(Sample* frame, Sample (*channels)[kLines]);
+    void outputFrame(Sample* frame, Sample (*channels)[kLines], bool emit);
     template <typename Sample>
     void outputChannel(int ch, int gr, PolyphaseFilter& filter, Sample* out);
 

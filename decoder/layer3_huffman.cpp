@@ -207,7 +207,9 @@ void Layer3Decoder::decodeHuffman(int ch, int gr) {
     const uint16_t* longBands = bands().longBands;
     auto bandStart = [longBands](unsigned band) { return band > 22 ? kLines : int(longBands[band]); };
 
-    int region1 = 36;
+    // A short block's first region is its first three bands of every window: 36 lines
+    // but at 8 kHz, whose bands are twice as wide.
+    int region1 = info.mixed_block_flag ? 36 : 3 * bands().shortBands[3];
     int region2 = kLines;
     if (!info.shortBlock()) {
         region1 = bandStart(info.region0_count + 1);

@@ -37,7 +37,7 @@ struct TransformTables {
     // The long windows with the unfolding's sign and the DCT-IV's last scale
     // 1 / (2 cos(pi (2n+1) / 72)) of the line each output comes from.
     Float4 longWindow[4][36];
-    uint16_t reorder[6][Layer3Decoder::kLines];  // source line of each reordered line
+    uint16_t reorder[kFrequencyIndices][Layer3Decoder::kLines];  // source line of each reordered line
 
     [[gnu::cold]] TransformTables() {
         for (int k = 0; k < 9; ++k) cos18[k] = splat(std::cos(kPi * k / 18));
@@ -53,7 +53,7 @@ struct TransformTables {
                 const double scale = 0.5 / std::cos(kPi * (2 * n + 1) / 72);
                 longWindow[type][i] = splat((i < 9 ? scale : -scale) * window[type][i]);
             }
-        for (int f = 0; f < 6; ++f) fillReorder(kBandTables[f], reorder[f]);
+        for (int f = 0; f < kFrequencyIndices; ++f) fillReorder(kBandTables[f], reorder[f]);
     }
 
     static Float4 splat(double value) { return Float4{} + static_cast<float>(value); }

@@ -26,11 +26,11 @@ struct Run {
 struct RequantizeTables {
     double halfStep[kHalfSteps];  // 2^(-k/2)
     // The slot runs from line 0 to 576, by frequencyIndex and block kind.
-    Run runs[6][3][kSlots];
+    Run runs[kFrequencyIndices][3][kSlots];
 
     [[gnu::cold]] RequantizeTables() {
         for (int k = 0; k < kHalfSteps; ++k) halfStep[k] = std::exp2(-0.5 * k);
-        for (int f = 0; f < 6; ++f) {
+        for (int f = 0; f < kFrequencyIndices; ++f) {
             const BandTable& bands = kBandTables[f];
             uint8_t slot[3][Layer3Decoder::kLines];
             for (int band = 0; band < kLongSlots; ++band)

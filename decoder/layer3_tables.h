@@ -8,7 +8,8 @@
 
 // The standard's Layer III tables, generated into layer3_tables.cpp.
 extern const HuffmanTable kHuffmanTables[34];
-extern const BandTable kBandTables[6];  // by frequencyIndex
+constexpr int kFrequencyIndices = 9;
+extern const BandTable kBandTables[kFrequencyIndices];  // by frequencyIndex
 extern const uint8_t kPretab[22];
 extern const uint8_t kSlen[16][2];
 extern const uint8_t kScfsiBands[5];

@@ -56,6 +56,7 @@ MpegStream& MpegStream::operator=(const MpegStream& other) {
     bitIndex_ = other.bitIndex_;
     syncPattern_ = other.syncPattern_;
     singleChannel_ = other.singleChannel_;
+    freeFormatSlots_ = other.freeFormatSlots_;
     currentFrame_ = other.currentFrame_;
     lastFrame_ = other.lastFrame_;
     headerOffset_ = other.headerOffset_;
@@ -75,11 +76,13 @@ void MpegStream::skipTag() {
 
 bool MpegStream::matchesHeader(const uint8_t* b, bool strict) const {
     if (b[0] != 0xFF) return false;
-    if (!strict) return (b[1] & 0xF0) == 0xF0;
+    // 11 bits of sync (MPEG 2.5 has no twelfth), and no reserved version.
+    if (!strict) return (b[1] & 0xE0) == 0xE0 && (b[1] & 0x18) != 0x08;
     bool single = (b[3] & 0xC0) == 0xC0;
     int bitrateIndex = b[2] >> 4;
     // A header without a layer or a bit rate is no frame: the search goes past it.
-    bool possible = (b[1] & 0x06) != 0 && bitrateIndex != 0 && bitrateIndex != 15;
+    bool possible = (b[1] & 0x06) != 0 && bitrateIndex != 15 &&
+                    (bitrateIndex == 0) == (freeFormatSlots_ > 0);
     return possible && (b[1] & 0xF8) == ((syncPattern_ >> 8) & 0xFF) &&
            (b[2] & 0x0C) == ((syncPattern_ >> 16) & 0xFF) && single == singleChannel_;
 }

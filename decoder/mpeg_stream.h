@@ -12,7 +12,9 @@
 // reader over that body, and the frame counters.
 class MpegStream : public PeekSource {
 public:
-    static constexpr uint32_t kBufferWords = 433;
+    // The largest body: 640 kbit/s free-format Layer III at 32 kHz (2880 bytes and a
+    // padding byte, less the header), the most any encoder writes.
+    static constexpr uint32_t kBufferWords = 720;
     static constexpr uint32_t kBufferBytes = kBufferWords * 4;
 
     // Opens the file; on failure shows "Error opening file: NAME" and holds no file.
@@ -29,10 +31,11 @@ public:
     // False for a pipe, which reads on only.
     bool seekable() const { return file_ && file_->seekable(); }
 
-    // Finds the next header (strict: matching the first header's sync, version,
-    // frequency and single-channel-ness, and a possible frame: a layer, a bit rate
-    // index other than 0 and 15). word holds the 4 bytes, first in the top byte. No
-    // header starting past lastOffset is found.
+    // Finds the next header (not strict: a sync of 11 bits and a version that is not
+    // reserved; strict: matching the first header's sync, version, frequency and
+    // single-channel-ness, and a possible frame: a layer, a bit rate index other than
+    // 15, and 0 exactly when the stream is in free format). word holds the 4 bytes,
+    // first in the top byte. No header starting past lastOffset is found.
     bool readHeaderWord(uint32_t& word, bool strict, uint64_t lastOffset = UINT64_MAX);
     // The 4 bytes, in file order, are a header the search would take.
     bool matchesHeader(const uint8_t* bytes, bool strict) const;
@@ -43,6 +46,10 @@ public:
     // Reads up to count bytes at a file offset without moving; the number read.
     uint32_t peek(uint64_t fileOffset, uint8_t* bytes, uint32_t count) override;
     void setSyncPattern(uint32_t maskedHeaderWord);
+    // A free-format stream's slots in a frame without padding, as its first frames
+    // showed them; 0 for a stream with bit rates.
+    int freeFormatSlots() const { return freeFormatSlots_; }
+    void setFreeFormatSlots(int slots) { freeFormatSlots_ = slots; }
     bool readBody(int byteCount);
 
     // The next n bits (0..16) of the body, first bit on top; zeros past the body.
@@ -124,6 +131,7 @@ private:
     uint32_t bitIndex_ = 0;
     uint32_t syncPattern_ = 0;
     bool singleChannel_ = false;
+    int freeFormatSlots_ = 0;
     int currentFrame_ = -1;
     int lastFrame_ = -1;
     bool borrowed_ = false;

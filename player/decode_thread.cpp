@@ -26,6 +26,25 @@ constexpr int kJoined = 2;
 constexpr uint32_t kPlayOutSliceMs = 50;
 // How long a paused thread sleeps between two looks at the control block.
 constexpr uint32_t kPauseSliceMs = 10;
+// The farthest back Layer III main data may begin, in bytes before a frame's own.
+constexpr int kMpeg1Reach = 511;
+constexpr int kLsfReach = 255;
+// Beyond these, more frames before a seek's target cannot help: the reservoir holds
+// no more, or the stream is damaged there.
+constexpr int kMaxStoredFrames = 1024;
+
+// Frames decoded unheard before a seek's target: the synthesis filters keep 16 time
+// slots (Layer II has 36 a frame, Layer I 12), and Layer III's overlap comes from the
+// frame before, whose own last granule leans on the one before it in LSF.
+int framesDecodedBefore(const FrameHeader& header) { return header.layer() == 2 ? 1 : 2; }
+
+// Layer III frames further back whose main data only go into the reservoir: a first
+// guess from the present frame's size, doubled while it falls short.
+int framesStoredBefore(const FrameHeader& header) {
+    if (header.layer() != 3) return 0;
+    const int reach = header.version() == 1 ? kMpeg1Reach : kLsfReach;
+    return reach / std::max(header.mainDataSlots(), 1) + 1;
+}
 
 // The wave device's sink (the command line lends its own outputs through the same
 // factory).
@@ -47,19 +66,20 @@ struct Carried {
 
 // With the encoder's delay and padding in the file's tag, only the source signal goes
 // out: trimming points at the sink that does it, else it is null. Samples held from
-// the stream before go on first, through a trimming sink that trims nothing if need be.
+// the stream before go on first, and none before startSample of the output, through a
+// trimming sink that trims nothing else if need be.
 std::unique_ptr<SampleSink> trimmedSink(std::unique_ptr<SampleSink> sink,
                                         const DecoderControl& control, int channels,
-                                        const std::vector<int16_t>& held,
+                                        const std::vector<int16_t>& held, uint64_t startSample,
                                         TrimmingSink*& trimming) {
     trimming = nullptr;
     std::optional<SourceSamples> source = control.header->sourceSamples();
     if (!control.gapless) source.reset();
-    if (!sink || (!source && held.empty())) return sink;
+    if (!sink || (!source && held.empty() && startSample == 0)) return sink;
     SourceSamples trim = source ? *source : SourceSamples{0, 0};
     auto trimmed = std::make_unique<TrimmingSink>(std::move(sink), channels,
                                                   control.header->samplesPerFrame(),
-                                                  trim.first, trim.after);
+                                                  trim.first + startSample, trim.after);
     trimmed->carry(held);
     trimming = trimmed.get();
     return trimmed;
@@ -79,7 +99,8 @@ bool samePcm(const FrameHeader& a, const FrameHeader& b, const DecoderControl& c
 // layer it owns.
 class DecodeRun {
 public:
-    DecodeRun(DecoderControl& control, Carried carried);
+    // startSample: the first sample of the output to play (a start time), 0 for all.
+    DecodeRun(DecoderControl& control, Carried carried, uint64_t startSample = 0);
     ~DecodeRun();
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
@@ -96,13 +117,18 @@ private:
     void reportHeard();
     uintptr_t heardFrame() const;
     void seek(int32_t target, uint32_t number);
+    bool prerollTo(int target);
+    void resetHistory();
     void advance();
     int stop();
     int finish();
     int seekBehind();
     Step atTheEnd();
     int notOpened();
-    void decodeFrame();
+    // What becomes of a frame: heard, decoded unheard before a seek's target, or only
+    // its main data kept for the frames after it.
+    enum class Use { kHeard, kUnheard, kMainDataOnly };
+    bool decodeFrame(Use use);
     void followLayer();
     void post(uint32_t message, uintptr_t wParam = 0) { control_.postFromRun(message, wParam); }
     PolyphaseFilter* filter1() { return filter1_ ? &*filter1_ : nullptr; }
@@ -131,6 +157,8 @@ private:
     bool playedOut_ = false;
     bool playingOut_ = false;
     uint32_t seekNumberDone_ = 0;
+    // The frame a start time lies in, reached before the first frame is decoded.
+    int startFrame_ = 0;
     uintptr_t lastHeard_ = 0;  // reported while waiting for the device
 };
 
@@ -139,7 +167,7 @@ float scaleOf(const DecoderControl& control) {
     return scale * control.gain;
 }
 
-DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
+DecodeRun::DecodeRun(DecoderControl& control, Carried carried, uint64_t startSample)
     : control_(control),
       stream_(*control.stream),
       header_(*control.header),
@@ -153,7 +181,12 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried)
     int channels = channelsOf(header_, control);
     std::unique_ptr<SampleSink> sink =
         carried.sink ? std::move(carried.sink) : makeSink(control, channels);
-    sink_ = trimmedSink(std::move(sink), control, channels, carried.held, trimming_);
+    sink_ = trimmedSink(std::move(sink), control, channels, carried.held, startSample, trimming_);
+    if (startSample > 0 && trimming_) {
+        std::optional<SourceSamples> source = control.gapless ? header_.sourceSamples() : std::nullopt;
+        const uint64_t first = startSample + (source ? source->first : 0);
+        startFrame_ = int(std::min<uint64_t>(first / uint64_t(header_.samplesPerFrame()), INT32_MAX));
+    }
     if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting([this] { reportHeard(); });
 }
 
@@ -182,6 +215,7 @@ int DecodeRun::notOpened() {
 int DecodeRun::run() {
     if (!sink_) return kExitFailure;  // the shell is not told
     if (!sink_->opened()) return notOpened();
+    if (startFrame_ > 0) streamEnded_ = !prerollTo(startFrame_);
     for (;;) {
         int32_t seekTarget = 0;
         uint32_t seekNumber = 0;
@@ -266,17 +300,38 @@ uintptr_t DecodeRun::heardFrame() const {
 // of it instead of waiting for the seek to be done.
 void DecodeRun::seek(int32_t target, uint32_t number) {
     sink_->discard();
-    // The frame asked for is read at once; its checksum, if any, is compared as any other's.
-    streamEnded_ = !header_.seek(stream_, target, checksum_);
+    streamEnded_ = !prerollTo(target);
     endReported_ = playedOut_ = playingOut_ = false;
     if (streamEnded_) return;
+    post(WM_PLAYER_SEEKDONE, number);
+    lastHeard_ = uintptr_t(stream_.currentFrame());
+    post(WM_PLAYER_POSITION, lastHeard_);
+}
+
+// The frames before the target are decoded as a decode from the start would have left
+// the decoder at it, their samples dropped; then the target is in the stream's buffer,
+// to be decoded next (its checksum, if any, compared as any other's). False when the
+// target is not reached.
+bool DecodeRun::prerollTo(int target) {
+    const int decoded = framesDecodedBefore(header_);
+    for (int stored = framesStoredBefore(header_);; stored *= 2) {
+        const int start = std::max(0, target - decoded - stored);
+        resetHistory();
+        if (!header_.seek(stream_, start, checksum_)) return false;
+        bool complete = true;
+        for (int frame = start; frame < target; ++frame) {
+            complete = decodeFrame(frame < target - decoded ? Use::kMainDataOnly : Use::kUnheard) && complete;
+            if (!header_.readHeader(stream_, checksum_)) return false;
+        }
+        if (complete || start == 0 || stored >= kMaxStoredFrames) return true;
+    }
+}
+
+void DecodeRun::resetHistory() {
     filter0_.reset();
     if (filter1_) filter1_->reset();
     if (layer12_) layer12_->seekNotify();
     if (layer3_) layer3_->seekNotify();
-    post(WM_PLAYER_SEEKDONE, number);
-    lastHeard_ = uintptr_t(stream_.currentFrame());
-    post(WM_PLAYER_POSITION, lastHeard_);
 }
 
 // The last frame is decoded: the media that follows plays on into this sink when it
@@ -312,7 +367,7 @@ void DecodeRun::advance() {
         playedOut_ = sink_->playOut(kPlayOutSliceMs);
         return;
     }
-    decodeFrame();
+    decodeFrame(Use::kHeard);
     streamEnded_ = !header_.readHeader(stream_, checksum_);
 }
 
@@ -332,19 +387,25 @@ int DecodeRun::finish() {
     return deviceFailed ? kExitFailure : kExitOk;
 }
 
-void DecodeRun::decodeFrame() {
-    if (header_.carriesTag()) return;  // the encoder's tag frame holds no audio
-    if (trimming_) {
+// False when a Layer III frame's main data were not all at hand.
+bool DecodeRun::decodeFrame(Use use) {
+    if (header_.carriesTag()) return true;  // the encoder's tag frame holds no audio
+    if (trimming_ && use == Use::kHeard) {
         trimming_->setPosition(uint64_t(std::max(stream_.currentFrame(), 0)) *
                                uint64_t(header_.samplesPerFrame()));
     }
     // A change of layer in mid-stream to a frame longer than the first would overrun
     // the sink's buffer: such a frame is dropped.
-    if (header_.samplesPerFrame() > sinkCapacity_) return;
+    if (header_.samplesPerFrame() > sinkCapacity_) return true;
     followLayer();
-    // Each flushes the sink itself.
-    if (layer3_) layer3_->decodeFrame();
-    else layer12_->decodeFrame(checksum_);
+    // Each flushes the sink itself when heard.
+    if (use == Use::kMainDataOnly) {
+        if (layer3_) layer3_->storeMainData();
+        return true;
+    }
+    if (layer3_) return layer3_->decodeFrame(use == Use::kHeard);
+    layer12_->decodeFrame(checksum_, use == Use::kHeard);
+    return true;
 }
 
 void DecodeRun::followLayer() {
@@ -365,8 +426,10 @@ int DecodeThreadProc(void* control) {
     auto& decoderControl = *static_cast<DecoderControl*>(control);
     if (!decoderControl.stream || !decoderControl.header) return kExitFailure;
     Carried carried;
+    uint64_t startSample = decoderControl.startSample;
     for (;;) {
-        DecodeRun run(decoderControl, std::move(carried));
+        DecodeRun run(decoderControl, std::move(carried), startSample);
+        startSample = 0;
         int result = run.run();
         if (result != kJoined) return result;
         carried = run.handOver();

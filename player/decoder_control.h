@@ -64,6 +64,8 @@ public:
     int outputKind = 0;  // 0, 1: the wave device; others: none
     // Only the source signal of a file whose tag gives the encoder's delay and padding.
     bool gapless = true;
+    // The first sample of the output (as trimmed) the first stream plays: a start time.
+    uint64_t startSample = 0;
     WaveSinkFactory waveSinkFactory = nullptr;
 
     // Where the thread's messages go, each with a run in lParam: the run of the media

@@ -9,11 +9,22 @@ namespace {
 const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
-// Frames of differing rates show their average over the file, marked as variable.
+std::string kbpsText(unsigned bitsPerSecond) {
+    return std::to_string((bitsPerSecond + 500) / 1000) + " kbit/s";
+}
+
+// Frames of differing rates show their average over the file, marked as variable; a
+// free-format stream the rate its frames' size gives.
 std::string bitrateText(const FrameHeader& header, const FrameHeader& audio) {
+    if (audio.layer() == 0) return {};
+    if (audio.bitrateIndex() == 15) return "forbidden";
+    if (audio.bitrateIndex() == 0) {
+        std::string text = "free format";
+        return audio.bitrate() ? text + ", " + kbpsText(audio.bitrate()) : text;
+    }
     unsigned average = header.averageBitrate();
-    if (header.variableBitrate() && average) return std::to_string((average + 500) / 1000) + " kbit/s (VBR)";
-    return orEmpty(audio.bitrateName());
+    if (header.variableBitrate() && average) return kbpsText(average) + " (VBR)";
+    return kbpsText(audio.bitrate());
 }
 // The value with a fixed number of decimals, signed when asked ("+3.50"); written here,
 // as the C library's formatter would add tens of kilobytes to Tarvoly.exe. Gains and

@@ -5,7 +5,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
 expect_run(2 "usage" --info)
 expect_run(2 "usage" --bogus x)
 expect_run(1 "Error opening file: /nonexistent/x.mp3" --info /nonexistent/x.mp3)
-expect_run(1 "No header found!" --info ${FIXTURES}/encoded/lame-8000.mp3)
+expect_run(0 "" --info ${FIXTURES}/encoded/lame-8000.mp3)  # MPEG 2.5
 expect_run(1 "No header found!" --info ${FIXTURES}/make-encoded.sh)
 expect_run(0 "" --info ${FIXTURES}/encoded/lame-44100-j.mp3)
 expect_run(2 "bad value for --replaygain: loud" --replaygain loud -s x.mp3)

@@ -78,7 +78,7 @@ def help_to_standard_output():
         text = result.stdout.decode()
         check(result.returncode == 0 and not result.stderr, f"{flag}: exit {result.returncode}")
         for option in ("-w FILE", "-s", "--format", "-l", "-r", "-m", "--scale", "--gain",
-                       "--seek", "--no-gapless", "--info", "--json", "--test", "--version",
+                       "--seek", "--start", "--no-gapless", "--info", "--json", "--test", "--version",
                        "Exit status"):
             check(option in text, f"{flag} does not mention {option}")
 
@@ -133,14 +133,20 @@ def standard_input_and_fifo():
 
 
 def seek_on_a_pipe_skips_by_decoding():
-    """The output starts at the frame asked for, exactly as the full decode has it
-    there, the encoder's delay dropped before it."""
+    """The output starts at the frame asked for, or at the first sample of the time
+    asked for, exactly as the full decode has it there, the encoder's delay dropped
+    before it."""
     whole = decoded(["-s", TAGGED_VBR])
     delay = 576 + 529  # LAME's delay in the tag, and the decoder's
     for frame in (0, 1, 20, 115):
         start = max(frame * 1152 - delay, 0) * 4
         piped = decoded(["-s", "--seek", str(frame), "-"], input_bytes=read(TAGGED_VBR))
         check(piped == whole[start:], f"--seek {frame} on a pipe")
+    for time, sample in (("0.5", 22050), ("0:01.0000001", 44101)):
+        for source in (TAGGED_VBR, "-"):
+            started = decoded(["-s", "--start", time, source],
+                              input_bytes=read(TAGGED_VBR) if source == "-" else None)
+            check(started == whole[sample * 4:], f"--start {time} of {source}")
     past = run(["-s", "--seek", "500", "-"], input_bytes=read(TAGGED_VBR))
     check(past.returncode == 1 and not past.stdout, "--seek past the end of a pipe")
 

@@ -23,8 +23,13 @@ expect_run(2 "usage" -s -w x.wav ${stereo})
 expect_run(2 "usage" -w)
 expect_run(2 "usage" -s --scale loud ${stereo})
 expect_run(2 "usage" -s --seek -1 ${stereo})
+expect_run(2 "bad value for --start: 1:75.*usage" -s --start 1:75 ${stereo})
+expect_run(2 "usage" -s --start 1.5s ${stereo})
+expect_run(2 "usage" -s --start 1.1234567891 ${stereo})
+expect_run(2 "one start.*usage" -s --seek 3 --start 1 ${stereo})
 expect_run(2 "usage" -s -x ${stereo})
 expect_run(2 "usage" -s --seek 1 ${stereo} ${stereo})
+expect_run(2 "usage" -s --start 1 ${stereo} ${stereo})
 expect_run(2 "usage" --info --no-gapless ${stereo})
 expect_run(1 "Error opening file: /nonexistent/x.mp2" -s /nonexistent/x.mp2)
 expect_run(1 "No header found!" -s ${FIXTURES}/make-encoded.sh)
@@ -67,6 +72,30 @@ if(NOT left_length EQUAL half OR NOT sought_length EQUAL skipped)
   message(FATAL_ERROR "-l: ${left_length} hex digits (expected ${half}), "
                       "--seek 3: ${sought_length} (expected ${skipped})")
 endif()
+string(SUBSTRING "${raw}" 27648 -1 tail)  # 3 frames of 1152 samples, 2 channels
+if(NOT sought STREQUAL tail)
+  message(FATAL_ERROR "--seek 3 is not the whole decode from frame 3 on")
+endif()
+
+# --start gives the first sample at or after its time, as seconds or M:SS, from the
+# output as heard: after the encoder's delay in a tagged file.
+# Each case: file, time, bytes before that sample (4 a sample in stereo, 2 in mono).
+set(starts "${stereo}|0.05|8820" "${stereo}|0:00.0500001|8824"
+           "${FIXTURES}/tagged/lame-vbr.mp3|1.25|220500"
+           "${FIXTURES}/tagged/lame-lsf-mono.mp3|0:01.5|66150")
+foreach(case IN LISTS starts)
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 file)
+  list(GET case 1 time)
+  list(GET case 2 bytes)
+  decode_raw(whole ${file})
+  decode_raw(started --start ${time} ${file})
+  math(EXPR digits "${bytes} * 2")
+  string(SUBSTRING "${whole}" ${digits} -1 expected)
+  if(NOT started STREQUAL expected OR started STREQUAL "")
+    message(FATAL_ERROR "--start ${time} of ${file} is not the decode from its sample on")
+  endif()
+endforeach()
 file(REMOVE "${WORK}/cli.pcm")
 
 # Into a pipe whose reader stops early: the write fails with its reason and the exit

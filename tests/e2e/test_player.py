@@ -152,12 +152,14 @@ def play_to_end(h):
 
 
 def formats(h):
-    """Every layer, LSF and a single channel play exactly what the decoder writes
-    (each opens the device with its own format and buffer size)."""
-    demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "demo",
-                        "demo.mp3")
+    """Every layer, LSF, MPEG 2.5 at 8 kHz, free format and a single channel play
+    exactly what the decoder writes (each opens the device with its own format and
+    buffer size)."""
+    tree = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    demo = os.path.join(tree, "demo", "demo.mp3")
     vectors = [os.path.join(h.vectors, name)
-               for name in ("l1-fl1.bit", "l2-fl13.bit", "M2L3_bitrate_22_all.bit")]
+               for name in ("l1-fl1.bit", "l2-fl13.bit", "M2L3_bitrate_22_all.bit", "l3-he_free.bit")]
+    vectors.append(os.path.join(tree, "tests", "fixtures", "edges", "mpeg25-8000-m.mp3"))
     h.write_ini({"ExitAfterPlay": 1})
     for path in [demo] + vectors:
         h.use_capture()

@@ -2,7 +2,8 @@
 """A variable-bit-rate file whose first frame is lame's Xing tag, in Tarvoly.exe under
 wine: the position bar's range and the properties box give the tag's frame count and
 the exact length, and a position-bar seek to the middle plays what
-tarvoly-decode --seek writes from there."""
+tarvoly-decode --seek writes from there; a seek while it plays gives, sample for sample,
+what a decode of the whole file gives from the target frame on."""
 
 import os
 import subprocess
@@ -82,5 +83,32 @@ def vbr_seek(h):
     close_player(h, driver, process)
 
 
+def source_start(path):
+    """Where the source starts in the decoded samples: LAME's encoder delay, and the
+    decoder's own 529 samples."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = data.index(b"LAME") + 21
+    return (data[at] << 4 | data[at + 1] >> 4) + 529
+
+
+def seek_while_playing(h):
+    path, frames = long_vbr_file(h)
+    whole = decoded(h, path)
+    target = frames * 3 // 4
+    # 4 bytes a stereo sample, 1152 samples a frame, less what gapless play trims first.
+    expected = whole[(target * 1152 - source_start(path)) * 4:]
+    process, driver = start_player(h, [h.windows_path(path)])
+    wait_until(lambda: driver.state()["bar"]["pos"] >= 32, 30, "a second played")
+    driver.ask(f"scroll {TB_THUMBPOSITION} {target}")
+    wait_until(lambda: status(driver.state()) == "Stopped", 90, "the rest played")
+    captured = h.captured().rstrip(b"\0")
+    ending = expected.rstrip(b"\0")
+    check(len(ending) > 44100 * 4 and captured.endswith(ending),
+          f"the capture ({len(captured)} bytes) does not end with the {len(ending)} bytes "
+          f"of the whole decode from frame {target}")
+    close_player(h, driver, process)
+
+
 if __name__ == "__main__":
-    main({"vbr_seek": vbr_seek})
+    main({"vbr_seek": vbr_seek, "seek_while_playing": seek_while_playing})

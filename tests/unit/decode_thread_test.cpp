@@ -625,32 +625,106 @@ std::vector<uint8_t> bytesFrom(const std::vector<uint8_t>& bytes, size_t from, s
     return std::vector<uint8_t>(bytes.begin() + long(from), bytes.begin() + long(to));
 }
 
-// A seek to frame 20 plays what a file starting at frame 20 plays: no frame read
-// before the seek comes out after it, in every layer and at every frequency (the
-// variable rate Layer III files through the frames walked when they were opened).
-TEST(DecodeThreadVectors, SeekGivesTheSamplesOfADecodeOfTheSameFrames) {
+// A seek gives, sample for sample, what a decode from the start gives from its target
+// on: every layer and version, constant and variable rates, tagged or not, trimmed or
+// not, targets at the start, in the encoder's delay, mid-file, at the last frame and
+// past the end.
+struct SeekFile {
+    // silent: the frames at the start whose main data lie before the file.
+    SeekFile(const std::string& path, bool gapless, int silent)
+        : bytes(readWholeFile(path)), gapless(gapless), silent(silent) {
+        OpenedStream opened(bytes);
+        const FrameHeader audio = opened.header.audioHeader();
+        samplesPerFrame = audio.samplesPerFrame();
+        channels = audio.mode() == FrameHeader::kSingleChannel ? 1 : 2;
+        std::optional<SourceSamples> source = opened.header.sourceSamples();
+        if (gapless && source) first = source->first;
+        whole = decode(-1);
+        frames = int(gapless ? SeekFile(path, false, silent).frames
+                             : whole.size() / size_t(samplesPerFrame * channels) + size_t(silent));
+    }
+    std::vector<int16_t> decode(int target, Messages* messages = nullptr) const {
+        ThreadRun run(bytes);
+        run.control.gapless = gapless;
+        if (target >= 0) run.control.seekAsked = DecoderControl::seekRequestOf(1, target);
+        run.go();
+        if (messages) *messages = run.messages;
+        return run.control.recording.samples();
+    }
+    // The whole decode's samples from the start of the target frame on.
+    std::vector<int16_t> from(int target) const {
+        if (target >= frames) return {};
+        const uint64_t at = uint64_t(std::max(target - silent, 0)) * uint64_t(samplesPerFrame);
+        const size_t values = size_t(at > first ? at - first : 0) * size_t(channels);
+        return std::vector<int16_t>(whole.begin() + long(std::min(values, whole.size())), whole.end());
+    }
+
+    std::vector<uint8_t> bytes;
+    bool gapless;
+    int silent;
+    int samplesPerFrame = 0;
+    int channels = 0;
+    uint64_t first = 0;
+    std::vector<int16_t> whole;
+    int frames = 0;
+};
+
+TEST(DecodeThreadVectors, SeekGivesTheSamplesOfTheWholeDecodeFromItsTarget) {
     ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
-    const char* const vectors[] = {
-        "l1-fl1.bit",  "l1-fl2.bit",  "l1-fl3.bit",     "l2-fl10.bit",
-        "l2-fl11.bit", "l2-fl12.bit", "l2-test32.bit",  "l3-si.bit",
-        "l3-he_32khz.bit", "l3-he_44khz.bit", "l3-he_48khz.bit",
-        "M2L3_bitrate_16_all.bit", "M2L3_bitrate_22_all.bit", "M2L3_bitrate_24_all.bit",
+    struct Case {
+        std::string path;
+        bool gapless;
+        int silent;
     };
-    constexpr int kTarget = 20;
-    for (const char* vector : vectors) {
+    const Case cases[] = {
+        {vectorPath("l1-fl1.bit"), false, 0},       {vectorPath("l1-fl7.bit"), false, 0},
+        {vectorPath("l2-fl10.bit"), false, 0},      {vectorPath("l2-test32.bit"), false, 0},
+        {vectorPath("l3-si.bit"), false, 0},        {vectorPath("l3-he_44khz.bit"), false, 0},
+        {vectorPath("l3-he_48khz.bit"), false, 0},  {vectorPath("l3-sin1k0db.bit"), false, 2},
+        {vectorPath("M2L3_bitrate_16_all.bit"), false, 0},
+        {vectorPath("M2L3_bitrate_22_all.bit"), false, 0}, {vectorPath("M2L3_noise.bit"), false, 0},
+        {fixturePath("tagged/lame-vbr.mp3"), false, 0}, {fixturePath("tagged/lame-vbr.mp3"), true, 0},
+        {fixturePath("tagged/lame-cbr.mp3"), true, 0},
+        {fixturePath("tagged/lame-lsf-mono.mp3"), true, 0},
+        {fixturePath("tagged/ffmpeg-cbr.mp3"), false, 0},
+        {fixturePath("edges/mpeg25-8000-m.mp3"), true, 0},
+        {fixturePath("edges/mpeg25-11025-j.mp3"), false, 0},
+        {fixturePath("edges/mpeg25-12000-s.mp3"), true, 0},
+        {fixturePath("edges/free-400.mp3"), false, 0},
+        {fixturePath("edges/free-64-m.mp3"), false, 0},
+        {vectorPath("l3-he_free.bit"), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (c.gapless ? " trimmed" : ""));
+        const SeekFile file(c.path, c.gapless, c.silent);
+        ASSERT_GT(file.frames, 8);
+        for (int target : {0, 1, 2, 3, file.frames / 2, file.frames - 1, file.frames + 5}) {
+            SCOPED_TRACE(target);
+            Messages messages;
+            std::vector<int16_t> sought = file.decode(target, &messages);
+            EXPECT_EQ(sought, file.from(target));
+            ASSERT_FALSE(messages.empty());
+            if (target < file.frames) {
+                ASSERT_GE(messages.size(), 2u);
+                EXPECT_EQ(messages[0], kSeekDone);
+                EXPECT_EQ(messages[1], position(uintptr_t(target)));
+            }
+        }
+    }
+}
+
+// A stream made free format (bit rate index 0 in every header) decodes as it did: its
+// frames' size, padded or not, in Layer I's slots too, and the Layer II allocation table
+// of a low rate per channel, from the size learnt.
+TEST(DecodeThreadVectors, FreeFormatCopiesDecodeAsTheirOriginals) {
+    ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
+    for (const char* vector : {"l1-fl4.bit", "l1-fl8.bit", "l2-fl13.bit"}) {
         SCOPED_TRACE(vector);
         std::vector<uint8_t> bytes = readWholeFile(vectorPath(vector));
-        std::vector<size_t> offsets = frameOffsets(bytes);
-        ASSERT_GT(offsets.size(), size_t(kTarget + 1));
-        ThreadRun run(bytes);
-        run.control.seekAsked = DecoderControl::seekRequestOf(1, kTarget);
-        run.go();
-        ASSERT_GE(run.messages.size(), 2u);
-        EXPECT_EQ(run.messages[0], kSeekDone);
-        EXPECT_EQ(run.messages[1], position(kTarget));
-        std::vector<int16_t> expected = decodeAll(bytesFrom(bytes, offsets[kTarget], bytes.size()));
-        ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(run.control.recording.samples(), expected);
+        const std::vector<int16_t> original = decodeAll(bytes);
+        ASSERT_FALSE(original.empty());
+        for (size_t offset : frameOffsets(bytes)) bytes[offset + 2] &= 0x0F;
+        EXPECT_EQ(decodeAll(bytes), original);
     }
 }
 
@@ -738,54 +812,6 @@ TEST(DecodeThreadTagged, TheTagFrameIsNoAudioAndTheSourceComesOutWhole) {
     // The source is what follows the encoder's delay and the decoder's own.
     std::vector<int16_t> untrimmed = all.samples();
     EXPECT_TRUE(std::equal(trimmed.begin(), trimmed.end(), untrimmed.begin() + 2 * (576 + 529)));
-}
-
-// Where a seek lands in the whole decode: the frame whose samples the output repeats
-// once the filters have settled (the frames before it may lack their main data).
-int landedFrame(const std::vector<int16_t>& whole, const std::vector<int16_t>& sought, int near) {
-    const size_t settled = 2 * kFrameValues;
-    for (int frame = std::max(0, near - 2); frame <= near + 4; ++frame) {
-        size_t start = size_t(frame) * kFrameValues;
-        if (start + sought.size() != whole.size() || sought.size() <= settled) continue;
-        if (std::equal(sought.begin() + long(settled), sought.end(), whole.begin() + long(start + settled)))
-            return frame;
-    }
-    return -1;
-}
-
-TEST(DecodeThreadTagged, SeekByTheTableOfAVbrFile) {
-    std::vector<int16_t> whole = TaggedRun("lame-vbr.mp3", false).samples();
-    ASSERT_EQ(whole.size(), size_t(kTaggedFrames * kFrameValues));
-    std::vector<int16_t> source = TaggedRun("lame-vbr.mp3", true).samples();
-    ASSERT_EQ(source.size(), kSourceValues);
-    for (int target : {10, 58, 100}) {
-        TaggedRun sought("lame-vbr.mp3", false, target);
-        ASSERT_GE(sought.messages.size(), 2u);
-        EXPECT_EQ(sought.messages[0], kSeekDone);
-        EXPECT_EQ(sought.messages[1], position(uintptr_t(target)));
-        int landed = landedFrame(whole, sought.samples(), target);
-        // Up to two frames lack main data that lies before the seek.
-        EXPECT_GE(landed, target) << target;
-        EXPECT_LE(landed, target + 3) << target;
-        // Wherever the table let it land, the source ends where it ends.
-        std::vector<int16_t> tail = TaggedRun("lame-vbr.mp3", true, target).samples();
-        ASSERT_GT(tail.size(), size_t(2 * kFrameValues));
-        EXPECT_TRUE(std::equal(tail.end() - kFrameValues, tail.end(), source.end() - kFrameValues));
-    }
-}
-
-// After a seek the source still ends where it ends; a seek to the start still cuts the
-// delay.
-TEST(DecodeThreadTagged, SeeksKeepTheSourceEnds) {
-    std::vector<int16_t> source = TaggedRun("lame-cbr.mp3", true).samples();
-    ASSERT_EQ(source.size(), kSourceValues);
-    EXPECT_EQ(TaggedRun("lame-cbr.mp3", true, 0).samples(), source);
-    std::vector<int16_t> tail = TaggedRun("lame-cbr.mp3", true, 100).samples();
-    ASSERT_GT(tail.size(), size_t(2 * kFrameValues));
-    size_t cut = source.size() - tail.size();
-    EXPECT_EQ((cut / 2 + 576 + 529) % 1152, 0u);  // whole frames from the start
-    EXPECT_TRUE(std::equal(tail.begin() + 2 * kFrameValues, tail.end(),
-                           source.begin() + long(cut) + 2 * kFrameValues));
 }
 
 }  // namespace

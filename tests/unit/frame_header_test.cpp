@@ -95,6 +95,33 @@ TEST(FrameHeaderSizes, FieldsSizesAndSubbands) {
     }
 }
 
+// MPEG 2.5 (version bits 00) has Layer III alone, at half the LSF frequencies; version
+// bits 01 are reserved. 16 kbit/s frames: 72 x 16000 / frequency bytes.
+TEST(FrameHeaderSizes, Mpeg25) {
+    const struct {
+        uint32_t word;
+        int size;
+        const char* frequency;
+    } cases[] = {
+        {0xFFE32000, 104, "11.025 kHz"}, {0xFFE32200, 105, "11.025 kHz"},
+        {0xFFE32400, 96, "12 kHz"},      {0xFFE32800, 144, "8 kHz"},
+        {0xFFE52000, 0, "11.025 kHz"},   {0xFFE72000, 0, "11.025 kHz"},  // Layers II and I
+        {0xFFEB2000, 0, nullptr},  // reserved version
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HeaderWord(c.word).frameSize(), c.size) << std::hex << c.word;
+        if (!c.frequency) continue;
+        const FrameHeader header = FrameHeader::ofWord(c.word);
+        EXPECT_STREQ(header.versionName(), "MPEG-2.5");
+        EXPECT_STREQ(header.frequencyName(), c.frequency);
+    }
+    const FrameHeader eight = FrameHeader::ofWord(0xFFE32800);
+    EXPECT_EQ(eight.frequency(), 8000u);
+    EXPECT_EQ(eight.samplesPerFrame(), 576);
+    EXPECT_EQ(eight.bitrate(), 16000u);
+    EXPECT_FLOAT_EQ(eight.msPerFrame(), 72.0f);
+}
+
 TEST(FrameHeaderSizes, CountsAndDurations) {
     FrameFields fields;  // MPEG-1 Layer II 128 kbit/s 44.1 kHz
     fields.bitrateIndex = 8;
@@ -130,7 +157,7 @@ TEST(FrameHeaderNames, NamesOfTheFields) {
     EXPECT_STREQ(header.layerName(), "III");
     EXPECT_STREQ(header.modeName(), "Dual channel");
     EXPECT_STREQ(header.frequencyName(), "16 kHz");
-    EXPECT_STREQ(header.bitrateName(), "free format");
+    EXPECT_EQ(header.bitrate(), 0u);  // free format, its frames' size not learnt
     EXPECT_EQ(header.frameCount(stream), 0u);
 }
 

@@ -118,4 +118,68 @@ TEST(FrameSync, ConstantRateFilesAreNotWalked) {
     }
 }
 
+// Free-format frames of a layer (MPEG-1, 48 kHz, stereo, no checksum, zero bodies):
+// each entry is one frame's slots without padding and whether it is padded.
+std::vector<uint8_t> freeFrames(int layer, const std::vector<std::pair<int, bool>>& frames) {
+    std::vector<uint8_t> bytes;
+    const int unit = layer == 1 ? 4 : 1;
+    for (const auto& [slots, padded] : frames) {
+        const uint8_t header[4] = {0xFF, uint8_t(0xF9 | (4 - layer) << 1), uint8_t(0x04 | padded << 1), 0x00};
+        const size_t start = bytes.size();
+        bytes.resize(start + size_t((slots + padded) * unit), 0);
+        std::copy(header, header + 4, bytes.begin() + long(start));
+    }
+    return bytes;
+}
+
+std::vector<std::pair<int, bool>> repeated(int count, int slots, bool padded = false) {
+    return std::vector<std::pair<int, bool>>(size_t(count), {slots, padded});
+}
+
+std::vector<std::pair<int, bool>> operator+(std::vector<std::pair<int, bool>> a,
+                                            const std::vector<std::pair<int, bool>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A free-format frame's size is the distance to the next header, padded or not, in the
+// layer's slots; every frame is read and walked, also where the size changes; a size
+// past the largest body is no frame, so nothing is read beyond the buffer.
+TEST(FrameSync, FreeFormatFramesAreMeasuredFromTheirSuccessors) {
+    const struct {
+        const char* name;
+        int layer;
+        std::vector<std::pair<int, bool>> frames;
+        int slots;  // learnt from the first frame; 0: no frame found
+    } cases[] = {
+        {"Layer III", 3, repeated(8, 1000), 1000},
+        {"Layer II, padded first", 2, repeated(1, 500, true) + repeated(7, 500), 500},
+        {"Layer I, padding in slots", 1, repeated(3, 100) + repeated(1, 100, true) + repeated(4, 100), 100},
+        {"the size changes", 3, repeated(4, 700) + repeated(5, 900), 700},
+        {"the largest body", 3, repeated(6, int(MpegStream::kBufferBytes) + 3), int(MpegStream::kBufferBytes) + 3},
+        {"past the largest body when padded", 3, repeated(6, int(MpegStream::kBufferBytes) + 4), 0},
+        {"one frame", 3, repeated(1, 1000), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = freeFrames(c.layer, c.frames);
+        MpegStream probe = memoryStream(bytes);
+        EXPECT_EQ(FrameSync::freeFormatSlots(probe, 0, wordAt(bytes, 0)), c.slots);
+
+        OpenedStream opened(bytes);
+        ASSERT_EQ(opened.opened, c.slots > 0);
+        if (!opened.opened) continue;
+        EXPECT_TRUE(opened.header.framesIndexed());
+        EXPECT_EQ(opened.header.frameCount(opened.stream), c.frames.size());
+        // Each frame is read whole, from its own header to the next.
+        std::vector<uint64_t> frames = {0}, read = {0};
+        for (const auto& [slots, padded] : c.frames)
+            frames.push_back(frames.back() + uint64_t((slots + padded) * (c.layer == 1 ? 4 : 1)));
+        FrameChecksum* checksum = nullptr;
+        while (opened.header.readHeader(opened.stream, checksum)) read.push_back(opened.stream.headerOffset());
+        read.push_back(opened.stream.headerOffset() + 4 + uint64_t(opened.header.frameBytes()));
+        EXPECT_EQ(read, frames);
+    }
+}
+
 }  // namespace

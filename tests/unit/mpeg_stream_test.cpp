@@ -102,7 +102,8 @@ TEST(MpegStreamSearch, FindsHeadersByteByByte) {
         {"at start", {0xFF, 0xFB, 0x90, 0x00}, false, true, 0},
         {"after junk", {0x00, 0xFF, 0x12, 0xFF, 0xFF, 0xF3, 0x10, 0x00}, false, true, 3},
         {"too short", {0xFF, 0xFB, 0x90}, false, false, 0},
-        {"eleven-bit sync", {0xFF, 0xE3, 0x90, 0x00}, false, false, 0},
+        {"eleven-bit sync of MPEG 2.5", {0xFF, 0xE3, 0x90, 0x00}, false, true, 0},
+        {"reserved version", {0xFF, 0xEB, 0x90, 0x00}, false, false, 0},
         {"empty", {}, false, false, 0},
     };
     for (const auto& c : cases) {

@@ -83,6 +83,7 @@ const VectorInfo kVectors[] = {
     {"l3-he_32khz", "MPEG-1", "III", "Single channel", "32 kHz", "142 kbit/s (VBR)", "No", "No", "No", 150, "000:05", 93},
     {"l3-he_44khz", "MPEG-1", "III", "Single channel", "44.1 kHz", "124 kbit/s (VBR)", "No", "No", "No", 410, "000:10", 162},
     {"l3-he_48khz", "MPEG-1", "III", "Single channel", "48 kHz", "142 kbit/s (VBR)", "No", "No", "No", 150, "000:03", 62},
+    {"l3-he_free", "MPEG-1", "III", "Stereo", "44.1 kHz", "free format, 120 kbit/s", "No", "No", "No", 68, "000:01", 26},
     {"l3-he_mode", "MPEG-1", "III", "Single channel", "44.1 kHz", "128 kbit/s", "No", "No", "No", 127, "000:03", 52},
     {"l3-hecommon", "MPEG-1", "III", "Stereo", "44.1 kHz", "128 kbit/s", "No", "No", "No", 29, "000:00", 12},
     {"l3-si", "MPEG-1", "III", "Single channel", "44.1 kHz", "64 kbit/s", "No", "No", "No", 117, "000:03", 24},
@@ -121,12 +122,11 @@ TEST(StreamProperties, EveryConformanceVector) {
         EXPECT_EQ(propertiesOf(vectorPath(v.name) + ".bit"), expectedText(v)) << v.name;
 }
 
-// Free format has no frame size; ILL2_overalloc2's one frame is followed by bytes that
-// start no frame, so its header is not taken for one.
+// ILL2_overalloc2's one frame is followed by bytes that start no frame, so its header is
+// not taken for one.
 TEST(StreamProperties, FilesWithoutAHeader) {
     ASSERT_TRUE(vectorsPresent()) << "tests/vectors is missing";
-    for (const char* name : {"l3-he_free", "ILL2_overalloc2"})
-        EXPECT_EQ(propertiesOf(vectorPath(name) + ".bit"), "") << name;
+    EXPECT_EQ(propertiesOf(vectorPath("ILL2_overalloc2.bit")), "");
 }
 
 // Files from lame, twolame and ffmpeg at every frequency and mode (see make-encoded.sh).
@@ -144,10 +144,6 @@ TEST(StreamProperties, EncoderFixtures) {
                 if (c == '_') c = ' ';
         std::string text = propertiesOf(fixturePath("encoded/" + name));
         ++files;
-        if (version == "none") {
-            EXPECT_EQ(text, "") << name;
-            continue;
-        }
         std::string fieldsText = "Version: " + version + "\nLayer :  " + layer + "\nMode : " +
                                  mode + "\nSample Frequency : " + frequency +
                                  "\nBitrate: " + bitrate + "\n";
@@ -218,21 +214,28 @@ namespace {
 
 // The mode and flags are the audio's, not those of an encoder's tag frame (ffmpeg's says
 // "Stereo" over joint stereo audio), and frames of differing rates show their average
-// over the file, as ffprobe reports it (lame-vbr: 178.6 kbit/s).
+// over the file, as ffprobe reports it (lame-vbr: 178.6 kbit/s); free format the rate
+// its frames measure, and MPEG 2.5 its name.
 TEST(StreamProperties, TaggedAndVariableRateFilesShowTheAudio) {
     const struct {
         const char* name;
         const char* mode;
         const char* bitrate;
+        const char* version = "MPEG-1";
     } cases[] = {
+        {"edges/free-400.mp3", "Joint stereo", "free format, 400 kbit/s"},
+        {"edges/free-64-m.mp3", "Single channel", "free format, 64 kbit/s", "MPEG-2 LSF"},
+        {"edges/mpeg25-8000-m.mp3", "Single channel", "16 kbit/s", "MPEG-2.5"},
+        {"edges/mpeg25-12000-s.mp3", "Stereo", "56 kbit/s (VBR)", "MPEG-2.5"},
         {"tagged/lame-vbr.mp3", "Joint stereo", "179 kbit/s (VBR)"},
-        {"tagged/lame-lsf-mono.mp3", "Single channel", "50 kbit/s (VBR)"},
+        {"tagged/lame-lsf-mono.mp3", "Single channel", "50 kbit/s (VBR)", "MPEG-2 LSF"},
         {"tagged/lame-cbr.mp3", "Joint stereo", "128 kbit/s"},
         {"tagged/ffmpeg-cbr.mp3", "Joint stereo", "96 kbit/s"},
         {"untagged/lame-vbr-untagged.mp3", "Joint stereo", "93 kbit/s (VBR)"},
     };
     for (const auto& c : cases) {
         std::string text = propertiesOf(fixturePath(c.name));
+        EXPECT_EQ(text.rfind(std::string("Version: ") + c.version + "\n", 0), 0u) << c.name << "\n" << text;
         EXPECT_NE(text.find(std::string("\nMode : ") + c.mode + "\n"), std::string::npos)
             << c.name << "\n" << text;
         EXPECT_NE(text.find(std::string("\nBitrate: ") + c.bitrate + "\n"), std::string::npos)
