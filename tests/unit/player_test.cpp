@@ -896,6 +896,7 @@ TEST_F(PlayerLists, HandOversCloseTogetherGatherIntoOneList) {
     settle();
     EXPECT_EQ(playing(), "c.mp3");
     EXPECT_EQ(h.view.title, "c.mp3");
+}
 
 // ---- listening: the volume, ReplayGain, resume ----
 
