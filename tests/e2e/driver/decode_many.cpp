@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// tarvoly-decode's main, run over many command lines in one process: under emulation
+// tarvoly-decode's run, over many command lines in one process: under emulation
 // a process start costs more than decoding a conformance vector. Each line of standard
 // input is one run, its words separated by tabs: the path that the run's standard
 // output and standard error go to (PATH.out, PATH.err), then tarvoly-decode's
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-// cli/main.cpp's main, renamed for this program.
-int tarvolyDecodeMain(int argc, char** argv);
+#include "cli/decode_main.h"
+
 
 namespace {
 
@@ -46,10 +46,7 @@ int main() {
         redirect(stdout, run[0] + ".out", _O_BINARY);
         redirect(stderr, run[0] + ".err", _O_TEXT);
         run[0] = "tarvoly-decode";
-        std::vector<char*> argv;
-        for (std::string& word : run) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        const int status = tarvolyDecodeMain(int(run.size()), argv.data());
+        const int status = decodeMain(run);
         std::fflush(stdout);
         std::fflush(stderr);
         const std::string answer = std::to_string(status) + "\n";
