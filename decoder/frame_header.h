@@ -100,6 +100,8 @@ public:
     // The frames walked differ in bit rate.
     bool variableBitrate() const { return index_ && index_->ratesDiffer(); }
     bool framesIndexed() const { return index_ != nullptr; }
+    // The walk found the frame's place: not a place estimated beyond the walk's end.
+    bool framePlaced(int frame) const { return index_ && frame < index_->frames(); }
 
     // The frames walked, else the tag's count, else an estimate from the present
     // frame's size.

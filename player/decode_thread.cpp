@@ -347,6 +347,12 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
 // to be decoded next (its checksum, if any, compared as any other's). False when the
 // target is not reached.
 bool DecodeRun::prerollTo(int target) {
+    // Beyond the walk a frame's place is estimated, and an estimate before the target
+    // may land in what is no frame (a hole): the target itself is sought then.
+    if (!header_.framePlaced(target)) {
+        resetHistory();
+        return header_.seek(stream_, target, checksum_);
+    }
     const int decoded = framesDecodedBefore(header_);
     for (int stored = framesStoredBefore(header_);; stored *= 2) {
         // Never back into the part before: it is another stream.
