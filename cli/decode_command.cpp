@@ -134,8 +134,14 @@ SampleSink* lendOutput(const PcmFormat& format, DecoderControl& control) {
 // Where the part begins in the file's decode, and its format; a WAV file ends there.
 void tellFormatChange(Input& input, const DecodeOptions& options, size_t part) {
     const FrameHeader& header = *input.opening.header;
-    const std::string sample = std::to_string(header.samplesBeforePart(part, options.gapless));
     const std::string format = formatText(header.partHeader(part), options);
+    if (options.mode == DecodeOptions::Mode::kTest) {
+        const int frame = header.partFirstFrame(part);
+        input.faults.formatChange(input.opening.stream->firstFrameOffset() + header.partOffset(part),
+                                  frame, format);
+        return;
+    }
+    const std::string sample = std::to_string(header.samplesBeforePart(part, options.gapless));
     input.endsAtFormatChange = !options.raw;
     if (input.endsAtFormatChange)
         complain(shownName(input.name) + ": the WAV file ends at sample " + sample +
@@ -213,7 +219,8 @@ void checkTag(Input& input) {
     const VbrTag* tag = header.tag();
     if (!tag || !tag->frames()) return;
     const MpegStream& stream = *input.opening.stream;
-    uint32_t found = uint32_t(stream.currentFrame() + 1);
+    // A file joined from several: the tag counts the frames of its own part.
+    uint32_t found = uint32_t(header.partCount() > 1 ? header.partFirstFrame(1) : stream.currentFrame() + 1);
     uint64_t tagOffset = stream.firstFrameOffset() - tag->tagFrameBytes();
     if (*tag->frames() != found) input.faults.tagFramesDiffer(tagOffset, *tag->frames(), found);
 }

@@ -58,14 +58,19 @@ void FaultLog::tagFramesDiffer(uint64_t offset, uint32_t tagFrames, uint32_t fou
             std::to_string(found) + " found");
 }
 
+void FaultLog::formatChange(uint64_t offset, int frame, const std::string& format) {
+    ++notes_;
+    if (listed_.size() < kListed) listed_.push_back({offset, frame, "the format changes to " + format});
+}
+
 std::string FaultLog::listing(const std::string& name, float msPerFrame) const {
     std::string text;
     for (const Entry& entry : listed_) {
         text += name + ": byte " + std::to_string(entry.offset) + " (" +
                 timeOf(entry.frame, msPerFrame) + "): " + entry.text + "\n";
     }
-    if (count_ > listed_.size())
-        text += name + ": " + std::to_string(count_ - listed_.size()) + " more faults\n";
+    if (count_ + notes_ > listed_.size())
+        text += name + ": " + std::to_string(count_ + notes_ - listed_.size()) + " more faults\n";
     return text;
 }
 

@@ -18,6 +18,9 @@ public:
     // A frame count in the encoder's tag that differs from the frames found.
     void tagFramesDiffer(uint64_t offset, uint32_t tagFrames, uint32_t found);
 
+    // A change of format where a part of the file begins: listed, but no damage.
+    void formatChange(uint64_t offset, int frame, const std::string& format);
+
     bool empty() const { return count_ == 0; }
     uint64_t count() const { return count_; }
     // One line per fault listed: its offset, its time (frames of msPerFrame) and what it is.
@@ -38,4 +41,5 @@ private:
     uint64_t skippedBytes_ = 0;
     uint64_t perKind_[DecodeFault::kKinds] = {};
     uint64_t tagFaults_ = 0;
+    uint64_t notes_ = 0;
 };

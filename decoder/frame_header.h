@@ -81,6 +81,16 @@ public:
     FrameHeader partHeader(size_t part) const;
     // Output samples per channel of the whole file's decode before the part starts.
     uint64_t samplesBeforePart(size_t part, bool gapless) const;
+    // The parts walked (1 before the walk).
+    size_t partCount() const {
+        return index_ && !index_->parts().empty() ? index_->parts().size() : 1;
+    }
+    // Where a part starts: its first frame, and that frame's place from the stream's
+    // first frame.
+    int partFirstFrame(size_t part) const;
+    uint64_t partOffset(size_t part) const {
+        return index_ && index_->frames() ? index_->offsetOf(partFirstFrame(part)) : 0;
+    }
     // The part that holds frame, and its first frame.
     size_t partAt(int frame) const { return index_ ? index_->partOf(frame) : 0; }
     int firstFrameOfPartAt(int frame) const {
@@ -148,11 +158,6 @@ private:
     bool findFrame(MpegStream& stream, bool strict, uint32_t& word, bool& unknownFrequency);
     bool readFirstHeaderWord(MpegStream& stream, uint32_t& word);
     bool followPart(MpegStream& stream, int frame);
-    // The parts walked (1 before the walk), and where each starts.
-    size_t partCount() const {
-        return index_ && !index_->parts().empty() ? index_->parts().size() : 1;
-    }
-    int partFirstFrame(size_t part) const;
     std::optional<EncoderTrim> trimOf(size_t part) const;
     uint64_t partSamples(size_t part, bool gapless) const;
     bool seekByIndex(MpegStream& stream, int frame, FrameChecksum*& checksum);

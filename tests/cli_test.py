@@ -327,9 +327,14 @@ def vectors_meant_to_decode():
     clean = [os.path.join(FIXTURES, d, n) for d in ("tagged", "gapless", "untagged")
              for n in sorted(os.listdir(os.path.join(FIXTURES, d))) if n.endswith(".mp3")]
     clean += [os.path.join(DAMAGED, n) for n in ("protected.mp3", "protected.mp2")]
+    # Files joined with cat, of formats that change, MPEG 2.5 and free format: parts, not damage.
+    edges = os.path.join(FIXTURES, "edges")
+    clean += [os.path.join(edges, n) for n in sorted(os.listdir(edges)) if n.endswith(".mp3")]
     result = run(["--test"] + clean)
     check(result.returncode == 0 and result.stdout.decode().count(": OK\n") == len(clean),
           f"clean fixtures: {result.stdout.decode()}")
+    change = os.path.join(edges, "rate-change.mp3") + ": byte 11702 (0:00.731): the format changes to 22050 Hz"
+    check(change in result.stdout.decode(), f"the change of rate not listed: {result.stdout.decode()}")
 
 
 # --info --json -------------------------------------------------------------------------
