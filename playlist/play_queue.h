@@ -19,12 +19,16 @@ public:
     void clear(bool constructing) override;
     // Reads only as a nested read (expandNested); otherwise returns 0.
     int load(const char* fileName, bool append, bool expandNested) override;
-    void sortRange(int from, int to) override;
 
-    // In place of the list's own edits (which are not virtual).
+    // In place of the list's own edits (which are not virtual); a new order starts
+    // from the first entry.
     bool save(const char* fileName);
     // placement 0 replaces from position, 1 appends, 2 inserts; nested lists expanded.
     int addSelection(std::string_view buffer, bool joinFolder, int placement, int position);
+    void shuffle();
+    void sortRange(int from, int to);
+    bool moveMarkedUp();
+    bool moveMarkedDown();
     bool insertEntry(std::unique_ptr<PlaylistEntry> entry, int position);
     bool insertFile(const std::string& name, int position);
     // 1 when any entry was removed, else 0.
