@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "player/decoder_control.h"
 #include "player/message_queue.h"
 #include "player/mpeg_opening.h"
+#include "player/player_messages.h"
 
 namespace {
 
@@ -88,6 +90,7 @@ struct Input {
     const char* name;
     MpegOpening opening;
     FaultLog faults;
+    bool endsAtFormatChange = false;  // into a WAV file, which holds one format
 };
 
 // Every input opened, and of one format, before anything is written.
@@ -112,24 +115,46 @@ bool openInputs(const DecodeOptions& options, bool walked, std::vector<std::uniq
     return true;
 }
 
-// The decode thread's control block, with the output its sink references lend.
+// The output of each format the decode thread asks for (a file's rate or channels may
+// change inside it); null where there is none for it.
+using OutputFor = std::function<SampleSink*(const PcmFormat& format)>;
+
+// The decode thread's control block, with the outputs its sink references lend.
 struct CommandControl : DecoderControl {
-    SampleSink* output = nullptr;
+    OutputFor outputFor;
     SinkTally tally;
 };
 
-SampleSink* lendOutput(const PcmFormat&, DecoderControl& control) {
+SampleSink* lendOutput(const PcmFormat& format, DecoderControl& control) {
     auto& command = static_cast<CommandControl&>(control);
-    return new SinkReference(*command.output, command.tally);
+    SampleSink* output = command.outputFor(format);
+    return output ? new SinkReference(*output, command.tally) : nullptr;
+}
+
+// Where the part begins in the file's decode, and its format; a WAV file ends there.
+void tellFormatChange(Input& input, const DecodeOptions& options, size_t part) {
+    const FrameHeader& header = *input.opening.header;
+    const std::string sample = std::to_string(header.samplesBeforePart(part, options.gapless));
+    const std::string format = formatText(header.partHeader(part), options);
+    input.endsAtFormatChange = !options.raw;
+    if (input.endsAtFormatChange)
+        complain(shownName(input.name) + ": the WAV file ends at sample " + sample +
+                 ", where the format changes to " + format + ": a WAV file holds one format");
+    else
+        complain(shownName(input.name) + ": the format changes at sample " + sample + " to " + format);
 }
 
 // Waits for the thread's end, reading the queue between waits as the player's window
 // would: the thread's own end is the signal, so the posts of the run never wake this
 // thread one by one.
-int waitForEnd(platform::Thread& thread, MessageQueue& queue) {
+int waitForEnd(platform::Thread& thread, MessageQueue& queue, Input& input,
+               const DecodeOptions& options) {
     PostedMessage message{};
-    while (!thread.waitFor(kPollMs)) {
-        while (queue.take(message, 0)) {}
+    for (bool ended = false; !ended;) {
+        ended = thread.waitFor(kPollMs);
+        while (queue.take(message, 0)) {
+            if (message.message == WM_PLAYER_FORMAT) tellFormatChange(input, options, message.wParam);
+        }
     }
     return thread.exitCode() == 0 ? kExitOk : kExitFailure;
 }
@@ -143,9 +168,9 @@ uint64_t samplesBefore(const FrameHeader& header, int32_t frame, bool gapless) {
     return start > first ? start - first : 0;
 }
 
-// Decodes one input into output through the decode thread; its faults go to its log,
-// the samples per channel it gave to samples.
-int decodeInput(Input& input, SampleSink& output, const DecodeOptions& options,
+// Decodes one input into the outputs through the decode thread; its faults go to its
+// log, the samples per channel it gave to samples.
+int decodeInput(Input& input, const OutputFor& outputFor, const DecodeOptions& options,
                 uint64_t& samples) {
     MessageQueue queue;
     CommandControl control;
@@ -163,7 +188,7 @@ int decodeInput(Input& input, SampleSink& output, const DecodeOptions& options,
                    replayGain.linearGain(opening.tags.replayGain);
     control.gapless = options.gapless;
     control.waveSinkFactory = lendOutput;
-    control.output = &output;
+    control.outputFor = outputFor;
     const bool seekable = opening.stream->seekable();
     if (options.seek && seekable)
         control.seekAsked = DecoderControl::seekRequestOf(1, options.seekFrame);
@@ -176,7 +201,7 @@ int decodeInput(Input& input, SampleSink& output, const DecodeOptions& options,
     }
     platform::Thread thread;
     if (!thread.start(DecodeThreadProc, &control)) return kExitFailure;
-    int status = waitForEnd(thread, queue);
+    int status = waitForEnd(thread, queue, input, options);
     samples = control.tally.passed;
     return status;
 }
@@ -197,19 +222,44 @@ void checkTag(Input& input) {
 struct Output {
     std::unique_ptr<RawSampleSink> raw;
     std::unique_ptr<WaveFileSink> wave;
+    unsigned frequency = 0;
+    int channels = 0;
+    std::optional<SampleFormat> floats;
+    uint64_t overBefore = 0;  // of the raw sinks of formats before
 
     SampleSink& sink() { return raw ? static_cast<SampleSink&>(*raw) : *wave; }
-    uint64_t overFullScale() const { return raw ? raw->overFullScale() : wave->overFullScale(); }
+    uint64_t overFullScale() const {
+        return raw ? overBefore + raw->overFullScale() : wave->overFullScale();
+    }
+    // Raw samples go on in any format, through a sink of its channel count; a WAV
+    // file holds the one it began with.
+    SampleSink* forFormat(const PcmFormat& format) {
+        if (format.frequency == frequency && format.channels == channels) return &sink();
+        if (!raw) return nullptr;
+        frequency = format.frequency;
+        if (format.channels != channels) {
+            raw->playOut(0);
+            overBefore += raw->overFullScale();
+            channels = format.channels;
+            raw = makeRaw(channels, floats);
+        }
+        return raw.get();
+    }
+    static std::unique_ptr<RawSampleSink> makeRaw(int channels, std::optional<SampleFormat> floats) {
+        return floats ? std::make_unique<RawSampleSink>(channels, *floats)
+                      : std::make_unique<RawSampleSink>(channels);
+    }
 };
 
 Output makeOutput(const DecodeOptions& options, const FrameHeader& header) {
     int channels = channelsOf(header, options);
-    std::optional<SampleFormat> floats;
-    if (options.floatOutput()) floats = options.format;
     Output output;
+    output.frequency = header.frequency();
+    output.channels = channels;
+    if (options.floatOutput()) output.floats = options.format;
+    const std::optional<SampleFormat>& floats = output.floats;
     if (options.raw) {
-        output.raw = floats ? std::make_unique<RawSampleSink>(channels, *floats)
-                            : std::make_unique<RawSampleSink>(channels);
+        output.raw = Output::makeRaw(channels, floats);
         return output;
     }
     // Sized for the longest frame, whatever layer each file has.
@@ -266,9 +316,15 @@ int runDecode(const DecodeOptions& options) {
     if (!openInputs(options, false, inputs)) return kExitFailure;
     Output output = makeOutput(options, inputs.front()->opening.header->audioHeader());
     int status = kExitOk;
+    const OutputFor outputFor = [&output](const PcmFormat& format) { return output.forFormat(format); };
     for (auto& input : inputs) {
         uint64_t samples = 0;
-        if (decodeInput(*input, output.sink(), options, samples) != kExitOk || samples == 0) {
+        const bool decoded = decodeInput(*input, outputFor, options, samples) == kExitOk;
+        if (input->endsAtFormatChange) {  // said so already
+            status = kExitFailure;
+            break;
+        }
+        if (!decoded || samples == 0) {
             complain(shownName(input->name) + ": no audio decoded");
             status = kExitFailure;
         } else if (!input->faults.empty()) {
@@ -297,7 +353,8 @@ int runTest(const DecodeOptions& options) {
         }
         NoOutput output;
         uint64_t samples = 0;
-        bool decoded = decodeInput(input, output, options, samples) == kExitOk;
+        bool decoded = decodeInput(input, [&output](const PcmFormat&) { return &output; },
+                                   options, samples) == kExitOk;
         checkTag(input);
         const float msPerFrame = input.opening.header->msPerFrame();
         std::string text = input.faults.listing(shownName(name), msPerFrame);

@@ -3,20 +3,14 @@
 
 #include <algorithm>
 
-#include "decoder/block_reader.h"
 #include "decoder/frame_sync.h"
 #include "decoder/frame_tables.h"
 
 namespace {
 
-constexpr uint32_t kFirstHeaderMask = 0xFFF80CC0;  // sync, version, frequency, mode
 // Far beyond any real file (some 30 hours): the padding table grows no further, so a
 // damaged stream cannot grow it without end, and a tag counting more is not believed.
 constexpr size_t kMaxFrames = size_t(1) << 22;
-// Places over the file whose frames' rates are compared with the first frame's, and
-// how far from each a frame is looked for.
-constexpr int kRateSamples = 16;
-constexpr uint64_t kRateSampleBytes = 8192;
 
 const char* const kLayerNames[] = {nullptr, "I", "II", "III"};
 const char* const kModeNames[] = {"Stereo", "Joint stereo", "Dual channel", "Single channel"};
@@ -32,6 +26,13 @@ int samplesPerFrame(int version, int layer) {
     if (layer == 1) return 384;
     if (layer == 3 && version == 0) return 576;
     return 1152;
+}
+
+int samplesPerFrame(const HeaderWord& word) { return samplesPerFrame(word.version(), word.layer()); }
+
+double msPerFrame(const HeaderWord& word) {
+    const unsigned hz = word.sampleFrequency() < 3 ? kSamplingFrequencyHz[word.frequencyIndex()] : 0;
+    return hz ? samplesPerFrame(word) * 1000.0 / hz : 0;
 }
 
 }  // namespace
@@ -55,6 +56,8 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
     carriesTag_ = other.carriesTag_;
     firstAudioWord_ = other.firstAudioWord_;
     index_ = other.index_;
+    part_ = other.part_;
+    commentTrim_ = other.commentTrim_;
     return *this;
 }
 
@@ -80,7 +83,7 @@ bool FrameHeader::readFirstFrame(MpegStream& stream, FrameChecksum*& checksum) {
         version_ = HeaderWord(word).version();
         mpeg25_ = HeaderWord(word).mpeg25();
         sampleFrequency_ = HeaderWord(word).sampleFrequency();
-        stream.setSyncPattern(word & kFirstHeaderMask);
+        stream.setSyncPattern(HeaderWord(word).formatKey());
         if (readFrame(stream, word, checksum)) break;
         if (!stream.skipHeader()) return false;
     }
@@ -93,6 +96,7 @@ bool FrameHeader::readFirstFrame(MpegStream& stream, FrameChecksum*& checksum) {
 // after bytes that are no frame, must hold up, and after a megabyte of such bytes the
 // stream ends as at the end of the file.
 bool FrameHeader::readNextFrame(MpegStream& stream, FrameChecksum*& checksum) {
+    if (index_ && !followPart(stream, stream.currentFrame() + 1)) return false;
     const uint64_t expected = stream.filePosition();
     uint32_t word = 0;
     while (stream.readHeaderWord(word, true, expected + FrameSync::kMaxJunkBytes)) {
@@ -148,29 +152,21 @@ void FrameHeader::measureStream(MpegStream& stream, const std::atomic<bool>* aba
         if (stream.peek(stream.firstFrameOffset(), b, 4) == 4 && stream.matchesHeader(b, true))
             firstAudioWord_ = HeaderWord::of(b).word();
     }
-    // Free-format frames differ in their padding at any frequency: they are walked too.
-    bool variable = stream.freeFormatSlots() > 0 ||
-                    (tag_ ? tag_->kind() != VbrTag::Kind::kInfo : ratesVaryOverFile(stream));
-    if (variable) index_ = FrameIndex::build(stream, abandon);
+    index_ = FrameIndex::build(stream, abandon);
 }
 
-// Frames spread over the whole file, not only the first ones (a variable rate file
-// often starts with frames of silence at one rate), have the first frame's rate.
-bool FrameHeader::ratesVaryOverFile(MpegStream& stream) const {
-    BlockReader reader(stream);
-    const uint64_t first = stream.firstFrameOffset();
-    const uint64_t audio = stream.audioBytes();
-    for (int i = 1; i <= kRateSamples; ++i) {
-        const uint64_t from = first + audio / (kRateSamples + 1) * uint64_t(i);
-        uint8_t b[4];
-        for (uint64_t at = from; at - from < kRateSampleBytes && reader.peek(at, b, 4) == 4; ++at) {
-            if (!stream.matchesHeader(b, true) || !FrameSync::confirmed(reader, at, HeaderWord::of(b).word()))
-                continue;
-            if (HeaderWord::of(b).bitrateIndex() != bitrateIndex()) return true;
-            break;
-        }
-    }
-    return false;
+// The frame about to be read starts another part: the stream takes up that part's
+// format where the walk found its first frame (past the tag frame before it).
+bool FrameHeader::followPart(MpegStream& stream, int frame) {
+    const std::vector<FrameIndex::Part>& parts = index_->parts();
+    const size_t part = index_->partOf(frame);
+    if (parts.empty() || part == part_) return true;
+    part_ = part;
+    const HeaderWord word(parts[part].word);
+    version_ = word.version();
+    sampleFrequency_ = word.sampleFrequency();
+    stream.setSyncPattern(word.formatKey());
+    return frame < index_->frames() && stream.setPosition(index_->offsetOf(frame));
 }
 
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
@@ -253,7 +249,8 @@ void FrameHeader::recordPadding(const MpegStream& stream) {
 bool FrameHeader::seek(MpegStream& stream, int frame, FrameChecksum*& checksum) {
     checksum = nullptr;
     if (frame < 0) frame = 0;
-    if (index_) return seekByIndex(stream, frame, checksum);
+    if (index_ && (frame < index_->frames() || !index_->endsBeforeFile()))
+        return seekByIndex(stream, frame, checksum);
     if (seeksByTag()) return seekByTag(stream, frame, checksum);
     if (sampleFrequency_ != 0)
         return stream.seekToFrame(frame, frameBytes_) && readHeader(stream, checksum);
@@ -312,17 +309,68 @@ unsigned FrameHeader::tagFrames() const {
     return *tag_->frames();
 }
 
+// LAME's fields, else an iTunes comment (first part only), else VBRI's delay.
+std::optional<EncoderTrim> FrameHeader::trimOf(size_t part) const {
+    if (part > 0) return index_->parts()[part].trim;
+    if (tag_ && tag_->hasLame()) return tag_->trim();
+    if (commentTrim_) return commentTrim_;
+    return tag_ ? tag_->trim() : std::nullopt;
+}
+
 // The decoder's own delay is part of the encoder's padding: LAME counts it in.
 std::optional<SourceSamples> FrameHeader::sourceSamples() const {
-    if (!tag_ || !tag_->hasLame()) return std::nullopt;
-    return SourceSamples{uint64_t(tag_->encoderDelay()) + VbrTag::kDecoderDelay,
-                         std::max(tag_->encoderPadding() - VbrTag::kDecoderDelay, 0)};
+    std::optional<EncoderTrim> trim = trimOf(part_);
+    if (!trim) return std::nullopt;
+    return SourceSamples{uint64_t(trim->delay) + VbrTag::kDecoderDelay,
+                         std::max(trim->padding - VbrTag::kDecoderDelay, 0)};
+}
+
+int FrameHeader::partFirstFrame(size_t part) const {
+    return part < partCount() && index_ ? index_->parts()[part].firstFrame : 0;
+}
+
+// From the walk alone, which the decode thread does not change while others ask.
+FrameHeader FrameHeader::partHeader(size_t part) const {
+    if (!index_ || part >= index_->parts().size()) return audioHeader();
+    return ofWord(index_->parts()[part].word);
+}
+
+// A part's frames less, with gapless play, its encoder's delay and padding.
+uint64_t FrameHeader::partSamples(size_t part, bool gapless) const {
+    const int end = part + 1 < partCount() ? partFirstFrame(part + 1) : index_->frames();
+    const FrameIndex::Part& walked = index_->parts()[part];
+    const int64_t all = int64_t(end - walked.firstFrame - walked.silentFrames) *
+                        ::samplesPerFrame(HeaderWord(walked.word));
+    std::optional<EncoderTrim> trim = gapless ? trimOf(part) : std::nullopt;
+    return uint64_t(std::max<int64_t>(trim ? all - trim->delay - trim->padding : all, 0));
+}
+
+uint64_t FrameHeader::samplesBeforePart(size_t part, bool gapless) const {
+    uint64_t samples = 0;
+    for (size_t p = 0; p < part && index_; ++p) samples += partSamples(p, gapless);
+    return samples;
+}
+
+uint64_t FrameHeader::sampleInPart(int frame) const {
+    const size_t part = index_ ? index_->partOf(frame) : 0;
+    return uint64_t(std::max(frame - partFirstFrame(part), 0)) * uint64_t(samplesPerFrame());
+}
+
+double FrameHeader::msAtFrame(int frame) const {
+    if (!index_ || index_->parts().empty()) return frame * double(msPerFrame());
+    const std::vector<FrameIndex::Part>& parts = index_->parts();
+    const size_t part = index_->partOf(frame);
+    double ms = 0;
+    for (size_t p = 0; p < part; ++p)
+        ms += (parts[p + 1].firstFrame - parts[p].firstFrame) * ::msPerFrame(HeaderWord(parts[p].word));
+    return ms + (frame - parts[part].firstFrame) * ::msPerFrame(HeaderWord(parts[part].word));
 }
 
 // Frame indices are signed 32-bit (seek targets, position reports): a count past
 // them (only a tiny first frame in a huge file gives one) is held at the largest.
+// The walk, once done, has counted every frame, even when it found none.
 unsigned FrameHeader::exactFrames() const {
-    if (index_ && index_->frames() > 0) return unsigned(index_->frames());
+    if (index_) return unsigned(index_->frames());
     return tagFrames();
 }
 
@@ -335,31 +383,28 @@ FrameHeader FrameHeader::audioHeader() const {
     return audio;
 }
 
-// The tag's byte count (its own frame included) over its frames' duration, else the
-// frames walked over theirs.
+// The tag's byte count (its own frame included) over its frames' duration, where the
+// tag speaks for the whole file; else the frames walked over theirs.
 unsigned FrameHeader::averageBitrate() const {
+    double seconds = 0;
     uint64_t bytes = 0;
-    unsigned frames = tagFrames();
-    if (frames && tag_->bytes()) {
+    if (tagFrames() && tag_->bytes() && partCount() == 1 && frequency() != 0) {
         bytes = *tag_->bytes();
+        seconds = double(tagFrames()) * samplesPerFrame() / frequency();
     } else if (index_ && index_->frames() > 0) {
         bytes = index_->frameBytes();
-        frames = unsigned(index_->frames());
-    } else {
-        return 0;
+        seconds = msAtFrame(index_->frames()) / 1000;
     }
-    if (frequency() == 0) return 0;
-    double seconds = double(frames) * samplesPerFrame() / frequency();
-    return unsigned(double(bytes) * 8 / seconds + 0.5);
+    return seconds > 0 ? unsigned(double(bytes) * 8 / seconds + 0.5) : 0;
 }
 
 unsigned FrameHeader::frameCount(const MpegStream& stream) const {
-    if (unsigned frames = exactFrames()) return frames;
+    if (index_ || tagFrames()) return exactFrames();
     return framesOfSize(stream.audioBytes(), frameBytes_ - padding() + 4);
 }
 
 unsigned FrameHeader::positionRange(const MpegStream& stream) const {
-    if (unsigned frames = exactFrames()) return frames;
+    if (index_ || tagFrames()) return exactFrames();
     return framesOfSize(stream.audioBytes(), frameBytes_ - padding() + 5);
 }
 
@@ -370,11 +415,20 @@ float FrameHeader::msPerFrame() const {
 
 int FrameHeader::samplesPerFrame() const { return ::samplesPerFrame(version_, layer()); }
 
+// Walked, the parts' own lengths at their own rates, less what gapless play trims.
 double FrameHeader::lengthMs(const MpegStream& stream) const {
-    unsigned frames = exactFrames();
-    if (frames == 0 || !tag_ || !tag_->hasLame()) return double(frameCount(stream)) * msPerFrame();
-    int64_t samples = int64_t(frames) * samplesPerFrame() - tag_->encoderDelay() -
-                      tag_->encoderPadding();
+    if (index_) {
+        double ms = 0;
+        for (size_t p = 0; p < index_->parts().size(); ++p) {
+            const HeaderWord word(index_->parts()[p].word);
+            ms += double(partSamples(p, true)) * ::msPerFrame(word) / ::samplesPerFrame(word);
+        }
+        return ms;
+    }
+    unsigned frames = tagFrames();
+    std::optional<EncoderTrim> trim = trimOf(0);
+    if (frames == 0 || !trim) return double(frameCount(stream)) * msPerFrame();
+    int64_t samples = int64_t(frames) * samplesPerFrame() - trim->delay - trim->padding;
     return double(std::max<int64_t>(samples, 0)) * 1000.0 / frequency();
 }
 

@@ -47,12 +47,11 @@ public:
     // Reads the next header and the frame's body. checksum receives the frame's
     // checksum object when the frame is protected, else null.
     bool readHeader(MpegStream& stream, FrameChecksum*& checksum);
-    // Learns what the first frame cannot tell: the first audio frame after a tag, and,
-    // where frames differ in size (a variable rate tag, or rates that differ over an
-    // untagged file), every frame's place, for the exact count, length and seeks. Once,
-    // after the first readHeader, before play; it may read the whole file (tens of
-    // milliseconds for ten minutes), so not on a window's thread. Raising abandon stops
-    // the walk early, leaving the estimates.
+    // Learns what the first frame cannot tell: the first audio frame after a tag, and
+    // every frame's place and the file's parts (see FrameIndex), for the exact count,
+    // length and seeks. Once, after the first readHeader, before play; it reads the
+    // whole file's headers (tens of milliseconds for ten minutes), so not on a window's
+    // thread. Raising abandon stops the walk early, leaving the estimates.
     void measureStream(MpegStream& stream, const std::atomic<bool>* abandon = nullptr);
     // Positions the stream so that the frame asked for is in its buffer, the next
     // frame decoded. checksum receives that frame's checksum object, as readHeader's.
@@ -65,8 +64,32 @@ public:
     // The frame read last is the encoder's tag of the first frame, not audio.
     bool carriesTag() const { return carriesTag_; }
     const VbrTag* tag() const { return tag_.get(); }
-    // With the encoder's delay in the tag: what the source signal is of the output.
+    // The encoder's delay and padding of the first part from elsewhere than its tag
+    // (an iTunes comment), counted as LAME counts its fields: the decoder's own delay
+    // comes on top of the encoder's, and is part of the padding. LAME's fields win.
+    void setCommentTrim(const EncoderTrim& trim) { commentTrim_ = trim; }
+    // With the encoder's delay known for the current part: what the source signal is
+    // of the part's output.
     std::optional<SourceSamples> sourceSamples() const;
+
+    // The part of a file joined from several (see FrameIndex) the current frame is in.
+    size_t part() const { return part_; }
+    // The current part goes on with the stream before it (no tag frame between them,
+    // only a change of format): its frames may reach back into that one's main data.
+    bool partContinuesStream() const { return part_ > 0 && !index_->parts()[part_].afterTag; }
+    // The header of a part's first frame, for its format.
+    FrameHeader partHeader(size_t part) const;
+    // Output samples per channel of the whole file's decode before the part starts.
+    uint64_t samplesBeforePart(size_t part, bool gapless) const;
+    // The part that holds frame, and its first frame.
+    size_t partAt(int frame) const { return index_ ? index_->partOf(frame) : 0; }
+    int firstFrameOfPartAt(int frame) const {
+        return partFirstFrame(partAt(frame));
+    }
+    // The position of the frame's first output sample within its part.
+    uint64_t sampleInPart(int frame) const;
+    // Milliseconds of output before the frame, over the parts' own frame lengths.
+    double msAtFrame(int frame) const;
 
     // The header of the first audio frame, which a tag frame's header may not match
     // (its mode, its rate); this header itself when it is one or when none was found.
@@ -122,7 +145,14 @@ private:
     bool readNextFrame(MpegStream& stream, FrameChecksum*& checksum);
     bool findFrame(MpegStream& stream, bool strict, uint32_t& word, bool& unknownFrequency);
     bool readFirstHeaderWord(MpegStream& stream, uint32_t& word);
-    bool ratesVaryOverFile(MpegStream& stream) const;
+    bool followPart(MpegStream& stream, int frame);
+    // The parts walked (1 before the walk), and where each starts.
+    size_t partCount() const {
+        return index_ && !index_->parts().empty() ? index_->parts().size() : 1;
+    }
+    int partFirstFrame(size_t part) const;
+    std::optional<EncoderTrim> trimOf(size_t part) const;
+    uint64_t partSamples(size_t part, bool gapless) const;
     bool seekByIndex(MpegStream& stream, int frame, FrameChecksum*& checksum);
     bool readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum);
     void readTag(MpegStream& stream, uint32_t word);
@@ -156,4 +186,6 @@ private:
     uint32_t firstAudioWord_ = 0;
     // Every frame's place, when walked; shared with copies.
     std::shared_ptr<const FrameIndex> index_;
+    size_t part_ = 0;
+    std::optional<EncoderTrim> commentTrim_;
 };

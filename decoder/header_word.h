@@ -18,6 +18,9 @@ public:
     }
 
     uint32_t word() const { return word_; }
+    // What every frame of one stream shares: sync, version, frequency, and whether it
+    // is single channel (in the mode's bits).
+    uint32_t formatKey() const { return (word_ & 0xFFF80C00) | (mode() == kSingleChannel ? 0xC0 : 0); }
     int version() const { return field(19, 1); }  // 0 LSF (MPEG 2.5 too), 1 MPEG-1
     // MPEG 2.5, the extension to half the LSF frequencies: a sync of 11 bits, version 00.
     bool mpeg25() const { return field(20, 1) == 0; }

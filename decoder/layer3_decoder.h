@@ -38,6 +38,17 @@ public:
     void storeMainData() { loadMainData(); }
     // The stream has been repositioned: forget the reservoir and the overlap.
     void seekNotify();
+    // The main data later frames may reach back into: a stream that goes on in another
+    // channel count goes on with them in the decoder made for it.
+    struct MainData {
+        BitReservoir reservoir;
+        int frameStart;
+    };
+    MainData mainData() const { return {reservoir_, frameStart_}; }
+    void continueFrom(const MainData& data) {
+        reservoir_ = data.reservoir;
+        frameStart_ = data.frameStart;
+    }
 
 private:
     friend class Layer3DecoderProbe;  // unit tests drive the stages one by one

@@ -125,6 +125,7 @@ bool VbrTag::readVbri(const uint8_t* frame, size_t size) {
     const uint8_t* vbri = frame + kVbriAt;
     if (std::memcmp(vbri, "VBRI", kIdBytes) != 0) return false;
     kind_ = Kind::kVbri;
+    vbriDelay_ = int(bigEndian(vbri + 6, 2));
     quality_ = bigEndian(vbri + 8, 2);
     bytes_ = bigEndian(vbri + 10, 4);
     frames_ = bigEndian(vbri + 14, 4);
@@ -145,6 +146,12 @@ bool VbrTag::readVbri(const uint8_t* frame, size_t size) {
     seekTable_ = std::move(table);
     framesPerEntry_ = framesPerEntry;
     return true;
+}
+
+std::optional<EncoderTrim> VbrTag::trim() const {
+    if (hasLame_) return EncoderTrim{encoderDelay_, encoderPadding_};
+    if (kind_ == Kind::kVbri) return EncoderTrim{vbriDelay_, 0};
+    return std::nullopt;
 }
 
 std::optional<uint32_t> VbrTag::audioOffsetOf(uint32_t frame) const {

@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// Samples the encoder put before the signal and after it, as LAME counts them (the
+// decoder's own delay is part of the padding).
+struct EncoderTrim {
+    int delay;
+    int padding;
+};
+
 // What an encoder writes into the first frame of a file instead of audio: a "Xing" or
 // "Info" tag, possibly followed by LAME's extension, or a "VBRI" tag. Counts are of the
 // audio frames after the tag's own frame.
@@ -39,6 +46,8 @@ public:
     const std::string& encoder() const { return encoder_; }
     int encoderDelay() const { return encoderDelay_; }
     int encoderPadding() const { return encoderPadding_; }
+    // LAME's delay and padding; VBRI's delay, without a padding; else nothing.
+    std::optional<EncoderTrim> trim() const;
     // Its ReplayGain: the radio (track) and audiophile (album) gains in dB and the
     // peak as a fraction of full scale, where the encoder set them.
     std::optional<float> radioGain() const { return radioGain_; }
@@ -70,6 +79,7 @@ private:
     std::string encoder_;
     int encoderDelay_ = 0;
     int encoderPadding_ = 0;
+    int vbriDelay_ = 0;
     std::optional<float> radioGain_;
     std::optional<float> audiophileGain_;
     std::optional<float> peak_;

@@ -22,6 +22,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 // A run's stream has ended and the next one plays on into its sink.
 constexpr int kJoined = 2;
+// A run's part of the file has ended and the next part plays, into the same sink when
+// the samples are alike, else into one opened for its format.
+constexpr int kNextPart = 3;
 // How long the play-out waits for the device between two looks at the control block.
 constexpr uint32_t kPlayOutSliceMs = 50;
 // How long a paused thread sleeps between two looks at the control block.
@@ -48,9 +51,7 @@ int framesStoredBefore(const FrameHeader& header) {
 
 // The wave device's sink (the command line lends its own outputs through the same
 // factory).
-std::unique_ptr<SampleSink> makeSink(DecoderControl& control, int channels) {
-    const FrameHeader& header = *control.header;
-    const PcmFormat format = {header.frequency(), channels, header.samplesPerFrame()};
+std::unique_ptr<SampleSink> makeSink(DecoderControl& control, const PcmFormat& format) {
     bool device = control.outputKind == 0 || control.outputKind == 1;
     if (!device || !control.waveSinkFactory) return nullptr;
     return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
@@ -62,6 +63,11 @@ struct Carried {
     std::unique_ptr<SampleSink> sink;
     std::vector<int16_t> held;
     uint32_t seekNumberDone = 0;
+    // Into the next part of the same stream: the main data its frames reach back into.
+    std::unique_ptr<Layer3Decoder::MainData> mainData;
+    // A seek into the next part that the run before only reached the part for: this
+    // run, with the part's own decoders, rolls up to the frame (0: none).
+    int seekFrame = 0;
 };
 
 // With the encoder's delay and padding in the file's tag, only the source signal goes
@@ -85,14 +91,15 @@ std::unique_ptr<SampleSink> trimmedSink(std::unique_ptr<SampleSink> sink,
     return trimmed;
 }
 
-int channelsOf(const FrameHeader& header, const DecoderControl& control) {
-    return header.mode() == FrameHeader::kSingleChannel || control.channelSelect != 0 ? 1 : 2;
+PcmFormat pcmOf(const FrameHeader& header, const DecoderControl& control) {
+    const bool mono = header.mode() == FrameHeader::kSingleChannel || control.channelSelect != 0;
+    return {header.frequency(), mono ? 1 : 2, header.samplesPerFrame()};
 }
 
 // The next stream plays on into the same device only with the same samples.
-bool samePcm(const FrameHeader& a, const FrameHeader& b, const DecoderControl& control) {
-    return a.frequency() == b.frequency() && a.samplesPerFrame() == b.samplesPerFrame() &&
-           channelsOf(a, control) == channelsOf(b, control);
+bool samePcm(const PcmFormat& a, const PcmFormat& b) {
+    return a.frequency == b.frequency && a.samplesPerFrame == b.samplesPerFrame &&
+           a.channels == b.channels;
 }
 
 // One run of the thread: the filters, the sink and the frame decoder of the current
@@ -110,7 +117,9 @@ public:
 
 private:
     // What the thread does after a look at the control block.
-    enum class Step { kGoOn, kSeek, kWait, kStop, kFinish, kJoin, kSeekBehind };
+    enum class Step {
+        kGoOn, kSeek, kWait, kStop, kFinish, kJoin, kSeekBehind, kNextPart
+    };
 
     Step checkRequests(int32_t& seekTarget, uint32_t& seekNumber);
     void reportPosition();
@@ -123,6 +132,8 @@ private:
     int stop();
     int finish();
     int seekBehind();
+    int nextPart();
+    void noteNewPart();
     Step atTheEnd();
     int notOpened();
     // What becomes of a frame: heard, decoded unheard before a seek's target, or only
@@ -136,6 +147,9 @@ private:
     DecoderControl& control_;
     MpegStream& stream_;
     FrameHeader& header_;
+    // The run's part of the file and its samples' format.
+    const size_t part_;
+    const PcmFormat format_;
     int channelSelect_;
     // Samples per channel the sink's buffer was sized for (from the first frame).
     int sinkCapacity_;
@@ -148,6 +162,9 @@ private:
     // frame of another layer: one of the two is set once a frame has been decoded.
     std::unique_ptr<Layer12Decoder> layer12_;
     std::unique_ptr<Layer3Decoder> layer3_;
+    // Handed on to the next part's run, or taken from the run before by the first
+    // Layer III decoder.
+    std::unique_ptr<Layer3Decoder::MainData> mainData_;
     // The first frame's header was read by the shell: its checksum is not compared.
     FrameChecksum* checksum_ = nullptr;
     // After the last frame the sink plays out what it holds, without the lock, while
@@ -156,9 +173,12 @@ private:
     bool endReported_ = false;
     bool playedOut_ = false;
     bool playingOut_ = false;
+    // The stream has gone on into the next part: this run's stream has ended there.
+    bool partEnded_ = false;
     uint32_t seekNumberDone_ = 0;
     // The frame a start time lies in, reached before the first frame is decoded.
     int startFrame_ = 0;
+    int seekIntoNextPart_ = 0;
     uintptr_t lastHeard_ = 0;  // reported while waiting for the device
 };
 
@@ -171,17 +191,21 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried, uint64_t startSam
     : control_(control),
       stream_(*control.stream),
       header_(*control.header),
+      part_(header_.part()),
+      format_(pcmOf(header_, control)),
       channelSelect_(header_.mode() == FrameHeader::kSingleChannel ? 1 : control.channelSelect),
       sinkCapacity_(header_.samplesPerFrame()),
       filter0_(scaleOf(control), control.avx),
       currentLayer_(0),
-      seekNumberDone_(carried.seekNumberDone) {
+      mainData_(std::move(carried.mainData)),
+      seekNumberDone_(carried.seekNumberDone),
+      startFrame_(carried.seekFrame) {
     bool single = header_.mode() == FrameHeader::kSingleChannel;
     if (!single && channelSelect_ == 0) filter1_.emplace(scaleOf(control), control.avx);
-    int channels = channelsOf(header_, control);
     std::unique_ptr<SampleSink> sink =
-        carried.sink ? std::move(carried.sink) : makeSink(control, channels);
-    sink_ = trimmedSink(std::move(sink), control, channels, carried.held, startSample, trimming_);
+        carried.sink ? std::move(carried.sink) : makeSink(control, format_);
+    sink_ = trimmedSink(std::move(sink), control, format_.channels, carried.held, startSample,
+                        trimming_);
     if (startSample > 0 && trimming_) {
         std::optional<SourceSamples> source = control.gapless ? header_.sourceSamples() : std::nullopt;
         const uint64_t first = startSample + (source ? source->first : 0);
@@ -197,6 +221,8 @@ DecodeRun::~DecodeRun() {
 Carried DecodeRun::handOver() {
     Carried carried;
     carried.seekNumberDone = seekNumberDone_;
+    carried.mainData = std::move(mainData_);
+    carried.seekFrame = seekIntoNextPart_;
     carried.sink = trimming_ ? trimming_->handOver(carried.held) : std::move(sink_);
     sink_.reset();
     return carried;
@@ -228,6 +254,8 @@ int DecodeRun::run() {
             return kJoined;
         case Step::kSeekBehind:
             return seekBehind();
+        case Step::kNextPart:
+            return nextPart();
         case Step::kSeek:
             seek(seekTarget, seekNumber);
             break;
@@ -259,6 +287,7 @@ DecodeRun::Step DecodeRun::checkRequests(int32_t& seekTarget, uint32_t& seekNumb
     }
     // A seek asked for after this is too late for the stream; the shell, seeing it
     // not done, plays again from its target.
+    if (playedOut_ && partEnded_) return Step::kNextPart;
     if (playedOut_ || sink_->failed()) {
         control_.finished = true;
         return Step::kFinish;
@@ -300,9 +329,14 @@ uintptr_t DecodeRun::heardFrame() const {
 // of it instead of waiting for the seek to be done.
 void DecodeRun::seek(int32_t target, uint32_t number) {
     sink_->discard();
-    streamEnded_ = !prerollTo(target);
-    endReported_ = playedOut_ = playingOut_ = false;
+    // Another part is rolled up to by its own run, with decoders of its own.
+    const int partStart = header_.firstFrameOfPartAt(target);
+    const bool otherPart = header_.partAt(target) != part_;
+    seekIntoNextPart_ = otherPart && target > partStart ? target : 0;
+    streamEnded_ = otherPart ? !header_.seek(stream_, partStart, checksum_) : !prerollTo(target);
+    endReported_ = playedOut_ = playingOut_ = partEnded_ = false;
     if (streamEnded_) return;
+    noteNewPart();
     post(WM_PLAYER_SEEKDONE, number);
     lastHeard_ = uintptr_t(stream_.currentFrame());
     post(WM_PLAYER_POSITION, lastHeard_);
@@ -315,7 +349,8 @@ void DecodeRun::seek(int32_t target, uint32_t number) {
 bool DecodeRun::prerollTo(int target) {
     const int decoded = framesDecodedBefore(header_);
     for (int stored = framesStoredBefore(header_);; stored *= 2) {
-        const int start = std::max(0, target - decoded - stored);
+        // Never back into the part before: it is another stream.
+        const int start = std::max(header_.firstFrameOfPartAt(target), target - decoded - stored);
         resetHistory();
         if (!header_.seek(stream_, start, checksum_)) return false;
         bool complete = true;
@@ -323,7 +358,8 @@ bool DecodeRun::prerollTo(int target) {
             complete = decodeFrame(frame < target - decoded ? Use::kMainDataOnly : Use::kUnheard) && complete;
             if (!header_.readHeader(stream_, checksum_)) return false;
         }
-        if (complete || start == 0 || stored >= kMaxStoredFrames) return true;
+        if (complete || start == header_.firstFrameOfPartAt(target) || stored >= kMaxStoredFrames)
+            return true;
     }
 }
 
@@ -332,16 +368,20 @@ void DecodeRun::resetHistory() {
     if (filter1_) filter1_->reset();
     if (layer12_) layer12_->seekNotify();
     if (layer3_) layer3_->seekNotify();
+    mainData_.reset();
 }
 
 // The last frame is decoded: the media that follows plays on into this sink when it
 // is open and its samples are like these; while it opens, or while the player has not
 // yet said what follows this one, the thread waits.
 DecodeRun::Step DecodeRun::atTheEnd() {
+    // The next part in another format waits for this one to be played out.
+    if (partEnded_) return samePcm(format_, pcmOf(header_, control_)) ? Step::kNextPart : Step::kGoOn;
     int state = control_.followState;
     if (state == DecoderControl::kFollowOpening || state == DecoderControl::kFollowAwaited)
         return Step::kWait;
-    if (state != DecoderControl::kFollowReady || !samePcm(header_, *control_.followHeader, control_))
+    if (state != DecoderControl::kFollowReady ||
+        !samePcm(format_, pcmOf(*control_.followHeader, control_)))
         return Step::kGoOn;
     // Named before it is taken: a withdrawal that finds it taken knows it is too late.
     control_.joinedRun = control_.followRun;
@@ -360,6 +400,26 @@ int DecodeRun::seekBehind() {
     return kExitOk;
 }
 
+// The next part of the file plays on in a run of its own, with decoders and filters
+// that start afresh as in a file of its own (only a stream that goes on in another
+// channel count keeps its main data); a sink of another format is closed first, once
+// played out, and the factory asked for one of the new format (none, for a WAV file:
+// the play ends there).
+int DecodeRun::nextPart() {
+    if (layer3_ && header_.partContinuesStream())
+        mainData_ = std::make_unique<Layer3Decoder::MainData>(layer3_->mainData());
+    if (!samePcm(format_, pcmOf(header_, control_))) {
+        post(WM_PLAYER_FORMAT, header_.part());
+        sink_.reset();
+        trimming_ = nullptr;
+    }
+    return kNextPart;
+}
+
+void DecodeRun::noteNewPart() {
+    if (header_.part() != part_) streamEnded_ = partEnded_ = true;
+}
+
 // One frame, or after the last one a slice of the play-out.
 void DecodeRun::advance() {
     if (streamEnded_) {
@@ -369,6 +429,7 @@ void DecodeRun::advance() {
     }
     decodeFrame(Use::kHeard);
     streamEnded_ = !header_.readHeader(stream_, checksum_);
+    if (!streamEnded_) noteNewPart();
 }
 
 // The device stops at once instead of playing out what it holds.
@@ -391,8 +452,7 @@ int DecodeRun::finish() {
 bool DecodeRun::decodeFrame(Use use) {
     if (header_.carriesTag()) return true;  // the encoder's tag frame holds no audio
     if (trimming_ && use == Use::kHeard) {
-        trimming_->setPosition(uint64_t(std::max(stream_.currentFrame(), 0)) *
-                               uint64_t(header_.samplesPerFrame()));
+        trimming_->setPosition(header_.sampleInPart(stream_.currentFrame()));
     }
     // A change of layer in mid-stream to a frame longer than the first would overrun
     // the sink's buffer: such a frame is dropped.
@@ -413,10 +473,13 @@ void DecodeRun::followLayer() {
     currentLayer_ = header_.layer();
     layer12_.reset();
     layer3_.reset();
-    if (currentLayer_ == 3)
+    if (currentLayer_ == 3) {
         layer3_ = std::make_unique<Layer3Decoder>(stream_, header_, filter0_, filter1(), *sink_, channelSelect_);
-    else
+        if (mainData_) layer3_->continueFrom(*mainData_);
+    } else {
         layer12_ = std::make_unique<Layer12Decoder>(stream_, header_, filter0_, filter1(), *sink_, channelSelect_);
+    }
+    mainData_.reset();
 }
 
 }  // namespace
@@ -431,6 +494,10 @@ int DecodeThreadProc(void* control) {
         DecodeRun run(decoderControl, std::move(carried), startSample);
         startSample = 0;
         int result = run.run();
+        if (result == kNextPart) {
+            carried = run.handOver();
+            continue;
+        }
         if (result != kJoined) return result;
         carried = run.handOver();
         decoderControl.stream = decoderControl.followStream;

@@ -102,7 +102,7 @@ std::string DecodeWorker::properties(uint32_t length) const {
 }
 
 uint64_t DecodeWorker::milliseconds(uint32_t position) const {
-    return static_cast<uint64_t>(position * double(current().headerCopy.msPerFrame()));
+    return static_cast<uint64_t>(current().headerCopy.msAtFrame(int(position)));
 }
 
 TrackTags DecodeWorker::tags() const { return current().opening.tags; }

@@ -21,10 +21,13 @@ bool openMpegFile(const std::string& name, MpegOpening& opening,
     return true;
 }
 
+// iTunes' gapless comment trims as LAME's fields would (which win where both are).
 void readTags(platform::InputFile& file, MpegOpening& opening) {
     TrackTags tags = TrackTags::read(file);
     tags.fillFrom(opening.tags);
     opening.tags = std::move(tags);
+    if (const auto& gapless = opening.tags.gapless)
+        opening.header->setCommentTrim({gapless->delay, gapless->padding});
 }
 
 bool openMpegInput(std::unique_ptr<platform::InputFile> file, MpegOpening& opening,

@@ -14,6 +14,9 @@ constexpr uint32_t WM_PLAYER_FINISHED = 56797;  // wParam: why the MPEG play end
 // many milliseconds).
 constexpr uint32_t WM_PLAYER_JOINED = 24349;
 constexpr uint32_t WM_PLAYER_HEARD = 24350;
+// The sample rate or channel count changes inside the file: the part (wParam) that
+// starts there plays through a device opened again for it, or a WAV file ends there.
+constexpr uint32_t WM_PLAYER_FORMAT = 24351;
 
 // wParam of WM_PLAYER_FINISHED.
 constexpr uintptr_t kFinishedAtEnd = 0;         // the stream played to its end

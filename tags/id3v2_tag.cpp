@@ -57,6 +57,16 @@ GainFrame gainFrameOf(const uint8_t* id, size_t idBytes) {
     return GainFrame::kNone;
 }
 
+// iTunes' comment: "00000000", then delay, padding and length in hexadecimal.
+constexpr char kGaplessComment[] = "iTunSMPB";
+constexpr int kGaplessFields = 4;
+// The delay and padding fields are 12 bits wide in LAME's tag; more is no real value.
+constexpr uint64_t kMaxTrimSamples = 0xFFF;
+
+bool isComment(const uint8_t* id, size_t idBytes) {
+    return std::memcmp(id, idBytes == 3 ? "COM" : "COMM", idBytes) == 0;
+}
+
 struct Header {
     int version;  // 2, 3 or 4
     uint8_t flags;
@@ -172,6 +182,39 @@ void readVolumeFrame(const std::vector<uint8_t>& data, ReplayGain& gain) {
     }
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<TrackTags::Gapless> gaplessOf(const std::string& text) {
+    constexpr int kMaxDigits = 16;
+    uint64_t fields[kGaplessFields] = {};
+    size_t at = 0;
+    for (uint64_t& field : fields) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        int digits = 0;
+        for (; at < text.size() && hexDigit(text[at]) >= 0; ++at, ++digits)
+            field = field << 4 | uint64_t(hexDigit(text[at]));
+        if (digits == 0 || digits > kMaxDigits) return std::nullopt;
+    }
+    if (fields[1] > kMaxTrimSamples || fields[2] > kMaxTrimSamples) return std::nullopt;
+    return TrackTags::Gapless{int(fields[1]), int(fields[2])};
+}
+
+// A comment is laid out as a user text frame with a language after the encoding.
+void readComment(const std::vector<uint8_t>& data, TrackTags& tags) {
+    constexpr size_t kLanguageBytes = 3;
+    if (tags.gapless || data.size() < 1 + kLanguageBytes) return;
+    std::vector<uint8_t> userText = {data[0]};
+    userText.insert(userText.end(), data.begin() + 1 + kLanguageBytes, data.end());
+    std::string description, text;
+    if (splitUserText(userText, description, text) && description == kGaplessComment)
+        tags.gapless = gaplessOf(text);
+}
+
 void readGainFrame(GainFrame kind, const std::vector<uint8_t>& data, ReplayGain& gain) {
     std::string description;
     std::string value;
@@ -265,7 +308,8 @@ void readTag(platform::InputFile& file, uint64_t start, const Header& header, Tr
         uint32_t size = frames.size(frameHeader);
         std::string TrackTags::*field = fieldOf(frameHeader, frames.idBytes());
         GainFrame gainFrame = gainFrameOf(frameHeader, frames.idBytes());
-        bool wanted = (field && (tags.*field).empty()) || gainFrame != GainFrame::kNone;
+        const bool comment = isComment(frameHeader, frames.idBytes());
+        bool wanted = (field && (tags.*field).empty()) || gainFrame != GainFrame::kNone || comment;
         if (!wanted || !frames.readable(frameHeader)) {
             in.skip(size);
             continue;
@@ -273,6 +317,8 @@ void readTag(platform::InputFile& file, uint64_t start, const Header& header, Tr
         std::vector<uint8_t> data = frames.data(frameHeader, in.readUpTo(size));
         if (field)
             tags.*field = textOf(data);
+        else if (comment)
+            readComment(data, tags);
         else
             readGainFrame(gainFrame, data, tags.replayGain);
     }

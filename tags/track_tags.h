@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/input_file.h"
@@ -14,6 +16,14 @@ struct TrackTags {
     std::string track;
     std::string year;
     ReplayGain replayGain;
+    // The encoder's delay and padding in samples that iTunes writes into an ID3v2
+    // comment named "iTunSMPB" (counted as LAME counts its own; the length it gives
+    // follows from them); not shown, so not a field that empty() and fillFrom() see.
+    struct Gapless {
+        int delay;
+        int padding;
+    };
+    std::optional<Gapless> gapless;
 
     // Reads every tag the file carries: ID3v2 at the start (and one appended with a
     // footer), APEv2 and ID3v1 at the end. For each field ID3v2 comes before APEv2,

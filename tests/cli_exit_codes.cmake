@@ -32,3 +32,19 @@ string(REGEX REPLACE ".* " "" untagged_frames "${untagged}")
 expect_info(untagged/lame-vbr-untagged.mp3
             "Bitrate: 93 kbit/s \\(VBR\\)\n.*Frames  :  ${untagged_frames}\nLength  : 000:04\n")
 expect_info(tagged/ffmpeg-cbr.mp3 "Mode : Joint stereo\n.*Bitrate: 96 kbit/s\n")
+
+# A file whose format changes: -s writes every part and tells where each starts; a WAV
+# file holds one format, so -w ends at the change and says where it stopped.
+expect_run(0 "rate-change.mp3: the format changes at sample 32256 to 22050 Hz, 2 channel\\(s\\)\n$"
+           -s ${FIXTURES}/edges/rate-change.mp3)
+expect_run(0 "channels-change.mp3: the format changes at sample 32256 to 44100 Hz, 1 channel\\(s\\)\n$"
+           -s ${FIXTURES}/edges/channels-change.mp3)
+set(wav ${CMAKE_CURRENT_BINARY_DIR}/rate-change.wav)
+expect_run(1 "rate-change.mp3: the WAV file ends at sample 32256, where the format changes to 22050 Hz"
+           -w ${wav} ${FIXTURES}/edges/rate-change.mp3)
+file(SIZE ${wav} wav_bytes)
+file(REMOVE ${wav})
+math(EXPR expected "46 + 32256 * 4")  # the header, then rate-A's stereo samples
+if(NOT wav_bytes EQUAL expected)
+  message(FATAL_ERROR "-w at a format change: ${wav_bytes} bytes, expected ${expected}")
+endif()

@@ -8,6 +8,7 @@ import glob
 import json
 import os
 import select
+import shutil
 import subprocess
 import sys
 import time
@@ -15,6 +16,9 @@ import time
 from wine_session import CAPTURE_CONF, MISSING_DEVICE_CONF, WINES, base_environment
 
 ANSWER_SECONDS = 15
+# How long the driver waits out a window that does not answer, so that a slow answer
+# is timed, and only a frozen window fails.
+FREEZE_LIMIT_MS = 20000
 
 
 class TestFailure(Exception):
@@ -84,6 +88,10 @@ class Harness:
             os.remove(path)
         self._write_alsa(CAPTURE_CONF.format(path=self.capture))
 
+    def use_wave_capture(self):
+        """Each opening's capture starts with a WAV header that names its format."""
+        self._write_alsa(CAPTURE_CONF.format(path=self.capture).replace('"raw"', '"wav"'))
+
     def use_missing_device(self):
         self._write_alsa(MISSING_DEVICE_CONF)
 
@@ -118,6 +126,36 @@ class Harness:
                     raise TestFailure(f"{os.path.basename(exe)} {' '.join(args)} ran over "
                                       f"{seconds} s twice")
                 print(f"{os.path.basename(exe)} ran over {seconds} s; trying again")
+
+    def run_decodes(self, arguments, seconds):
+        """tarvoly-decode once per argument list, all in one process (its main run once a
+        line by a test program): a (stdout, stderr, exit status) per list, standard error
+        with Windows' line ends. A start that wine refused is tried again."""
+        folder = os.path.join(self.work, "decodes", self.name)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        lines = []
+        for number, args in enumerate(arguments):
+            check(not any("\t" in arg or "\n" in arg for arg in args), f"arguments {args}")
+            lines.append("\t".join([self.windows_path(os.path.join(folder, str(number)))] + args))
+        exe = self.program("tests/e2e/driver/tarvoly_decode_many.exe")
+        for _ in range(2):
+            result = subprocess.run([self.wine, exe], input=("\n".join(lines) + "\n").encode(),
+                                    env=self.env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, timeout=seconds)
+            if result.returncode == 0 or result.stdout:
+                break
+            print(f"tarvoly_decode_many did not run ({result.returncode}); trying again")
+        statuses = result.stdout.split()
+        check(len(statuses) == len(arguments),
+              f"{len(statuses)} of {len(arguments)} runs answered; exit {result.returncode}, "
+              f"{result.stderr[-400:]!r}")
+        runs = []
+        for number, status in enumerate(statuses):
+            base = os.path.join(folder, str(number))
+            with open(base + ".out", "rb") as out, open(base + ".err", "rb") as err:
+                runs.append((out.read(), err.read(), int(status)))
+        return runs
 
     def start(self, exe, args, cwd=None):
         """cwd: the Linux folder that becomes the program's current folder."""

@@ -3,13 +3,15 @@
 under wine: three parts of one signal cut at no frame boundary play as a list through
 one opening of the device, sample for sample as their decodes back to back; the title
 moves on as each part is heard; exit-after-play waits for the last part to be heard;
-Repeat goes from the last entry to the first; tagged
-files show "Artist - Title"; WM_APPCOMMAND's play/pause pauses and plays."""
+Repeat goes from the last entry to the first; a file whose rate changes half-way
+plays each part at its own rate; tagged files show "Artist - Title"; WM_APPCOMMAND's
+play/pause pauses and plays."""
 
 import os
 import shutil
+import struct
 
-from harness import check, main, wait_until
+from harness import TestFailure, check, main, wait_until
 from test_player import (close_player, long_file, reference_sound, start_player, status,
                          wait_status)
 from test_playlist import watch_titles
@@ -110,6 +112,42 @@ def repeat_list(h):
     close_player(h, driver, process)
 
 
+def wave_format(capture):
+    """(rate, channels, samples) of a capture with its WAV header."""
+    check(capture[:4] == b"RIFF" and capture[8:12] == b"WAVE", "no WAV header in the capture")
+    at, fields = 12, None
+    while at + 8 <= len(capture):
+        kind, size = capture[at:at + 4], struct.unpack("<I", capture[at + 4:at + 8])[0]
+        if kind == b"fmt ":
+            fields = struct.unpack("<HHI", capture[at + 8:at + 16])
+        if kind == b"data":
+            check(fields is not None, "no format before the samples")
+            return fields[2], fields[1], capture[at + 8:]
+        at += 8 + size
+    raise TestFailure("no samples in the capture")
+
+
+def rate_change(h):
+    """A file whose second half is at half the rate (two files joined with cat): the
+    device is opened again for the second part, at its own rate, and each opening holds
+    its part's decode, whole."""
+    h.use_wave_capture()
+    edges = os.path.join(FIXTURES, "edges")
+    joined = os.path.join(edges, "rate-change.mp3")
+    process, _ = start_player(h, [h.windows_path(joined)], {"ExitAfterPlay": 1})
+    check(h.wait_exit(process, 60) == 0, "exit code after the file")
+    sounds = h.captures()
+    check(len(sounds) == 2, f"{len(sounds)} device openings, not 2")
+    for sound, (part, rate) in zip(sounds, (("rate-A.mp3", 44100), ("rate-B.mp3", 22050))):
+        got_rate, channels, samples = wave_format(sound)
+        check((got_rate, channels) == (rate, 2), f"{part} played at {got_rate} Hz, {channels} channels")
+        expected = reference_sound(h, os.path.join(edges, part))
+        rest = samples[len(expected):]
+        check(samples.startswith(expected), f"{part}: the capture is not its decode")
+        check(rest.count(0) == len(rest) and len(rest) < LAST_BUFFER_BYTES,
+              f"{part}: {len(rest)} bytes after the decode, not only the last buffer's silence")
+
+
 def tag_titles(h):
     """ID3v2.4 in UTF-8, ID3v2.3 in UTF-16 and ID3v1 each give "Artist - Title"."""
     cases = [("id3v24-utf8.mp3", "Кино - Звезда по имени Солнце"),
@@ -138,4 +176,4 @@ def media_key(h):
 
 if __name__ == "__main__":
     main({f.__name__: f for f in (gapless_vbr, gapless_cbr, exit_after_gapless, repeat_list,
-                                  tag_titles, media_key)})
+                                  rate_change, tag_titles, media_key)})

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-"""tarvoly-decode.exe --info under wine prints exactly what the host build prints,
-on every conformance vector and every encoded fixture: the same bytes on standard
-output (binary: no CR added), the same exit status, and the same standard error
-apart from Windows' line ends there. On a file past 4 GiB, --info and a seek past
-the mark give what the host gives too."""
+"""tarvoly-decode --info under wine prints exactly what the host build prints, on
+every conformance vector and every encoded fixture (its main run for all of them in one
+process): the same bytes on standard output (binary: no CR added), the same exit
+status, and the same standard error apart from Windows' line ends there. On a file past
+4 GiB, tarvoly-decode.exe itself gives with --info and a seek past the mark what the
+host gives too."""
 
 import glob
 import os
@@ -20,32 +21,20 @@ def files_to_inspect(harness):
                             glob.glob(os.path.join(fixtures_dir, "tagged", "*.mp3")))
 
 
-def wine_info(harness, path):
-    """Under load wine now and then ends a program before it has run (status 1,
-    nothing printed); tarvoly-decode always says why it fails, so such a run is
-    tried again."""
-    for _ in range(3):
-        result = harness.run(harness.decode_exe, ["--info", harness.windows_path(path)])
-        if result.returncode == 0 or result.stdout or result.stderr:
-            break
-    return result
-
-
 def same_info_as_host(harness):
+    paths = files_to_inspect(harness)
+    runs = harness.run_decodes([["--info", harness.windows_path(path)] for path in paths], 300)
     differences = []
-    for path in files_to_inspect(harness):
+    for path, (out, errors, code) in zip(paths, runs):
         host = subprocess.run([harness.host_decode, "--info", path], capture_output=True,
                               timeout=30)
-        wine = wine_info(harness, path)
         # The messages name the file as each system spells it.
-        wine_errors = wine.stderr.replace(b"\r\n", b"\n").replace(
+        wine_errors = errors.replace(b"\r\n", b"\n").replace(
             harness.windows_path(path).encode(), b"FILE")
         host_errors = host.stderr.replace(path.encode(), b"FILE")
-        if (wine.stdout, wine_errors, wine.returncode) != (host.stdout, host_errors,
-                                                            host.returncode):
+        if (out, wine_errors, code) != (host.stdout, host_errors, host.returncode):
             differences.append(f"{os.path.basename(path)}: host {host.returncode} "
-                               f"{host.stdout + host.stderr!r}\n  wine {wine.returncode} "
-                               f"{wine.stdout + wine.stderr!r}")
+                               f"{host.stdout + host.stderr!r}\n  wine {code} {out + errors!r}")
     check(not differences, "--info differs:\n" + "\n".join(differences))
 
 

@@ -89,9 +89,11 @@ def wav_transport(h):
     pause_and_check_still(h, driver)
 
     target = length // 2
+    # The driver moves the thumb at once and posts the drag: the time follows once the
+    # window has taken it.
     driver.ask(f"scroll {TB_THUMBTRACK} {target}")
-    tracked = driver.wait_state(lambda s: s["bar"]["pos"] == target, "the thumb dragged")
-    check(seconds_shown(tracked) == target // 1000, f"time under the thumb {tracked}")
+    driver.wait_state(lambda s: s["bar"]["pos"] == target and seconds_shown(s) == target // 1000,
+                      "the time under the dragged thumb")
     driver.ask(f"scroll {TB_THUMBPOSITION} {target}")
     driver.ask(f"post {IDC_PLAY}")
     resumed = driver.wait_state(lambda s: status(s) == "Playing..." and s["bar"]["pos"] > target,

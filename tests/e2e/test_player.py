@@ -81,9 +81,9 @@ def census(driver):
 
 
 # Starting the player with a fresh settings file and registry key.
-def start_player(h, args=(), ini=None, keep_settings=False, cwd=None):
+def start_player(h, args=(), ini=None, keep_settings=False, cwd=None, seconds=START_SECONDS):
     """ini: the settings file's keys (None: no settings file), unless keep_settings;
-    cwd: the player's current folder."""
+    cwd: the player's current folder; seconds: how long its window may take."""
     driver = Driver(h)
     if not keep_settings:
         h.write_ini(ini)
@@ -92,7 +92,7 @@ def start_player(h, args=(), ini=None, keep_settings=False, cwd=None):
     # a player that is still there without its window is a failure.
     for attempt in range(1, Driver.START_TRIES + 1):
         process = h.start(h.player_exe, list(args), cwd)
-        found, answer = driver.try_ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
+        found, answer = driver.try_ask(f"find {seconds * 1000}", seconds + 5)
         if found:
             return process, driver
         if process.poll() is None or attempt == Driver.START_TRIES:
@@ -228,9 +228,11 @@ def transport(h):
 
     # A drag while paused: the time follows the thumb; the seek waits for Play.
     track = length // 4
+    # The driver moves the thumb at once and posts the drag: the time follows once the
+    # window has taken it.
     driver.ask(f"scroll {TB_THUMBTRACK} {track}")
-    tracked = driver.wait_state(lambda s: s["bar"]["pos"] == track, "the thumb dragged")
-    check(seconds_shown(tracked) == track * 1152 // 44100, f"time under the thumb {tracked}")
+    driver.wait_state(lambda s: s["bar"]["pos"] == track and
+                      seconds_shown(s) == track * 1152 // 44100, "the time under the dragged thumb")
     driver.ask(f"scroll {TB_THUMBPOSITION} {track}")
     driver.ask(f"scroll {TB_TOP}")
     time.sleep(0.3)
@@ -262,15 +264,14 @@ def transport(h):
     close_player(h, driver, process)
 
 
-def long_pause(h):
-    """A pause longer than the sink's ten-second wait: the sound is still exact
-    afterwards and the play-through ends (the buffer logic itself is pinned down
-    against a fake device in the unit tests)."""
+def pause_exact(h):
+    """After a pause the sound is still exact and the play-through ends. (A pause
+    longer than the sink's ten-second wait for the device is pinned down against a
+    fake device and clock in the unit tests.)"""
     path = media(h, "pause.mp2", 12)
     process, driver = start_player(h, [h.windows_path(path)])
-    driver.ask(f"send {IDC_PAUSE}")
-    wait_status(driver, "Paused")
-    time.sleep(11)
+    wait_status(driver, "Playing...")
+    pause_and_check_still(h, driver)
     driver.ask(f"post {IDC_PLAY}")
     wait_status(driver, "Stopped", 60)
     check_sound(h.captured(), reference_sound(h, path), pauses=1)
@@ -476,6 +477,6 @@ def time_at_first_sound(h):
 
 if __name__ == "__main__":
     main({f.__name__: f for f in (
-        no_file_commands, play_to_end, formats, hand_over, transport, long_pause, keys, repeat,
+        no_file_commands, play_to_end, formats, hand_over, transport, pause_exact, keys, repeat,
         setup_dialog, recent_files, no_header, no_wave_device, pause_play_responsive,
         play_past_estimate, time_at_first_sound)})

@@ -7,7 +7,7 @@ import os
 import shutil
 import time
 
-from harness import check, main, wait_until
+from harness import TestFailure, check, main, wait_until
 from test_player import (IDOK, close_player, media, reference_sound, check_sound,
                          start_player, status, wait_status)
 
@@ -44,13 +44,17 @@ def vector_entries(h, folder):
 def watch_titles(driver, until, seconds):
     """The titles the window showed, in order, until the state satisfies until."""
     titles = []
+    last = {}
 
     def poll():
-        state = driver.state()
+        state = last["state"] = driver.state()
         if not titles or titles[-1] != state["title"]:
             titles.append(state["title"])
         return state if until(state) else None
-    return wait_until(poll, seconds, "the end of the list"), titles
+    try:
+        return wait_until(poll, seconds, "the end of the list"), titles
+    except TestFailure as failure:
+        raise TestFailure(f"{failure}; titles {titles}, last state {last.get('state')}")
 
 
 def play_through(h):

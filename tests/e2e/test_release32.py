@@ -8,9 +8,9 @@ import os
 import subprocess
 import time
 
-from harness import Driver, check, main, wait_until
+from harness import check, main, wait_until
 from test_player import (DEFAULT_SETTINGS, IDC_SETUP, IDOK, check_sound, media,
-                         reference_sound)
+                         reference_sound, start_player)
 
 # Everything takes several times longer under emulation.
 START_SECONDS = 90
@@ -27,18 +27,20 @@ def conformance_vectors(h):
 
 
 def decode(h):
-    """tarvoly-decode.exe -s gives the host build's bytes and exit status on every
-    vector of the conformance list."""
-    differences = []
+    """tarvoly-decode -s gives the host build's bytes and exit status on every vector of
+    the conformance list: its main run for all of them in one process, and
+    tarvoly-decode.exe itself on the first."""
     started = time.monotonic()
     vectors = conformance_vectors(h)
-    for path in vectors:
+    runs = h.run_decodes([["-s", h.windows_path(path)] for path in vectors], 900)
+    itself = h.run(h.decode_exe, ["-s", h.windows_path(vectors[0])], 300)
+    runs.append((itself.stdout, itself.stderr, itself.returncode))
+    differences = []
+    for path, (out, _, code) in zip(vectors + vectors[:1], runs):
         host = subprocess.run([h.host_decode, "-s", path], capture_output=True, timeout=60)
-        wine = h.run(h.decode_exe, ["-s", h.windows_path(path)], 300)
-        if (wine.stdout, wine.returncode) != (host.stdout, host.returncode):
+        if (out, code) != (host.stdout, host.returncode):
             differences.append(f"{os.path.basename(path)}: host {host.returncode}, "
-                               f"{len(host.stdout)} bytes; i686 {wine.returncode}, "
-                               f"{len(wine.stdout)} bytes")
+                               f"{len(host.stdout)} bytes; i686 {code}, {len(out)} bytes")
     check(not differences, "the i686 decoder differs:\n" + "\n".join(differences))
     print(f"{len(vectors)} vectors identical in {time.monotonic() - started:.0f} s")
 
@@ -52,10 +54,7 @@ def play(h):
     check(h.wait_exit(process, START_SECONDS * 2) == 0, "exit code after play")
     check_sound(h.captured(), reference_sound(h, path))
 
-    driver = Driver(h)
-    h.write_ini(None)
-    process = h.start(h.player_exe, [])
-    driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 10)
+    process, driver = start_player(h, seconds=START_SECONDS)
     driver.ask(f"post {IDC_SETUP}")
     driver.ask(f"box {START_SECONDS * 1000} Setup", START_SECONDS + 10)
     shown = driver.ask("setup-state")

@@ -17,14 +17,19 @@ OPEN_FAILED = "Could not open file"
 OTHER_CAPTIONS = ("Invalid handle", "File format error", "Stream not supported")
 
 
-def start_five(h, names, spacing):
-    """Starts an instance per name; returns the one left running, with the driver."""
+def start_five(h, names, one_by_one):
+    """Starts an instance per name, all at once or one by one: each once the one before
+    it has shown its window or handed its name over and ended. Returns the one left
+    running, with the driver."""
     driver = Driver(h)
     driver.ask("forget-recent")
     processes = []
     for name in names:
         processes.append(h.start(h.player_exe, [h.windows_path(name)]))
-        time.sleep(spacing)
+        if one_by_one and len(processes) == 1:
+            driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
+        elif one_by_one:
+            h.wait_exit(processes[-1], START_SECONDS)
     driver.ask(f"find {START_SECONDS * 1000}", START_SECONDS + 5)
     wait_until(lambda: sum(p.poll() is not None for p in processes) >= 4, 60,
                "four instances to end")
@@ -40,13 +45,13 @@ def single_instance(h):
     from another folder plays."""
     names = [media(h, f"five{i}.mp2", 30) for i in range(5)]
     h.write_ini({"ExitAfterPlay": 0})
-    first, driver = start_five(h, names, 0)
+    first, driver = start_five(h, names, one_by_one=False)
     titles = [os.path.basename(name) for name in names]
     driver.wait_state(lambda s: status(s) == "Playing..." and s["title"] in titles,
                       "one of the five playing")
     close_player(h, driver, first)
 
-    first, driver = start_five(h, names, 1)
+    first, driver = start_five(h, names, one_by_one=True)
     driver.wait_state(lambda s: status(s) == "Playing..." and s["title"] == titles[-1],
                       "the last name playing")
     time.sleep(1)

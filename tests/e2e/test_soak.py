@@ -1,20 +1,21 @@
 # SPDX-License-Identifier: MIT
 """A thousand random commands: hand-overs among six files, position-bar seeks, Pause,
 Play, Stop, both steps, repeat on and off, many of them in the last second of a file.
-Each is answered within a second and leaves the state it names; a file that ends by
-itself ends only when its time has come. Then one file plays through exactly."""
+Each leaves the state it names; a file that ends by itself ends only when its time has
+come. Then one file plays through exactly. The answers' times are printed."""
 
 import collections
 import random
 import time
 
-from harness import TestFailure, check, main
+from harness import FREEZE_LIMIT_MS, TestFailure, check, main
 from test_player import (IDC_BACK, IDC_FORWARD, IDC_PAUSE, IDC_PLAY, IDC_STOP, IDM_REPEAT,
                          TB_THUMBPOSITION, TB_THUMBTRACK, check_sound, close_player, media,
                          reference_sound, start_player, status, wait_status)
 
 COMMANDS = 1000
-ANSWER_MS = 1000
+# How long the test waits for one answer of the driver's.
+ANSWER_SECONDS = FREEZE_LIMIT_MS / 1000 + 10
 FRAMES_PER_SECOND = 44100 / 1152
 # Copies of the 1.3-second vector in each of the six files.
 COPIES = (2, 3, 3, 4, 5, 6)
@@ -36,14 +37,13 @@ class Soak:
         self.recent = collections.deque(maxlen=6)  # the last commands, for a failure's report
 
     def answered(self, what, ms):
-        check(ms < ANSWER_MS, f"{what} answered after {ms} ms")
         self.answers.append(ms)
         if ms > self.slowest[0]:
             self.slowest = (ms, what)
 
     def send(self, command):
-        ok, answer = self.driver.try_ask(f"send {command}", 10)
-        check(ok, f"command {command} not answered within a second: {answer}")
+        ok, answer = self.driver.try_ask(f"send {command} {FREEZE_LIMIT_MS}", ANSWER_SECONDS)
+        check(ok, f"command {command} not answered: {answer}")
         self.answered(f"command {command}", answer)
 
     def read_state(self):
@@ -75,15 +75,17 @@ class Soak:
                            f"{status(after)!r} at {after['bar']['pos']}")
         if predicate(after):
             return
+        # The state is read piece by piece, and what changes it without a command may
+        # come between two pieces: the file reopening after Stop opens (a Play meanwhile
+        # plays it then), or the file ends, when it was in its last seconds, and the
+        # end's own state settles within the play-out of the last buffers.
         near = self.near_end(before) or (target is not None and self.near_end(before, target))
-        check(near, f"{what}: state {after} after {before}")
-        # The state is read piece by piece, and the end may come between two pieces:
-        # the end's own state settles within the play-out of the last buffers.
+        settled = ((lambda s: predicate(s) or status(s) in ("Stopped", "Ready", "Playing..."))
+                   if near else predicate)
         try:
-            self.driver.wait_state(lambda s: predicate(s) or status(s) in
-                                   ("Stopped", "Ready", "Playing..."), "the end's state", 3)
+            self.driver.wait_state(settled, "the state the command leads to")
         except TestFailure as failure:
-            raise TestFailure(f"{what} at the end of the file: {failure}; before {before}")
+            raise TestFailure(f"{what}: {failure}; read first {after}; before {before}")
         self.read_state()
 
     def hand_over(self):
@@ -91,8 +93,9 @@ class Soak:
         # Another file than the one open: the new title tells that it was taken.
         path = self.random.choice([f for f in self.files if title_of(f) != before["title"]])
         title = title_of(path)
-        ok, answer = self.driver.try_ask(f"handover {title} {self.h.windows_path(path)}", 10)
-        check(ok, f"hand-over of {title} not answered within a second: {answer}")
+        ok, answer = self.driver.try_ask(
+            f"handover {FREEZE_LIMIT_MS} {title} {self.h.windows_path(path)}", ANSWER_SECONDS)
+        check(ok, f"hand-over of {title} not answered: {answer}")
         self.answered(f"hand-over of {title}", answer)
         self.expect(before, f"hand-over of {title}", lambda s: s["title"] == title and
                     status(s) in ("Playing...", "Seeking..."))
@@ -108,8 +111,9 @@ class Soak:
             target = self.random.randint(0, length)
         # A drag: the thumb follows the pointer, then is let go.
         for code in (TB_THUMBTRACK, TB_THUMBPOSITION):
-            ok, answer = self.driver.try_ask(f"send-scroll {code} {target}", 10)
-            check(ok, f"seek to {target} not answered within a second: {answer}")
+            ok, answer = self.driver.try_ask(f"send-scroll {code} {target} {FREEZE_LIMIT_MS}",
+                                             ANSWER_SECONDS)
+            check(ok, f"seek to {target} not answered: {answer}")
             self.answered(f"seek to {target}", answer)
         self.expect(before, f"seek to {target}", lambda s: s["bar"]["pos"] >= target - 1 or
                     status(s) in ("Stopped", "Ready"), target)

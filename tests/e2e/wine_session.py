@@ -19,13 +19,15 @@ import time
 
 WINE64 = "/usr/lib/wine/wine64"  # Debian's /usr/bin/wine is the 32-bit wrapper
 WINESERVER = "/usr/lib/wine/wineserver64"
-# The 32-bit release runs in a 32-bit prefix under qemu's user-mode emulation.
+# The 32-bit release runs in a 32-bit prefix under qemu's user-mode emulation, served
+# by the native 64-bit server (as Debian's wineserver wrapper picks it whenever it is
+# installed): emulated, the 32-bit server is several times slower and has crashed
+# while making the prefix.
 WINE32 = "/usr/lib/wine/wine"
-WINESERVER32 = "/usr/lib/wine/wineserver32"
 # Loader and server by the prefix's architecture.
-WINES = {"win64": (WINE64, WINESERVER), "win32": (WINE32, WINESERVER32)}
+WINES = {"win64": (WINE64, WINESERVER), "win32": (WINE32, WINESERVER)}
 BOOT_SECONDS = 240
-BOOT_SECONDS_EMULATED = 900
+BOOT_SECONDS_EMULATED = 300
 STEP_SECONDS = 60
 
 # What ALSA's default device is in the environment of a program under test. Without
@@ -85,9 +87,8 @@ def run_step(command, env, log, seconds=STEP_SECONDS):
 
 
 def start(work, arch="win64"):
-    """Sets the session up, once more if the first try fails: under emulation the
-    server has been seen to crash while it makes the prefix, leaving the step waiting
-    until its limit."""
+    """Sets the session up, once more if the first try fails: a busy machine now and
+    then refuses a wine start."""
     try:
         start_once(work, arch)
     except (SystemExit, subprocess.TimeoutExpired) as failure:

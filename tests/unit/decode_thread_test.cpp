@@ -68,8 +68,8 @@ private:
     std::vector<int16_t> pending_[2];
 };
 
-// The queue the thread posts to; hook runs on the decode thread, with the control
-// block's mutex held, as each message is posted.
+// The queue the thread posts to; hook runs on the decode thread as each message is
+// posted.
 class HookedQueue : public MessageQueue {
 public:
     std::function<void(uint32_t message, uintptr_t wParam)> hook;
@@ -423,11 +423,6 @@ protected:
         control.device.holdsBlocks = true;
         *control.device.position = 3 * kBufferBytes;
     }
-    // What the window does: changes the fields, taking no lock.
-    template <typename Change>
-    void ask(Change change) {
-        change();
-    }
 
     OpenedStream opened{framesOf(kLayer2Stereo, kFrames)};
     MessageQueue queue;
@@ -435,13 +430,16 @@ protected:
     platform::Thread thread;
 };
 
-TEST_F(DevicePlay, ThePlayOutHoldsNoLockAndEndsWhenTheDeviceHasPlayed) {
+TEST_F(DevicePlay, ThePlayOutEndsOnlyWhenTheDeviceHasPlayed) {
     holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
-    // The device holds all three buffers: the play-out is under way, the lock is free.
-    ask([this] { EXPECT_FALSE(control.finished); });
+    // The device holds all three buffers: the thread waits for them, and neither ends
+    // the run nor says it has ended before the device gives them back.
     EXPECT_FALSE(thread.waitFor(100));
+    EXPECT_FALSE(control.finished);
+    EXPECT_TRUE(nothingMorePosted());
+    EXPECT_TRUE(control.device.played.empty());
     control.slot.restart();
     ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
     ASSERT_TRUE(thread.waitFor(kGenerousMs));
@@ -479,13 +477,11 @@ TEST_F(DevicePlay, ASeekDuringThePlayOutPlaysOnFromItsTarget) {
     holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
-    ask([this] {
-        control.seekAsked = DecoderControl::seekRequestOf(1, 40);
-    });
+    control.seekAsked = DecoderControl::seekRequestOf(1, 40);
     ASSERT_TRUE(waitFor(WM_PLAYER_SEEKDONE, 1));
     // Frames 40 to 79 again.
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
-    ask([this] { EXPECT_FALSE(control.finished); });
+    EXPECT_FALSE(control.finished);
     control.slot.restart();
     ASSERT_TRUE(waitFor(WM_PLAYER_FINISHED, kFinishedAtEnd));
     ASSERT_TRUE(thread.waitFor(kGenerousMs));
@@ -498,7 +494,7 @@ TEST_F(DevicePlay, AStopDuringThePlayOutResetsTheDeviceAndPostsNothing) {
     holdBlocksSayingAllPlayed();
     start();
     ASSERT_TRUE(waitFor(WM_PLAYER_POSITION, kLastFrame));
-    ask([this] { control.stopAsked = true; });
+    control.stopAsked = true;
     ASSERT_TRUE(thread.waitFor(kGenerousMs));
     EXPECT_EQ(thread.exitCode(), 0);
     EXPECT_FALSE(control.finished);

@@ -106,15 +106,18 @@ TEST(FrameSync, UntaggedVariableRateFileIsMeasuredExactly) {
     EXPECT_FALSE(header.seek(stream, int(frames)));
 }
 
-// A file of one rate throughout is not walked: its frames' places are computed.
-TEST(FrameSync, ConstantRateFilesAreNotWalked) {
+// A file of one rate throughout is walked too: only the walk finds a second file
+// joined to it, so its count is the frames there are.
+TEST(FrameSync, ConstantRateFilesAreWalked) {
     for (const char* name : {"encoded/lame-44100-j.mp3", "encoded/ffmpeg-48000-2.mp2"}) {
-        MpegStream stream(fixturePath(name).c_str());
+        const std::string path = fixturePath(name);
+        MpegStream stream(path.c_str());
         FrameHeader header;
         FrameChecksum* checksum = nullptr;
         ASSERT_TRUE(header.readHeader(stream, checksum)) << name;
         header.measureStream(stream);
-        EXPECT_FALSE(header.framesIndexed()) << name;
+        EXPECT_TRUE(header.framesIndexed()) << name;
+        EXPECT_EQ(header.frameCount(stream), headerOffsets(path).size()) << name;
     }
 }
 

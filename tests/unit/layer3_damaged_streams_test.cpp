@@ -11,14 +11,17 @@ namespace {
 
 // The inputs that once made the fuzz target fail, kept as they were found.
 TEST(Layer3DamagedStreams, FuzzFindingsDecodeCleanly) {
+    const std::string folder = fixturePath("fuzz");
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder << " is missing";
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(fixturePath("fuzz"))) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
         std::vector<uint8_t> bytes = readWholeFile(entry.path().string());
         SCOPED_TRACE(entry.path().filename().string());
         fuzz::decodeBytes(bytes.data(), bytes.size());
         ++count;
     }
+    EXPECT_GT(count, 0) << "no inputs in " << folder;
     RecordProperty("inputs", count);
 }
 

@@ -591,9 +591,9 @@ TEST(Player, TheTitleComesFromTheTagsAndTheRecentFilesKeepTheName) {
         TrackTags tags;
         const char* title;
     } const cases[] = {
-        {{"Song", "Band", "", "", "", {}}, "Band - Song"},
-        {{"Song", "", "Album", "", "", {}}, "Song"},
-        {{"", "Band", "", "", "", {}}, "a.mp3"},  // no title: the file name
+        {{"Song", "Band", "", "", "", {}, {}}, "Band - Song"},
+        {{"Song", "", "Album", "", "", {}, {}}, "Song"},
+        {{"", "Band", "", "", "", {}, {}}, "a.mp3"},  // no title: the file name
     };
     for (const Case& c : cases) {
         PlayerHarness h;
@@ -675,7 +675,7 @@ TEST_F(PlayerFollows, AFollowTheWorkerRefusesIsGivenAgainLater) {
 }
 
 TEST_F(PlayerFollows, EachEntryFollowsOnTheSameWorkerAndShowsOnceHeard) {
-    (*h.workers.tags)["b.mp3"] = {"Bee", "Band", "", "", "", {}};
+    (*h.workers.tags)["b.mp3"] = {"Bee", "Band", "", "", "", {}, {}};
     openList("#EXTM3U\na.mp3\n#a First\nb.mp3\nc.mp3\n");
     EXPECT_EQ(h.view.title, "1. First");
     EXPECT_EQ(follows(), std::vector<std::string>{"b.mp3"});

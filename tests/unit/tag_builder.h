@@ -49,6 +49,7 @@ struct VbriFields {
     uint32_t framesPerEntry = 10;
     std::vector<uint32_t> entries = {100, 200, 50, 7, 255, 1, 2, 3, 4, 5};
     bool cutTable = false;  // the frame ends inside the table
+    uint32_t delay = 576;
 };
 
 inline uint32_t layer3Word(const Layer3Shape& s) {
@@ -100,7 +101,7 @@ inline std::vector<uint8_t> vbriFrame(const VbriFields& f) {
     std::vector<uint8_t> frame = layer3Frame(kMpeg1Stereo);
     for (char c : std::string("VBRI")) frame.push_back(uint8_t(c));
     appendBigEndian(frame, 1, 2);  // version
-    appendBigEndian(frame, 0, 2);  // delay
+    appendBigEndian(frame, f.delay, 2);
     appendBigEndian(frame, 75, 2);  // quality
     appendBigEndian(frame, f.bytes);
     appendBigEndian(frame, f.frames);

@@ -128,6 +128,50 @@ TEST(TrackTagsTest, Id3v2VersionsEncodingsAndFlags) {
     for (const Case& c : kId3v2Cases) EXPECT_EQ(readFields(c.file), c.fields) << c.name;
 }
 
+// iTunes' gapless comment, in each encoding and version; other comments, and values
+// no encoder writes, give nothing.
+TEST(TrackTagsTest, ItunesGaplessComment) {
+    const std::string values = " 00000000 00000240 000003C4 000000000000A2D8 00000000";
+    auto comment = [](int version, uint8_t encoding, const Bytes& description, const Bytes& text) {
+        return textFrame(version, version == 2 ? "COM" : "COMM", encoding, bytes("eng") + description + text);
+    };
+    auto latin1Comment = [&](int version, const std::string& description, const std::string& text) {
+        return comment(version, 0, bytes(description) + Bytes{0}, bytes(text));
+    };
+    const std::u16string description = u"iTunSMPB";
+    const std::u16string text(values.begin(), values.end());
+    const struct {
+        const char* name;
+        Bytes file;
+        int delay;  // -1: none
+        int padding;
+    } cases[] = {
+        {"2.3 Latin-1", id3v2(3, 0, latin1Comment(3, "iTunSMPB", values)), 0x240, 0x3C4},
+        {"2.2", id3v2(2, 0, latin1Comment(2, "iTunSMPB", values)), 0x240, 0x3C4},
+        {"2.4 UTF-16 with marks",
+         id3v2(4, 0, comment(4, 1, utf16(description, false, true) + Bytes{0, 0}, utf16(text, false, true))),
+         0x240, 0x3C4},
+        {"2.4 UTF-16 big-endian",
+         id3v2(4, 0, comment(4, 2, utf16(description, true, false) + Bytes{0, 0}, utf16(text, true, false))),
+         0x240, 0x3C4},
+        {"after another comment",
+         id3v2(3, 0, latin1Comment(3, "", "a comment") + latin1Comment(3, "iTunSMPB", values)), 0x240, 0x3C4},
+        {"another description", id3v2(3, 0, latin1Comment(3, "iTunNORM", values)), -1, 0},
+        {"no terminator", id3v2(3, 0, comment(3, 0, bytes("iTunSMPB"), {})), -1, 0},
+        {"too few values", id3v2(3, 0, latin1Comment(3, "iTunSMPB", " 00000000 00000240")), -1, 0},
+        {"a delay past 12 bits", id3v2(3, 0, latin1Comment(3, "iTunSMPB", " 0 1000 0 0")), -1, 0},
+    };
+    for (const auto& c : cases) {
+        platform::MemoryFile input(c.file + audio());
+        const TrackTags tags = TrackTags::read(input);
+        ASSERT_EQ(tags.gapless.has_value(), c.delay >= 0) << c.name;
+        if (!tags.gapless) continue;
+        EXPECT_EQ(tags.gapless->delay, c.delay) << c.name;
+        EXPECT_EQ(tags.gapless->padding, c.padding) << c.name;
+        EXPECT_TRUE(tags.empty()) << c.name;  // nothing the window shows
+    }
+}
+
 // Sizes past the end of the file are cut to it: the reader takes what is there and
 // allocates nothing near the sizes claimed (2^28 for the tag, 2^32 for a frame).
 TEST(TrackTagsTest, SizesPastTheFileAreCut) {

@@ -156,6 +156,10 @@ TEST(VbrTagVbri, TablesOfEachEntrySize) {
         uint32_t want = (fields.entries[0] + fields.entries[1] + fields.entries[2] / 2) * fields.scale;
         EXPECT_EQ(tag->audioOffsetOf(25), want) << entryBytes;
         EXPECT_FALSE(tag->hasLame());
+        // Its delay trims as LAME's would; it gives no padding.
+        ASSERT_TRUE(tag->trim());
+        EXPECT_EQ(tag->trim()->delay, int(fields.delay));
+        EXPECT_EQ(tag->trim()->padding, 0);
     }
 }
 

@@ -377,29 +377,33 @@ bool run(const std::string& line) {
             PostMessageA(main, WM_HSCROLL, MAKEWPARAM(code, wParamPosition), LPARAM(bar));
             reply("true");
         } else if (verb == "send-scroll") {
-            // send-scroll CODE POS: a position-bar request, timed as "send" is.
-            auto [code, position] = numberAndText(rest);
+            // send-scroll CODE POS LIMIT: a position-bar request, timed as "send ID LIMIT" is.
+            std::istringstream args(rest);
+            int code = 0, position = 0;
+            DWORD limit = 0;
+            args >> code >> position >> limit;
             HWND bar = GetDlgItem(main, kPositionBarId);
-            ask(bar, TBM_SETPOS, TRUE, std::atoi(position.c_str()));
+            ask(bar, TBM_SETPOS, TRUE, position);
             DWORD_PTR unused = 0;
             DWORD start = GetTickCount();
             bool answered = SendMessageTimeoutA(main, WM_HSCROLL, MAKEWPARAM(code, 0), LPARAM(bar),
-                                                SMTO_ABORTIFHUNG, kAnswerMs, &unused) != 0;
+                                                SMTO_NORMAL, limit, &unused) != 0;
             answered ? reply(std::to_string(GetTickCount() - start)) : fail("no answer");
         } else if (verb == "handover") {
-            // handover TITLE NAME: the copy-data hand-over, answered when the title shows
-            // TITLE (the name opened) within the time limit.
-            auto split = rest.find(' ');
-            std::string title = rest.substr(0, split);
-            std::string name = split == std::string::npos ? "" : rest.substr(split + 1);
+            // handover LIMIT TITLE NAME: the copy-data hand-over, answered when the title
+            // shows TITLE (the name opened) within LIMIT ms.
+            auto [limit, titleAndName] = numberAndText(rest);
+            auto split = titleAndName.find(' ');
+            std::string title = titleAndName.substr(0, split);
+            std::string name = split == std::string::npos ? "" : titleAndName.substr(split + 1);
             COPYDATASTRUCT block = {kHandOverTag, DWORD(name.size() + 1),
                                     const_cast<char*>(name.c_str())};
             DWORD_PTR unused = 0;
             DWORD start = GetTickCount();
-            SendMessageTimeoutA(main, WM_COPYDATA, 0, LPARAM(&block), SMTO_ABORTIFHUNG, kAnswerMs,
+            SendMessageTimeoutA(main, WM_COPYDATA, 0, LPARAM(&block), SMTO_NORMAL, UINT(limit),
                                 &unused);
             HWND shown = waitFor([&] { return windowText(main) == title ? main : nullptr; },
-                                 kAnswerMs);
+                                 DWORD(limit));
             shown ? reply(std::to_string(GetTickCount() - start)) : fail("no answer");
         } else if (verb == "ping-while-title") {
             // ping-while-title LIMIT TITLE: WM_NULL sent again and again while the title
