@@ -16,7 +16,7 @@ void BoxQueue::showAll() {
     showing_ = true;
     while (!boxes_.empty()) {
         Box box = std::move(boxes_.front());
-        boxes_.pop_front();
+        boxes_.erase(boxes_.begin());
         bool question = box.icon == PlayerView::BoxIcon::kQuestion;
         if (question && answeredNo_) continue;
         bool failure = box.icon != PlayerView::BoxIcon::kInformation;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <deque>
+#include <vector>
 #include <string>
 
 #include "shell/player_view.h"
@@ -33,7 +33,7 @@ private:
     };
 
     PlayerView& view_;
-    std::deque<Box> boxes_;
+    std::vector<Box> boxes_;  // a few at most: taking the first out is cheap
     bool showing_ = false;
     bool closed_ = false;
     bool answeredNo_ = false;
