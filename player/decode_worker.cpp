@@ -2,7 +2,7 @@
 #include "player/decode_worker.h"
 
 #include <algorithm>
-#include <deque>
+#include <vector>
 
 #include "output/wave_output_slot.h"
 #include "player/decode_thread.h"
@@ -47,7 +47,7 @@ struct DecodeWorker::Job {
     };
     std::shared_ptr<platform::MessageTarget> target;
     DecoderControl control;
-    std::deque<Link> chain;
+    std::vector<Link> chain;  // a few links: the threads hold their media, not links
     // The last follow's open failed: error() names its failure.
     std::atomic<bool> followFailed{false};
     // The open wave device; the decode thread's sink fills and clears it.
@@ -120,7 +120,7 @@ bool DecodeWorker::follow(const std::string& name, uint32_t run) {
         return true;
     }
     if (followStarted_ && !followThread_.waitFor(0)) return false;  // the one before still opens
-    std::deque<Job::Link>& chain = job_->chain;
+    std::vector<Job::Link>& chain = job_->chain;
     if (chain.size() > 1 && chain.back().run != control.joinedRun) chain.pop_back();
     auto media = std::make_shared<Media>();
     chain.push_back({run, media});
@@ -156,7 +156,7 @@ bool DecodeWorker::withdrawFollow() {
 }
 
 void DecodeWorker::moveOn(uint32_t run) {
-    std::deque<Job::Link>& chain = job_->chain;
+    std::vector<Job::Link>& chain = job_->chain;
     auto heard = std::find_if(chain.begin(), chain.end(),
                               [run](const Job::Link& link) { return link.run == run; });
     if (heard == chain.end()) return;
