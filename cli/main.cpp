@@ -2,9 +2,11 @@
 // tarvoly-decode: the command-line front end of the decoding engine.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/decode_command.h"
 #include "cli/decode_options.h"
+#include "platform/command_line.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "tarvoly_version.h"
@@ -33,8 +35,13 @@ int main(int argc, char** argv) {
     platform::routeMessageBoxesToStandardError();
     DecodeOptions options;
     std::string error;
-    if (!parseDecodeOptions(argc - 1, argv + 1, options, error)) {
-        std::fprintf(stderr, "tarvoly-decode: %s\n%sTry tarvoly-decode --help.\n", error.c_str(), kUsage);
+    std::vector<std::string> arguments = platform::commandLineArguments(argc, argv);
+    std::vector<char*> values;
+    for (std::string& argument : arguments) values.push_back(argument.data());
+    if (values.empty() ||
+        !parseDecodeOptions(int(values.size()) - 1, values.data() + 1, options, error)) {
+        std::fprintf(stderr, "tarvoly-decode: %s\n%sTry tarvoly-decode --help.\n", error.c_str(),
+                     kUsage);
         return kExitUsage;
     }
     using Mode = DecodeOptions::Mode;

@@ -171,7 +171,9 @@ bool FrameHeader::followPart(MpegStream& stream, int frame) {
 
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
     carriesTag_ = false;
-    if (HeaderWord(word).freeFormat()) followFreeFormatSize(stream, word);
+    if (HeaderWord(word).freeFormat())
+        stream.setFreeFormatSlots(FrameSync::expectedFreeFormatSlots(
+            stream, stream.headerOffset(), word, stream.freeFormatSlots()));
     decodeFields(word, stream.freeFormatSlots());
     if (!stream.readBody(frameBytes_)) {
         if (frameBytes_ > 0 && initialSyncDone_) {
@@ -194,17 +196,6 @@ bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& c
     }
     if (sampleFrequency_ == 0) recordPadding(stream);
     return true;
-}
-
-// A free-format frame ends where the next header starts: where none starts at the size
-// learnt, the size is learnt again from this frame (a stream cut and joined may change
-// it); when no other size holds up either, the one learnt stays.
-void FrameHeader::followFreeFormatSize(MpegStream& stream, uint32_t word) {
-    const uint64_t offset = stream.headerOffset();
-    uint8_t b[4];
-    const int size = HeaderWord(word).frameSize(stream.freeFormatSlots());
-    if (stream.peek(offset + uint64_t(size), b, 4) < 4 || stream.matchesHeader(b, true)) return;
-    if (int slots = FrameSync::freeFormatSlots(stream, offset, word)) stream.setFreeFormatSlots(slots);
 }
 
 // An encoder's tag in the first frame: that frame is no audio, and the stream's frames

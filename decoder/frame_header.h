@@ -162,7 +162,6 @@ private:
     unsigned exactFrames() const;
     void decodeFields(uint32_t word, int freeSlots = 0);
     bool confirmedFrame(MpegStream& stream, uint32_t word);
-    void followFreeFormatSize(MpegStream& stream, uint32_t word);
     void recordPadding(const MpegStream& stream);
     bool readForwardTo(MpegStream& stream, int frame, int from, int64_t offset,
                        FrameChecksum*& checksum);

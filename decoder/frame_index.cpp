@@ -32,7 +32,12 @@ bool nextFrame(MpegStream& format, BlockReader& reader, uint64_t expected, uint6
         if (!possibleHeader(format, b)) continue;
         word = HeaderWord::of(b).word();
         const bool sameFormat = format.matchesHeader(b, true);
-        if (sameFormat && offset == expected) return true;
+        if (sameFormat && offset == expected) {
+            if (format.freeFormatSlots() > 0)
+                format.setFreeFormatSlots(FrameSync::expectedFreeFormatSlots(
+                    reader, offset, word, format.freeFormatSlots()));
+            return true;
+        }
         if (sameFormat && format.freeFormatSlots() > 0) {
             if (int slots = FrameSync::freeFormatSlots(reader, offset, word)) {
                 format.setFreeFormatSlots(slots);

@@ -23,6 +23,13 @@ bool sameStream(uint32_t word, uint32_t next) {
     return (next & 0xFFF80C00) == (word & 0xFFF80C00);
 }
 
+// A header that may start the frame after a free-format one with the given word.
+bool freeFormatSuccessor(const uint8_t* b, uint32_t word) {
+    const HeaderWord next = HeaderWord::of(b);
+    return b[0] == 0xFF && sameStream(word, next.word()) && next.freeFormat() &&
+           next.layer() == HeaderWord(word).layer();
+}
+
 // What a file or its audio may end with where a frame would start.
 bool endOfAudio(const uint8_t* b) {
     return std::memcmp(b, "TAG", 3) == 0 || std::memcmp(b, "APET", 4) == 0 ||
@@ -120,14 +127,25 @@ int FrameSync::freeFormatSlots(PeekSource& source, uint64_t offset, uint32_t wor
     uint8_t bytes[kMaxFrameBytes + 4];
     const uint32_t count = source.peek(offset, bytes, sizeof bytes);
     for (uint32_t at = shortest; at + 4 <= count; ++at) {
-        const HeaderWord next = HeaderWord::of(bytes + at);
-        if (bytes[at] != 0xFF || !sameStream(word, next.word()) || !next.freeFormat() ||
-            next.layer() != header.layer() || at % unit != 0)
-            continue;
+        if (at % unit != 0 || !freeFormatSuccessor(bytes + at, word)) continue;
         // Its padded frames too must fit in the buffer.
         const int slots = int(at) / unit - header.padding();
         if (slots > 0 && (slots + 1) * unit <= int(kMaxFrameBytes) && confirmed(source, offset, word, slots))
             return slots;
     }
     return 0;
+}
+
+int FrameSync::expectedFreeFormatSlots(PeekSource& source, uint64_t offset, uint32_t word,
+                                       int learnt) {
+    const HeaderWord header(word);
+    uint8_t b[4];
+    if (source.peek(offset + uint64_t(header.frameSize(learnt)), b, 4) < 4 ||
+        freeFormatSuccessor(b, word))
+        return learnt;
+    const int slots = freeFormatSlots(source, offset, word);
+    if (slots == 0) return learnt;
+    const uint64_t next = offset + uint64_t(header.frameSize(slots));
+    if (source.peek(next, b, 4) < 4) return learnt;
+    return freeFormatSlots(source, next, HeaderWord::of(b).word()) == slots ? slots : learnt;
 }

@@ -26,4 +26,12 @@ public:
     // gives them; 0 when none does within the largest frame the body buffer holds,
     // padded or not.
     static int freeFormatSlots(PeekSource& source, uint64_t offset, uint32_t word);
+    // The slots of the free-format frame at offset, found where the frame before ended,
+    // in a stream whose frames so far had learnt slots: those, unless no header follows
+    // at their end and the nearest one that holds up starts frames of its own distance
+    // (a stream cut and joined to one of other frames). Past a damaged successor the
+    // frames after it keep their own distance, not the one to it: the size stays, and
+    // the search goes on from its end.
+    static int expectedFreeFormatSlots(PeekSource& source, uint64_t offset, uint32_t word,
+                                       int learnt);
 };

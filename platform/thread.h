@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ private:
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };
+
+// How many threads started through Thread have not returned from their routine yet.
+size_t runningThreads();
 
 void sleepMs(uint32_t milliseconds);
 // Milliseconds on a clock that only moves forward (wraps after about 49 days).

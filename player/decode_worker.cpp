@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/wave_output_slot.h"
+#include "platform/audio_task.h"
 #include "player/decode_thread.h"
 #include "player/mci_media.h"
 #include "player/mpeg_opening.h"
@@ -47,7 +48,7 @@ struct DecodeWorker::Job {
     };
     std::shared_ptr<platform::MessageTarget> target;
     DecoderControl control;
-    std::vector<Link> chain;  // a few links: the threads hold their media, not links
+    std::vector<Link> chain;  // a few at most
     // The last follow's open failed: error() names its failure.
     std::atomic<bool> followFailed{false};
     // The open wave device; the decode thread's sink fills and clears it.
@@ -171,7 +172,10 @@ void DecodeWorker::play() {
     job->control.stream = opening.stream.get();
     job->control.header = opening.header.get();
     job->control.gain = current().gain;
-    thread_.start([job] { return DecodeThreadProc(&job->control); });
+    thread_.start([job] {
+        platform::AudioTask audio;  // for as long as it plays
+        return DecodeThreadProc(&job->control);
+    });
     thread_.setPriority(priority_);
 }
 

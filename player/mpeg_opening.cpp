@@ -2,22 +2,28 @@
 #include "player/mpeg_opening.h"
 
 #include "decoder/decoder_messages.h"
+#include "platform/reopening_file.h"
 #include "player/open_messages.h"
 #include "player/replay_gain_policy.h"
 
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon) {
     // Opened here, so that a name that opens nothing gives one box, ours.
-    auto file = platform::openInputFile(name.c_str());
+    std::unique_ptr<platform::InputFile> file = platform::openInputFile(name.c_str());
     if (!file) {
         opening.errorText = open_messages::kCannotOpen + open_messages::shownName(name);
         opening.errorCaption = open_messages::kCannotOpenCaption;
         return false;
     }
-    bool seekable = file->seekable();
-    if (!openMpegInput(std::move(file), opening, abandon)) return false;
-    if (auto tagFile = seekable ? platform::openInputFile(name.c_str()) : nullptr)
-        readTags(*tagFile, opening);
+    if (!file->seekable()) return openMpegInput(std::move(file), opening, abandon);
+    // A file that can seek lets go of its handle once open (a pipe is read as it comes).
+    auto reopening = std::make_unique<platform::ReopeningFile>(name, std::move(file));
+    platform::ReopeningFile& held = *reopening;
+    if (!openMpegInput(std::move(reopening), opening, abandon)) return false;
+    // The tags are read through a handle of their own: the stream stays where it is.
+    if (auto tagFile = platform::openInputFile(name.c_str())) readTags(*tagFile, opening);
+    // Nothing is held until it plays: its first read opens the file again.
+    held.letGo();
     return true;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "shell/player_view.h"
 
@@ -33,7 +33,7 @@ private:
     };
 
     PlayerView& view_;
-    std::vector<Box> boxes_;  // a few at most: taking the first out is cheap
+    std::vector<Box> boxes_;  // a few at most: a vector is smaller code than a deque
     bool showing_ = false;
     bool closed_ = false;
     bool answeredNo_ = false;

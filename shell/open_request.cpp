@@ -25,8 +25,8 @@ std::string handOverBlock(const std::vector<std::string>& names) {
 
 bool namesFromCopyData(uintptr_t tag, const void* data, size_t bytes,
                        std::vector<std::string>& names) {
-    if (tag != kHandOverTag || data == nullptr || bytes == 0 || bytes > kHandOverBytes)
-        return false;
+    bool handOver = tag == kHandOverTag || tag == kTogetherHandOverTag;
+    if (!handOver || data == nullptr || bytes == 0 || bytes > kHandOverBytes) return false;
     const char* text = static_cast<const char*>(data);
     if (text[bytes - 1] != 0) return false;
     std::vector<std::string> found;

@@ -17,6 +17,9 @@ constexpr size_t kNameUnits = 32760;
 constexpr size_t kHandOverBytes = size_t(16) << 20;
 // The tag of a second instance's copy-data block.
 constexpr uintptr_t kHandOverTag = 56798;
+// The tag of a block from a copy started together with others (Explorer starts one per
+// file of a selection): its names join those that came just before.
+constexpr uintptr_t kTogetherHandOverTag = 56799;
 
 // The name without one pair of enclosing double quotes: Windows quotes every path that
 // holds a blank, and no file name can contain a quote.
@@ -26,7 +29,7 @@ bool fits(const std::string& name);
 // A hand-over block: every name followed by its NUL. One name with its NUL is the
 // block that earlier versions send.
 std::string handOverBlock(const std::vector<std::string>& names);
-// The names in a copy-data block: only with the hand-over tag, at most kHandOverBytes,
+// The names in a copy-data block: only with a hand-over tag, at most kHandOverBytes,
 // ending in a NUL and naming at least one file; empty names are left out.
 bool namesFromCopyData(uintptr_t tag, const void* data, size_t bytes,
                        std::vector<std::string>& names);

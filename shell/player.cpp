@@ -49,7 +49,23 @@ void Player::openFromCommandLine(const std::vector<std::string>& names) {
         return;
     }
     state_.exitAfterPlayArmed = true;
+    gathered_.clear();
+    gather(names);
     openNow(names);  // under way before the first command
+}
+
+void Player::handOver(std::vector<std::string> names, bool startedWithOthers) {
+    if (names.empty()) return;
+    if (!gathering_ || !startedWithOthers) gathered_.clear();
+    gather(names);
+    openAndPlay(gathered_);
+}
+
+// Each arrival moves the end of the gathering on (the view's timer for later moves).
+void Player::gather(const std::vector<std::string>& names) {
+    gathered_.insert(gathered_.end(), names.begin(), names.end());
+    gathering_ = true;
+    view_.runLater(PlayerView::Later::kEndGathering, kGatherMs);
 }
 
 void Player::openAndPlay(const std::string& name) { openAndPlay(std::vector<std::string>{name}); }
@@ -85,6 +101,9 @@ void Player::runLater(PlayerView::Later what) {
         break;
     case PlayerView::Later::kNextHeard:
         nextHeard();
+        break;
+    case PlayerView::Later::kEndGathering:
+        gathering_ = false;
         break;
     case PlayerView::Later::kClearNote:
         view_.setStatus(Part::kNote, "");
@@ -160,16 +179,23 @@ void Player::enterNoFileState() {
         view_.enableCommand(command, false);
     view_.disableBar();
     view_.setStatus(Part::kState, text::kNoFile);
+    view_.useMedia(PlayerView::MediaUse::kNone, {});
 }
 
 void Player::enterReadyState() {
     state_.enterReady();
+    // Paused, the worker still holds the file.
+    if (state_.paused)
+        view_.useMedia(PlayerView::MediaUse::kPlaying, currentName_);
+    else
+        view_.useMedia(PlayerView::MediaUse::kLoaded, {});
     view_.enableCommand(Command::kPlay, true);
     view_.enableCommand(Command::kPause, false);
 }
 
 void Player::enterPlayingState() {
     state_.enterPlaying();
+    view_.useMedia(PlayerView::MediaUse::kPlaying, currentName_);
     view_.enableCommand(Command::kPlay, false);
     view_.enableCommand(Command::kPause, true);
     view_.enableCommand(Command::kStop, true);
@@ -493,6 +519,13 @@ void Player::showProperties() {
     std::string properties = worker()->properties(state_.length);
     if (!properties.empty())
         boxes_.add(properties, text::kPropertiesCaption, PlayerView::BoxIcon::kInformation);
+}
+
+void Player::deviceRemoved() {
+    if (closed_ || !state_.fileOpen) return;
+    leaveList();
+    enterNoFileState();
+    view_.setStatus(Part::kState, text::kDeviceRemoved);
 }
 
 void Player::exitProgram() {

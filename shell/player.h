@@ -59,6 +59,13 @@ public:
     // One name plays as itself, several as a list without a list file.
     void openAndPlay(const std::string& name);
     void openAndPlay(std::vector<std::string> names);
+    // Names handed over by another copy; they play as openAndPlay's do. Explorer starts
+    // one copy per file of a selection opened with Tarvoly: the names of copies started
+    // together with others join those that came before them (the command line's too),
+    // while each comes within kGatherMs of the one before, and play as one list in
+    // their order, which opens again as each comes.
+    static constexpr uint32_t kGatherMs = 1000;
+    void handOver(std::vector<std::string> names, bool startedWithOthers);
     // The session ends: what is to be kept is stored once more.
     void sessionEnding();
     // Recent entry index of the files (lists false) or lists menu.
@@ -104,6 +111,8 @@ public:
     void mediaNotify(uintptr_t code, intptr_t device);
     // The system has resumed from sleep.
     void powerResumed();
+    // The user is ejecting the device of the file that plays: it is let go.
+    void deviceRemoved();
     // What the player asked its view to run later.
     void runLater(PlayerView::Later what);
 
@@ -206,6 +215,11 @@ private:
     RecentStore& recentListsStore_;
     PlayerState state_;
     std::string currentName_;
+
+    // The names gathered from the command line and hand-overs that came close together.
+    std::vector<std::string> gathered_;
+    bool gathering_ = false;
+    void gather(const std::vector<std::string>& names);
 
     // The open queue: the latest names asked for, opened from the message loop.
     std::optional<std::vector<std::string>> queuedNames_;

@@ -74,6 +74,7 @@ void Player::nextHeard() {
     worker()->moveOn(now->run);
     runId_ = now->run;
     currentName_ = now->name;
+    view_.useMedia(PlayerView::MediaUse::kPlaying, currentName_);
     if (now->index >= 0) list_.setCurrentIndex(now->index);
     if (list_.ofNames()) rememberFile(now->name, true);
     state_.opened(worker()->length());

@@ -23,9 +23,13 @@ public:
     enum class BoxIcon { kError, kWarning, kInformation, kQuestion };
     // What the taskbar button shows of the play.
     enum class Progress { kNone, kPlaying, kPaused };
+    // What the window holds for the media: nothing while none is loaded; the keyboard's
+    // media keys once one is; and, while a file plays, a watch on its device, so that
+    // the user can still eject it.
+    enum class MediaUse { kNone, kLoaded, kPlaying };
     // Work the player gives itself for later, from the message loop.
     enum class Later { kOpenQueued, kShowBoxes, kRetryFollow, kNextHeard, kClearNote,
-                       kSaveState };
+                       kSaveState, kEndGathering };
 
     virtual ~PlayerView() = default;
 
@@ -42,6 +46,8 @@ public:
     // The same, the thumb left where it is.
     virtual void setBarRange(uint32_t length, uint32_t page) = 0;
     virtual void disableBar() = 0;
+    // name: the media that plays with kPlaying, empty otherwise.
+    virtual void useMedia(MediaUse use, const std::string& name) = 0;
     // The recent list's menu shows its entries.
     virtual void showRecent(RecentList& list) = 0;
     // The taskbar button: the play's state, and how far it has come of its length.

@@ -12,7 +12,7 @@ std::string join(const std::string& folder, const char* name) {
 
 std::string SettingsLocation::settingsFile(const Folders& folders, Files& files) {
     std::string portable = join(folders.program, kFileName);
-    if (!folders.program.empty() && files.exists(portable)) return portable;
+    if (!folders.program.empty() && files.writable(portable)) return portable;
     std::string legacy = join(folders.windows, kFileName);
     if (folders.userData.empty()) return legacy;  // no profile: where it always was
     std::string folder = join(folders.userData, kFolderName);

@@ -18,6 +18,7 @@ constexpr const char* kPlaying = "Playing...";
 constexpr const char* kPaused = "Paused";
 constexpr const char* kStopped = "Stopped";
 constexpr const char* kSeeking = "Seeking...";
+constexpr const char* kDeviceRemoved = "Device removed";
 constexpr const char* kZeroTime = "000:00";
 constexpr const char* kRepeatMark = "R";
 constexpr const char* kNoRecentItems = "(none)";

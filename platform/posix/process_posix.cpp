@@ -12,6 +12,8 @@ void endProcess(int exitCode) {
     std::_Exit(exitCode);
 }
 
+void endProcessAbruptly(int exitCode) { endProcess(exitCode); }
+
 void setStandardOutputBinary() {}
 
 void failWritesToClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -57,6 +58,10 @@ bool Semaphore::wait(uint32_t timeoutMs) {
     return true;
 }
 
+namespace {
+std::atomic<size_t> threadsRunning{0};
+}  // namespace
+
 struct Thread::Impl {
     std::thread thread;
     std::mutex mutex;
@@ -80,8 +85,11 @@ bool Thread::start(std::function<int()> routine) {
     impl_ = std::make_shared<Impl>();
     std::shared_ptr<Impl> impl = impl_;
     impl->done = false;
-    impl->thread = std::thread([impl, routine = std::move(routine)] {
+    ++threadsRunning;
+    impl->thread = std::thread([impl, routine = std::move(routine)]() mutable {
         int code = routine();
+        routine = nullptr;  // what it captured may close devices as it goes
+        --threadsRunning;
         std::lock_guard<std::mutex> lock(impl->mutex);
         impl->exitCode = code;
         impl->done = true;
@@ -106,6 +114,8 @@ bool Thread::waitFor(uint32_t timeoutMs) {
 int Thread::exitCode() const { return impl_->exitCode; }
 
 void Thread::setPriority(int) {}
+
+size_t runningThreads() { return threadsRunning; }
 
 void sleepMs(uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

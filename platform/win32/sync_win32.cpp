@@ -10,7 +10,7 @@
 namespace platform {
 
 struct Mutex::Impl {
-    HANDLE handle = CreateMutexA(nullptr, FALSE, nullptr);
+    HANDLE handle = CreateMutexW(nullptr, FALSE, nullptr);
     ~Impl() { CloseHandle(handle); }
 };
 Mutex::Mutex() : impl_(std::make_unique<Impl>()) {}
@@ -42,10 +42,16 @@ struct Thread::Impl {
 };
 
 namespace {
-// The thread's own copy of its routine, which it deletes when the routine returns.
+volatile LONG threadsRunning = 0;
+
+// The thread's own copy of its routine, which it deletes when the routine returns
+// (what it captured may close devices as it goes).
 DWORD WINAPI runRoutine(void* routine) {
     std::unique_ptr<std::function<int()>> owned(static_cast<std::function<int()>*>(routine));
-    return static_cast<DWORD>((*owned)());
+    DWORD code = static_cast<DWORD>((*owned)());
+    owned.reset();
+    InterlockedDecrement(&threadsRunning);
+    return code;
 }
 }  // namespace
 
@@ -60,8 +66,12 @@ bool Thread::start(Routine routine, void* argument) {
 bool Thread::start(std::function<int()> routine) {
     impl_ = std::make_shared<Impl>();  // closes the handle of a thread started before
     auto* owned = new std::function<int()>(std::move(routine));
+    InterlockedIncrement(&threadsRunning);
     impl_->handle = CreateThread(nullptr, 0, &runRoutine, owned, 0, nullptr);
-    if (!impl_->handle) delete owned;
+    if (!impl_->handle) {
+        InterlockedDecrement(&threadsRunning);
+        delete owned;
+    }
     return impl_->handle != nullptr;
 }
 
@@ -78,6 +88,8 @@ int Thread::exitCode() const {
 void Thread::setPriority(int level) {
     if (impl_->handle) SetThreadPriority(impl_->handle, std::clamp(level, -2, 2));
 }
+
+size_t runningThreads() { return size_t(threadsRunning); }
 
 void sleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
 

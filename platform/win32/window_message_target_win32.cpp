@@ -6,7 +6,7 @@
 namespace platform {
 
 void WindowMessageTarget::post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    PostMessageA(static_cast<HWND>(window_), message, wParam, lParam);
+    PostMessageW(static_cast<HWND>(window_), message, wParam, lParam);
 }
 
 }  // namespace platform

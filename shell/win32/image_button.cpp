@@ -19,7 +19,7 @@ bool highContrast() {
 // Blits the cell of the strip for button id, m times its size, centred in the button
 // (moved by offset) of dc, whose selected brush is the silhouette colour.
 void drawCell(HDC dc, const DRAWITEMSTRUCT& item, int offset, int m, int bitmapId, int firstId) {
-    GdiObject strip(LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId)));
+    GdiObject strip(LoadBitmapA(GetModuleHandleW(nullptr), MAKEINTRESOURCEA(bitmapId)));
     if (!strip) return;
     BITMAP info;
     if (!GetObjectA(strip.get(), sizeof info, &info)) return;
@@ -62,5 +62,10 @@ LRESULT DrawImageButton(const DRAWITEMSTRUCT& item, int bitmapId, int firstId, i
     HGDIOBJ previousBrush = SelectObject(dc, silhouette.get());
     drawCell(dc, item, offset, multiple, bitmapId, firstId);
     SelectObject(dc, previousBrush);
+    // The keyboard's focus, once the keyboard is in use (Tab), as the system draws it.
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        RECT focus = {rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
+        DrawFocusRect(dc, &focus);
+    }
     return 1;
 }

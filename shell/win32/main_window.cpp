@@ -12,9 +12,10 @@
 
 #include "platform/win32/wide_text.h"
 #include "shell/open_request.h"
+#include "player/mci_media.h"
 #include "player/player_messages.h"
 #include "resources/resource.h"
-#include "shell/win32/center_window.h"
+#include "shell/win32/window_placement.h"
 #include "shell/win32/image_button.h"
 #include "platform/message_box.h"
 #include "platform/win32/wide_text.h"
@@ -33,12 +34,19 @@ constexpr int kButtonCount = 7;
 constexpr int kButtonX[kButtonCount] = {5, 32, 59, 92, 119, 152, 179};
 constexpr int kButtonY = 2;
 constexpr int kButtonSize = 25;
+// What a screen reader says of each button: its text, which the button does not draw.
+constexpr const wchar_t* kButtonNames[kButtonCount] = {L"Play", L"Pause", L"Stop", L"Step back",
+                                                       L"Step forward", L"Exit", L"Setup"};
 constexpr RECT kPositionBar = {5, 30, 268, 60};
 constexpr int kStatusParts = 4;
 constexpr int kStatusEdges[kStatusParts] = {68, 213, 273, -1};
 constexpr SIZE kClientSize = {274, 99};
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT;
+// The settings keys of the window's last place.
+constexpr const char* kWindowX = "WindowX";
+constexpr const char* kWindowY = "WindowY";
+constexpr int32_t kNoPosition = INT32_MIN;
 constexpr int kRecentFilesPosition = 5;
 constexpr int kRecentListsPosition = 6;
 // Posted to itself for the player's work from the message loop; wParam: what.
@@ -76,11 +84,13 @@ const MessageHandler kMessageHandlers[] = {
     {WM_ENDSESSION, &MainWindow::onEndSession},
     {WM_SIZE, &MainWindow::onSize},
     {WM_DPICHANGED, &MainWindow::onDpiChanged},
+    {WM_GETDPISCALEDSIZE, &MainWindow::onGetDpiScaledSize},
     {WM_SETTINGCHANGE, &MainWindow::onSettingChange},
     {WM_SYSCOLORCHANGE, &MainWindow::onSysColorChange},
     {kRunLaterMessage, &MainWindow::onRunLater},
     {WM_TIMER, &MainWindow::onTimer},
     {WM_POWERBROADCAST, &MainWindow::onPowerBroadcast},
+    {WM_DEVICECHANGE, &MainWindow::onDeviceChange},
     {WM_MOUSEWHEEL, &MainWindow::onMouseWheel},
 };
 
@@ -154,6 +164,20 @@ bool isRecentCommand(int id) {
 // a drop copies its data with).
 constexpr UINT kMessagesFromBelow[] = {WM_COPYDATA, WM_DROPFILES, 0x0049};
 
+// Only an elevated window needs them let through; opened always, they would let any
+// sandboxed process of low integrity name files for this one to open.
+bool runsElevated() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    TOKEN_ELEVATION elevation = {};
+    DWORD size = 0;
+    bool elevated =
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+        elevation.TokenIsElevated != 0;
+    CloseHandle(token);
+    return elevated;
+}
+
 void registerClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSW windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -169,7 +193,7 @@ void registerClass(HINSTANCE instance, WNDPROC procedure) {
 }  // namespace
 
 MainWindow::MainWindow() {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
     registerClass(instance, &MainWindow::windowProc);
     // Version 6 of the common controls registers only the classes asked for.
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
@@ -183,8 +207,10 @@ void MainWindow::create(Player& player, Settings& settings, SettingsStore& setti
     settingsStore_ = &settingsStore;
     CreateWindowExW(kExStyle, kClassName, L"", kStyle, 200, 5, 280, 124, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
-    for (UINT message : kMessagesFromBelow)
-        ChangeWindowMessageFilterEx(window_, message, MSGFLT_ALLOW, nullptr);
+    if (runsElevated()) {
+        for (UINT message : kMessagesFromBelow)
+            ChangeWindowMessageFilterEx(window_, message, MSGFLT_ALLOW, nullptr);
+    }
     taskbar_.allowMessages(window_);
     messageTarget_ = std::make_shared<platform::WindowMessageTarget>(window_);
     createButtons();
@@ -198,11 +224,15 @@ void MainWindow::create(Player& player, Settings& settings, SettingsStore& setti
 // The window's outer size from its client size, with the frame and caption the system
 // draws now.
 void MainWindow::fitWindow() {
-    SIZE outer = window_dpi::outerSize(
-        {window_dpi::scaled(kClientSize.cx, dpi_), window_dpi::scaled(kClientSize.cy, dpi_)},
-        kStyle, kExStyle, dpi_);
+    SIZE outer = outerSizeAt(dpi_);
     SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE MainWindow::outerSizeAt(UINT dpi) const {
+    return window_dpi::outerSize(
+        {window_dpi::scaled(kClientSize.cx, dpi), window_dpi::scaled(kClientSize.cy, dpi)},
+        kStyle, kExStyle, dpi);
 }
 
 // The controls and the status bar's font at dpi; the window's own size is the caller's.
@@ -230,7 +260,10 @@ void MainWindow::layOut(UINT dpi) {
 }
 
 void MainWindow::show(int showState) {
-    CenterWindow(window_);
+    POINT last = {int32_t(settingsStore_->readNumber(kWindowX, kNoPosition)),
+                  int32_t(settingsStore_->readNumber(kWindowY, kNoPosition))};
+    PlaceWindow(window_, last, last.x != kNoPosition && last.y != kNoPosition);
+    placed_ = windowCorner();
     ShowWindow(window_, showState);
     UpdateWindow(window_);
     SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -241,9 +274,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::createButtons() {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
     for (int i = 0; i < kButtonCount; ++i) {
-        buttons_[i] = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+        buttons_[i] = CreateWindowExW(0, L"BUTTON", kButtonNames[i],
+                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
                                       kButtonX[i], kButtonY, kButtonSize, kButtonSize, window_,
                                       reinterpret_cast<HMENU>(INT_PTR(kFirstButton + i)),
                                       instance, nullptr);
@@ -266,6 +300,10 @@ int MainWindow::runMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (routeKeyToWindow(message) || routeWheelToWindow(message)) continue;
+        // Tab moves between the buttons and the bar; the other keys are the shortcuts.
+        if (message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
+            IsDialogMessageW(window_, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -280,6 +318,8 @@ bool MainWindow::routeKeyToWindow(const MSG& message) {
         return false;
     if (message.hwnd == positionBar_ && (message.wParam == VK_LEFT || message.wParam == VK_RIGHT))
         return false;
+    // A button reached with Tab is pressed with Space, as any button.
+    if (message.wParam == VK_SPACE && message.hwnd != positionBar_) return false;
     SendMessageW(window_, WM_KEYDOWN, message.wParam, message.lParam);
     return true;
 }
@@ -319,20 +359,35 @@ LRESULT MainWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MainWindow::onCreate(WPARAM wParam, LPARAM lParam) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
     positionBar_ = CreateWindowExW(
-        0, TRACKBAR_CLASSW, L"",
+        0, TRACKBAR_CLASSW, L"Position",  // the name a screen reader gives it
         WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | TBS_ENABLESELRANGE | TBS_AUTOTICKS, 5,
         30, 263, 30, window_, reinterpret_cast<HMENU>(INT_PTR(IDC_POSITION)), instance, nullptr);
     statusBar_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE,
                                      platform::toWide(shell_messages::kNoFile).c_str(), window_, 0);
     barBrush_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    mediaKeys_.registerFor(window_);
     return DefWindowProcW(window_, WM_CREATE, wParam, lParam);
 }
 
+// Where the window was last, kept only once the user has moved it.
+void MainWindow::keepPlace() {
+    POINT corner = windowCorner();
+    if (IsIconic(window_) || (corner.x == placed_.x && corner.y == placed_.y)) return;
+    settingsStore_->write(kWindowX, std::to_string(corner.x));
+    settingsStore_->write(kWindowY, std::to_string(corner.y));
+}
+
+POINT MainWindow::windowCorner() const {
+    RECT rect = {};
+    GetWindowRect(window_, &rect);
+    return {rect.left, rect.top};
+}
+
 LRESULT MainWindow::onDestroy(WPARAM, LPARAM) {
+    keepPlace();
     mediaKeys_.unregister();
+    deviceWatch_.stop();
     if (barBrush_) DeleteObject(barBrush_);
     barBrush_ = nullptr;
     if (statusFont_) DeleteObject(statusFont_);
@@ -479,7 +534,7 @@ LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
         !open_request::namesFromCopyData(block->dwData, block->lpData, block->cbData, names))
         return FALSE;
     // Opened from the message loop, after the sender is released.
-    player_->openAndPlay(std::move(names));
+    player_->handOver(std::move(names), block->dwData == open_request::kTogetherHandOverTag);
     if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
     SetForegroundWindow(window_);
     return TRUE;
@@ -489,6 +544,14 @@ LRESULT MainWindow::onCopyData(WPARAM, LPARAM lParam) {
 LRESULT MainWindow::onSize(WPARAM, LPARAM) {
     if (statusBar_) SendMessageW(statusBar_, WM_SIZE, 0, 0);
     return 0;
+}
+
+// Asked before a move to a monitor of another scaling: the client area scales, the frame
+// the system draws does not, so the size is worked out rather than scaled as a whole
+// (which would leave the client area a few pixels off).
+LRESULT MainWindow::onGetDpiScaledSize(WPARAM dpi, LPARAM size) {
+    *reinterpret_cast<SIZE*>(size) = outerSizeAt(UINT(dpi));
+    return TRUE;
 }
 
 // Moved to a monitor of another scaling, or its scaling changed: the controls follow,
@@ -526,8 +589,11 @@ LRESULT MainWindow::onSysColorChange(WPARAM wParam, LPARAM lParam) {
 }
 
 // Stored once more before the session ends: the process may end without another message.
-LRESULT MainWindow::onEndSession(WPARAM ending, LPARAM) {
-    if (ending) player_->sessionEnding();
+// The Restart Manager (an installer that replaces a file in use) closes it as Exit does.
+LRESULT MainWindow::onEndSession(WPARAM ending, LPARAM how) {
+    if (!ending) return 0;
+    player_->sessionEnding();
+    if (how & ENDSESSION_CLOSEAPP) player_->exitProgram();
     return 0;
 }
 
@@ -546,6 +612,13 @@ LRESULT MainWindow::onTimer(WPARAM timer, LPARAM) {
 // Sent on every resume from sleep, whoever woke the system.
 LRESULT MainWindow::onPowerBroadcast(WPARAM event, LPARAM) {
     if (event == PBT_APMRESUMEAUTOMATIC) player_->powerResumed();
+    return TRUE;
+}
+
+// The device of the file that plays is going: the player lets go of the file first,
+// then the watch of its handle, and the removal may go on.
+LRESULT MainWindow::onDeviceChange(WPARAM event, LPARAM data) {
+    if (deviceWatch_.isRemoval(event, data)) player_->deviceRemoved();
     return TRUE;
 }
 
@@ -606,6 +679,19 @@ void MainWindow::runLater(Later what, uint32_t delayMs) {
 }
 
 void MainWindow::close() { DestroyWindow(window_); }
+
+// The media keys are hot keys, taken from every other program while they are held: only
+// while there is something to control. Media control's media holds its device itself.
+void MainWindow::useMedia(MediaUse use, const std::string& name) {
+    if (use == MediaUse::kNone)
+        mediaKeys_.unregister();
+    else
+        mediaKeys_.registerFor(window_);
+    if (use == MediaUse::kPlaying && !IsMciMedia(name.c_str()))
+        deviceWatch_.watch(window_, name);
+    else
+        deviceWatch_.stop();
+}
 
 int MainWindow::barPosition() const {
     return static_cast<int>(SendMessageW(positionBar_, TBM_GETPOS, 0, 0));

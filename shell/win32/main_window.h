@@ -8,6 +8,7 @@
 
 #include "platform/window_message_target.h"
 #include "shell/player_view.h"
+#include "shell/win32/device_watch.h"
 #include "shell/win32/media_keys.h"
 #include "shell/win32/taskbar_button.h"
 
@@ -32,7 +33,8 @@ public:
     // Makes the window, hidden; its messages, commands and keys lead to the player's
     // routines (Setup to its dialog over the settings).
     void create(Player& player, Settings& settings, SettingsStore& settingsStore);
-    // Shows it centred and topmost, as the player has set it up.
+    // Shows it where it was last or on the monitor of the mouse pointer, topmost, as the
+    // player has set it up.
     void show(int showState);
     // Runs the message loop until the window is gone; returns the quit code.
     int runMessageLoop();
@@ -52,6 +54,7 @@ public:
     void prepareBar(uint32_t length, uint32_t page) override;
     void setBarRange(uint32_t length, uint32_t page) override;
     void disableBar() override;
+    void useMedia(MediaUse use, const std::string& name) override;
     void showRecent(RecentList& list) override;
     void showProgress(Progress progress, uint32_t position, uint32_t length) override;
     void showFailure(bool shown) override { taskbar_.showFailure(shown); }
@@ -84,11 +87,13 @@ public:
     LRESULT onEndSession(WPARAM, LPARAM);
     LRESULT onSize(WPARAM, LPARAM);
     LRESULT onDpiChanged(WPARAM, LPARAM);
+    LRESULT onGetDpiScaledSize(WPARAM, LPARAM);
     LRESULT onSettingChange(WPARAM, LPARAM);
     LRESULT onSysColorChange(WPARAM, LPARAM);
     LRESULT onRunLater(WPARAM, LPARAM);
     LRESULT onTimer(WPARAM, LPARAM);
     LRESULT onPowerBroadcast(WPARAM, LPARAM);
+    LRESULT onDeviceChange(WPARAM, LPARAM);
     LRESULT onMouseWheel(WPARAM, LPARAM);
     LRESULT onTaskbarButtonCreated();
 
@@ -98,6 +103,9 @@ private:
     void createButtons();
     void layOut(UINT dpi);
     void fitWindow();
+    SIZE outerSizeAt(UINT dpi) const;
+    POINT windowCorner() const;
+    void keepPlace();
     HWND button(int id) const;
     HMENU recentPopup(const RecentList& list) const;
     // A shortcut key typed while a child has the focus goes to the window.
@@ -112,10 +120,12 @@ private:
     HBRUSH barBrush_ = nullptr;
     HFONT statusFont_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    POINT placed_ = {};
     Player* player_ = nullptr;
     Settings* settings_ = nullptr;
     SettingsStore* settingsStore_ = nullptr;
     std::shared_ptr<platform::WindowMessageTarget> messageTarget_;
     MediaKeys mediaKeys_;
+    DeviceWatch deviceWatch_;
     TaskbarButton taskbar_;
 };

@@ -26,6 +26,7 @@ constexpr int kMediaKeyCount = int(sizeof kMediaKeys / sizeof kMediaKeys[0]);
 }  // namespace
 
 void MediaKeys::registerFor(HWND window) {
+    if (window_) return;
     window_ = window;
     for (int i = 0; i < kMediaKeyCount; ++i) {
         if (kMediaKeys[i].virtualKey)

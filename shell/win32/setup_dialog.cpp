@@ -8,7 +8,8 @@
 
 #include "platform/message_box.h"
 #include "resources/resource.h"
-#include "shell/win32/center_window.h"
+#include "shell/win32/open_with.h"
+#include "shell/win32/window_placement.h"
 #include "shell/shell_messages.h"
 
 namespace {
@@ -62,10 +63,11 @@ void initialise(HWND dialog, const Settings& settings) {
     CheckDlgButton(dialog, settings.OutputMode == 1 ? IDC_DIRECTSOUND : IDC_WAVE_MAPPER,
                    BST_CHECKED);
     showListening(dialog, settings);
+    CheckDlgButton(dialog, IDC_OPEN_WITH, OfferedInOpenWith() ? BST_CHECKED : BST_UNCHECKED);
     // The edit follows the box once the dialog runs.
-    PostMessageA(dialog, WM_COMMAND, IDC_USE_SCALE, 0);
+    PostMessageW(dialog, WM_COMMAND, IDC_USE_SCALE, 0);
     SetFocus(GetDlgItem(dialog, IDOK));
-    CenterWindow(dialog);
+    PlaceWindow(dialog, {}, false);
 }
 
 void followScaleBox(HWND dialog) {
@@ -86,7 +88,7 @@ bool refuseScaleFactor(HWND dialog, const Settings& settings) {
                              shell_messages::kScaleRangeCaption, platform::kBoxIconWarning);
     SetDlgItemInt(dialog, IDC_SCALE_FACTOR, static_cast<UINT>(settings.ScaleFactor), FALSE);
     HWND edit = GetDlgItem(dialog, IDC_SCALE_FACTOR);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
     if (IsWindowEnabled(edit)) SetFocus(edit);
     return false;
 }
@@ -120,13 +122,16 @@ void saveChoices(HWND dialog, SetupTarget& target) {
         return;
     }
     target.settings = chosen;
+    // Kept in the registry, not in the settings file; only a change is written.
+    bool offer = IsDlgButtonChecked(dialog, IDC_OPEN_WITH) == BST_CHECKED;
+    if (offer != OfferedInOpenWith()) OfferInOpenWith(offer);
     EndDialog(dialog, 1);
 }
 
 INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* target = reinterpret_cast<SetupTarget*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* target = reinterpret_cast<SetupTarget*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         initialise(dialog, reinterpret_cast<SetupTarget*>(lParam)->settings);
         return FALSE;  // the focus is set
     }
@@ -150,7 +155,7 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 void RunSetupDialog(HWND owner, Settings& settings, SettingsStore& store) {
     SetupTarget target{settings, store};
-    DialogBoxParamA(GetModuleHandleA(nullptr), "SetupBox", owner, SetupDialogProc,
+    DialogBoxParamA(GetModuleHandleW(nullptr), "SetupBox", owner, SetupDialogProc,
                     reinterpret_cast<LPARAM>(&target));
     UpdateWindow(owner);
 }

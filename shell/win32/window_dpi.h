@@ -4,8 +4,9 @@
 #include <windows.h>
 
 // The dots per inch a window is shown at, and sizes and fonts for it. The calls that
-// take a DPI came with Windows 10 and are looked up when first needed: on earlier
-// systems the process is at most aware of the system's DPI, which the screen gives.
+// take a DPI came with Windows 10 and are looked up when first needed: 8.1 tells each
+// monitor's DPI, and on 7 and 8 the process is at most aware of the system's DPI,
+// which the screen gives.
 namespace window_dpi {
 
 constexpr UINT kDefault = USER_DEFAULT_SCREEN_DPI;

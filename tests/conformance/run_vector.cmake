@@ -17,7 +17,8 @@ endif()
 if(NOT DEFINED REFERENCE)
   set(REFERENCE "${NAME}.pcm")
 endif()
-string(MAKE_C_IDENTIFIER "${REFERENCE}" id)
+# Named after what runs, not the reference: two runs may share one and run side by side.
+string(MAKE_C_IDENTIFIER "${label}" id)
 set(out "${WORK}/${id}.pcm")
 execute_process(COMMAND "${DECODE}" ${seek} -s "${bit}" OUTPUT_FILE "${out}"
                 ERROR_VARIABLE err RESULT_VARIABLE code)

@@ -80,8 +80,9 @@ def volume_from_settings(h):
 
 def wheel_while_playing(h):
     """A turn of the wheel while it plays: the status shows the new level, and the sound
-    already queued is heard at it (the change lands before what was decoded by the
-    time the level showed), with no sample lost or repeated at the change."""
+    already queued is heard at it (the change lands within a second of what was heard
+    when the level showed, not after the device's two seconds of queue), with no sample
+    lost or repeated at the change."""
     path = long_file(h)
     process, driver = start_player(h, [h.windows_path(path)])
     wait_status(driver, "Playing...")
@@ -89,14 +90,15 @@ def wheel_while_playing(h):
     notches = 6
     driver.ask(f"message {WM_MOUSEWHEEL} {((-120 * notches) & 0xFFFF) << 16} 0")
     shown = driver.wait_state(lambda s: status(s, 1) == "Volume 70%", "the new level shown")
-    decoded = shown["bar"]["pos"] * FRAME_BYTES // 2
+    heard = shown["bar"]["pos"] * FRAME_BYTES // 2
     driver.wait_state(lambda s: s["bar"]["pos"] > shown["bar"]["pos"] + 200, "more played", 30)
     close_player(h, driver, process)
     reference = samples(reference_sound(h, path))
     captured = samples(h.captured())
     changed = next((i for i, (c, r) in enumerate(zip(captured, reference)) if c != r), None)
-    check(changed is not None and 0 < changed < decoded,
-          f"the level changed at sample {changed}, not before the {decoded} decoded")
+    second = 44100 * 2
+    check(changed is not None and 0 < changed < heard + second,
+          f"the level changed at sample {changed}, not within a second of the {heard} heard")
     after = captured[changed:]
     tail = reference[changed:changed + len(after)]
     factor = level_of(after, tail)

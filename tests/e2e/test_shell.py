@@ -40,15 +40,16 @@ def start_five(h, names, one_by_one):
 
 
 def single_instance(h):
-    """Five instances started at once end with one window; started one after the other
-    (as a multiple selection opens), the last name plays; a relative name handed over
-    from another folder plays."""
+    """Five instances started at once (as Explorer opens a selection) end with one
+    window, their names played as one list; started one after the other, the last name
+    plays; a relative name handed over from another folder plays."""
     names = [media(h, f"five{i}.mp2", 30) for i in range(5)]
     h.write_ini({"ExitAfterPlay": 0})
     first, driver = start_five(h, names, one_by_one=False)
     titles = [os.path.basename(name) for name in names]
-    driver.wait_state(lambda s: status(s) == "Playing..." and s["title"] in titles,
-                      "one of the five playing")
+    listed = [f"{i}. {title}" for i in range(1, 6) for title in titles]
+    driver.wait_state(lambda s: status(s) == "Playing..." and s["title"] in listed,
+                      "the five playing as a list")
     close_player(h, driver, first)
 
     first, driver = start_five(h, names, one_by_one=True)

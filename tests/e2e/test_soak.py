@@ -16,6 +16,9 @@ from test_player import (IDC_BACK, IDC_FORWARD, IDC_PAUSE, IDC_PLAY, IDC_STOP, I
 COMMANDS = 1000
 # How long the test waits for one answer of the driver's.
 ANSWER_SECONDS = FREEZE_LIMIT_MS / 1000 + 10
+# Hand-overs that come closer together than this play as one list (a selection that
+# Explorer opens one copy per file): the soak's come apart, each a file of its own.
+GATHER_SECONDS = 0.3
 FRAMES_PER_SECOND = 44100 / 1152
 # Copies of the 1.3-second vector in each of the six files.
 COPIES = (2, 3, 3, 4, 5, 6)
@@ -93,6 +96,7 @@ class Soak:
         # Another file than the one open: the new title tells that it was taken.
         path = self.random.choice([f for f in self.files if title_of(f) != before["title"]])
         title = title_of(path)
+        time.sleep(GATHER_SECONDS)
         ok, answer = self.driver.try_ask(
             f"handover {FREEZE_LIMIT_MS} {title} {self.h.windows_path(path)}", ANSWER_SECONDS)
         check(ok, f"hand-over of {title} not answered: {answer}")

@@ -95,12 +95,40 @@ TEST(DecodeWorker, AWorkerStuckInItsDeviceIsLetGoAndEndsAlone) {
     run.worker->seek(50, 1);
     run.worker.reset();
     EXPECT_FALSE(held->destroyed);
+    // The exit sees it still running (and ends the process without waiting on it).
+    EXPECT_GE(platform::runningThreads(), 1u);
     held->release.release();
-    // The thread sees the stop at its next look and ends without a seek or a finish.
-    for (int i = 0; i < 2000 && !held->destroyed; ++i) platform::sleepMs(10);
+    // The thread sees the stop at its next look and ends without a seek or a finish; it
+    // counts as running until what it held is gone.
+    for (int i = 0; i < 2000 && platform::runningThreads() > 0; ++i) platform::sleepMs(10);
+    EXPECT_EQ(platform::runningThreads(), 0u);
     EXPECT_TRUE(held->destroyed);
     PostedMessage message{};
     while (run.queue->take(message, 0)) EXPECT_EQ(message.message, WM_PLAYER_POSITION);
+}
+
+// A loaded file that does not play holds no handle (its USB stick can be ejected, the
+// file renamed): the open lets go, play opens it again, the worker's end closes it.
+TEST(DecodeWorker, HoldsTheFileOnlyWhileItPlays) {
+    const std::string name = fixturePath("tagged/lame-cbr.mp3");
+    WorkerRun run;
+    std::shared_ptr<Gate> held = currentGate;
+    run.worker->open(name);
+    ASSERT_EQ(run.next().wParam, 1u);
+    EXPECT_EQ(openHandlesOn(name), 0);
+    EXPECT_FALSE(run.worker->properties(run.worker->length()).empty());
+    EXPECT_EQ(openHandlesOn(name), 0);
+    run.worker->play();
+    ASSERT_TRUE(held->entered.wait(kGenerousMs));
+    EXPECT_EQ(openHandlesOn(name), 1);
+    held->release.release();
+    PostedMessage message{};
+    do message = run.next();
+    while (message.message == WM_PLAYER_POSITION);
+    EXPECT_EQ(message.message, WM_PLAYER_FINISHED);
+    run.worker.reset();
+    for (int i = 0; i < 2000 && openHandlesOn(name) > 0; ++i) platform::sleepMs(10);
+    EXPECT_EQ(openHandlesOn(name), 0);
 }
 
 TEST(DecodeWorker, PausedItWaitsAndResumedItPlaysToTheEnd) {

@@ -39,6 +39,10 @@ public:
         bar = 0;
         barEnabled = false;
     }
+    void useMedia(MediaUse use, const std::string& name) override {
+        mediaUse = use;
+        playingName = name;
+    }
     void showRecent(RecentList&) override {}
     void showProgress(Progress shown, uint32_t position, uint32_t length) override {
         progress = shown;
@@ -88,6 +92,8 @@ public:
     int bar = 0;
     uint32_t barLength = 0;
     bool barEnabled = false;
+    MediaUse mediaUse = MediaUse::kNone;
+    std::string playingName;
     std::vector<Box> boxes;
     int boxesUp = 0;
     std::function<void(const Box&)> onBox;

@@ -158,7 +158,8 @@ TEST(FrameSync, FreeFormatFramesAreMeasuredFromTheirSuccessors) {
         {"Layer III", 3, repeated(8, 1000), 1000},
         {"Layer II, padded first", 2, repeated(1, 500, true) + repeated(7, 500), 500},
         {"Layer I, padding in slots", 1, repeated(3, 100) + repeated(1, 100, true) + repeated(4, 100), 100},
-        {"the size changes", 3, repeated(4, 700) + repeated(5, 900), 700},
+        {"the size grows", 3, repeated(4, 700) + repeated(5, 900), 700},
+        {"the size shrinks", 3, repeated(4, 900) + repeated(5, 700), 900},
         {"the largest body", 3, repeated(6, int(MpegStream::kBufferBytes) + 3), int(MpegStream::kBufferBytes) + 3},
         {"past the largest body when padded", 3, repeated(6, int(MpegStream::kBufferBytes) + 4), 0},
         {"one frame", 3, repeated(1, 1000), 0},
@@ -179,10 +180,27 @@ TEST(FrameSync, FreeFormatFramesAreMeasuredFromTheirSuccessors) {
         for (const auto& [slots, padded] : c.frames)
             frames.push_back(frames.back() + uint64_t((slots + padded) * (c.layer == 1 ? 4 : 1)));
         FrameChecksum* checksum = nullptr;
-        while (opened.header.readHeader(opened.stream, checksum)) read.push_back(opened.stream.headerOffset());
-        read.push_back(opened.stream.headerOffset() + 4 + uint64_t(opened.header.frameBytes()));
+        do read.push_back(opened.stream.headerOffset() + 4 + uint64_t(opened.header.frameBytes()));
+        while (opened.header.readHeader(opened.stream, checksum));
         EXPECT_EQ(read, frames);
     }
+}
+
+// Past a damaged header the frames keep their own distance, not twice theirs: the frame
+// before it keeps its size, and the walk and the decode go on at the next header alike.
+TEST(FrameSync, FreeFormatFrameBeforeADamagedHeaderKeepsItsSize) {
+    std::vector<uint8_t> bytes = freeFrames(3, repeated(8, 500));
+    bytes[4 * 500 + 1] = 0;  // the fifth frame's sync
+    MpegStream probe = memoryStream(bytes);
+    EXPECT_EQ(FrameSync::expectedFreeFormatSlots(probe, 3 * 500, wordAt(bytes, 0), 500), 500);
+
+    OpenedStream opened(bytes);
+    ASSERT_TRUE(opened.opened);
+    EXPECT_EQ(opened.header.frameCount(opened.stream), 7u);
+    unsigned read = 1;
+    FrameChecksum* checksum = nullptr;
+    for (; opened.header.readHeader(opened.stream, checksum); ++read) EXPECT_EQ(opened.header.frameBytes(), 496);
+    EXPECT_EQ(read, 7u);
 }
 
 }  // namespace

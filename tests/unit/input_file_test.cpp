@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/memory_file.h"
+#include "platform/reopening_file.h"
 #include "platform/streaming_file.h"
 #include "repeating_file.h"
 #include "test_support.h"
@@ -82,6 +83,35 @@ TEST(InputFile, FileOfTheFileSystemPast4GiB) {
     EXPECT_EQ(file->position(), k4GiB + 5);
     file.reset();
     std::remove(name.c_str());
+}
+
+// Let go, it holds no handle and goes on where it was at the next read or seek; a file
+// gone meanwhile reads as a failure.
+TEST(ReopeningFile, LetsGoOfItsHandleAndGoesOnWhereItWas) {
+    std::string name = ::testing::TempDir() + "tarvoly_reopening.bin";
+    std::vector<uint8_t> pattern = countingPattern();
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(pattern.data()),
+                                                std::streamsize(pattern.size()));
+    auto file = std::make_unique<platform::ReopeningFile>(name, platform::openInputFile(name.c_str()));
+    expectPatternAt(*file, 10, 20);
+    file->letGo();
+    EXPECT_FALSE(file->holdsHandle());
+    EXPECT_EQ(openHandlesOn(name), 0);
+    EXPECT_EQ(file->position(), 30u);
+    EXPECT_EQ(file->size(), 251u);
+    uint8_t next = 0;
+    EXPECT_EQ(file->read(&next, 1), 1);
+    EXPECT_EQ(next, 30);
+    EXPECT_EQ(openHandlesOn(name), 1);
+    file->letGo();
+    expectPatternAt(*file, 200, 51);
+
+    file->letGo();
+    std::string moved = name + ".moved";
+    ASSERT_EQ(std::rename(name.c_str(), moved.c_str()), 0);
+    EXPECT_EQ(file->read(&next, 1), -1);
+    EXPECT_FALSE(file->seekTo(0));
+    std::remove(moved.c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "player/mci_media.h"
 #include "playlist/list_file_name.h"
+#include "shell/instance_rule.h"
 #include "test_support.h"
 
 namespace {
@@ -70,6 +71,7 @@ TEST(OpenRequest, CopyDataNeedsTheTagASaneSizeAndAFinalNul) {
     };
     const Case cases[] = {
         {56798, text, sizeof text, true},
+        {56799, text, sizeof text, true},  // from a copy started with others
         {56797, text, sizeof text, false},
         {56798, text, sizeof text - 1, false},  // no NUL at the end
         {56798, text, 0, false},
@@ -106,6 +108,20 @@ TEST(OpenRequest, ExtensionsChooseTheOpener) {
         EXPECT_EQ(IsMciMedia(c.name), c.mci) << c.name;
         EXPECT_EQ(isListFileName(c.name), c.list) << c.name;
     }
+}
+
+// Only a copy known to run takes this one's names; a mutex that could not be made for
+// another reason must not keep the player from starting.
+TEST(InstanceRule, OnlyAKnownCopyMakesThisOneHandOver) {
+    using instance_rule::MutexOutcome;
+    struct Case {
+        MutexOutcome outcome;
+        bool first;
+    } const cases[] = {{MutexOutcome::kCreated, true},
+                       {MutexOutcome::kAlreadyExists, false},
+                       {MutexOutcome::kAccessDenied, false},
+                       {MutexOutcome::kFailed, true}};
+    for (const Case& c : cases) EXPECT_EQ(instance_rule::runsAsFirst(c.outcome), c.first);
 }
 
 }  // namespace

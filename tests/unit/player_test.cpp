@@ -836,6 +836,68 @@ TEST(Player, MediaKeysPlayPauseAndGoBack) {
     EXPECT_EQ(h.workers.made.size(), 1u);
 }
 
+// What the window holds for the media: the media keys (hot keys other programs then
+// lack) only while something is loaded, and the watch of the file's device only while
+// it plays; an ejected device leaves no file, saying why.
+TEST(Player, TheWindowHoldsOnlyWhatIsLoadedOrPlays) {
+    using Use = PlayerView::MediaUse;
+    PlayerHarness h;
+    EXPECT_EQ(h.view.mediaUse, Use::kNone);
+    FakeWorkerLog& worker = h.openName("E:\\a.mp3");
+    EXPECT_EQ(h.view.mediaUse, Use::kNone);  // still opening
+    h.answerOpen(worker, true);
+    EXPECT_EQ(h.view.mediaUse, Use::kPlaying);
+    EXPECT_EQ(h.view.playingName, "E:\\a.mp3");
+    h.player.pauseCommand();
+    EXPECT_EQ(h.view.mediaUse, Use::kPlaying);  // paused, the file stays open
+    h.player.stopCommand();
+    h.loop();
+    EXPECT_EQ(h.view.mediaUse, Use::kLoaded);
+    h.answerOpen(h.workers.last(), true);  // ready again on the same file
+    EXPECT_EQ(h.view.mediaUse, Use::kLoaded);
+    h.player.playCommand();
+    EXPECT_EQ(h.view.mediaUse, Use::kPlaying);
+
+    h.player.deviceRemoved();
+    EXPECT_EQ(h.view.mediaUse, Use::kNone);
+    EXPECT_TRUE(h.workers.last().destroyed);
+    EXPECT_EQ(h.view.state(), "Device removed");
+    EXPECT_FALSE(h.view.enabled(Command::kPlay));
+    h.player.deviceRemoved();  // the removal's later events find nothing to do
+    EXPECT_EQ(h.view.state(), "Device removed");
+}
+
+// Explorer starts one copy per file of a selection opened with Tarvoly: the first one's
+// name and the hand-overs of the copies started with it play as one list, in order. A
+// hand-over of a copy started alone, or one long after, plays alone, as before.
+TEST_F(PlayerLists, HandOversCloseTogetherGatherIntoOneList) {
+    h.player.openFromCommandLine({"a.mp3"});
+    settle();
+    EXPECT_EQ(playing(), "a.mp3");
+    h.view.advance(50);
+    h.player.handOver({"b.mp3"}, true);
+    settle();
+    EXPECT_EQ(h.view.title, "1. a.mp3");
+    h.view.advance(50);
+    h.player.handOver({"c.mp3"}, true);
+    settle();
+    EXPECT_EQ(playing(), "a.mp3");
+    EXPECT_EQ(h.view.title, "1. a.mp3");
+    h.finish(h.workers.last(), kFinishedAtEnd);
+    settle();
+    EXPECT_EQ(h.view.title, "2. b.mp3");
+
+    h.player.handOver({"a.mp3"}, false);  // started alone: the last one wins
+    settle();
+    EXPECT_EQ(h.view.title, "a.mp3");
+    h.view.advance(Player::kGatherMs);
+    h.loop();
+    h.player.handOver({"c.mp3"}, true);
+    settle();
+    EXPECT_EQ(playing(), "c.mp3");
+    EXPECT_EQ(h.view.title, "c.mp3");
+}
+
 // ---- listening: the volume, ReplayGain, resume ----
 
 TEST(PlayerListening, TheVolumeStepsReachTheWorkerAndShowForAMoment) {

@@ -12,10 +12,14 @@ namespace {
 class FakeFiles : public SettingsLocation::Files {
 public:
     std::set<std::string> present;
+    std::set<std::string> readOnly;
     std::vector<std::string> copies;  // "from > to"
     bool folderFails = false;
 
     bool exists(const std::string& name) override { return present.count(name) != 0; }
+    bool writable(const std::string& name) override {
+        return exists(name) && readOnly.count(name) == 0;
+    }
     bool makeFolder(const std::string& name) override {
         if (folderFails) return false;
         present.insert(name);
@@ -56,6 +60,14 @@ TEST(SettingsLocation, AFileBesideTheProgramWins) {
     files.present = {kPortable, kLegacy, kPerUser};
     EXPECT_EQ(SettingsLocation::settingsFile(kFolders, files), kPortable);
     EXPECT_TRUE(files.copies.empty());
+}
+
+// A copy in Program Files, or one marked read-only: every Done would fail to save.
+TEST(SettingsLocation, AFileBesideTheProgramThatCannotBeWrittenIsPassedOver) {
+    FakeFiles files;
+    files.present = {kPortable, kPerUser};
+    files.readOnly = {kPortable};
+    EXPECT_EQ(SettingsLocation::settingsFile(kFolders, files), kPerUser);
 }
 
 TEST(SettingsLocation, WithoutAProfileTheWindowsFolderAsBefore) {

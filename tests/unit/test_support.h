@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +18,18 @@ inline std::string vectorPath(const std::string& name) {
 
 inline std::string fixturePath(const std::string& name) {
     return std::string(TARVOLY_FIXTURES_DIR) + "/" + name;
+}
+
+// How many of this process's open descriptors are on the file (the host's /proc).
+inline int openHandlesOn(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::canonical(path);
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == file) ++count;
+    }
+    return count;
 }
 
 inline bool vectorsPresent() {
