@@ -127,7 +127,7 @@ void WaveOutSink::notePlayed() {
         uint64_t at = joins_.front().at;
         uint64_t ahead = at > playedBytes_ ? at - playedBytes_ : 0;
         joins_.front().heard(bytesPerSecond ? uint32_t(ahead * 1000 / bytesPerSecond) : 0);
-        joins_.pop_front();
+        joins_.erase(joins_.begin());
     }
 }
 

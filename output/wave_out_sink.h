@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -122,7 +121,7 @@ private:
     // (its own count of bytes played starts there).
     uint64_t handedBytes_ = 0;
     uint64_t deviceStart_ = 0;
-    std::deque<Join> joins_;
+    std::vector<Join> joins_;  // few: one for each join not heard yet
     bool opened_ = false;
     bool open_ = false;  // the device is open now
     bool playingOut_ = false;

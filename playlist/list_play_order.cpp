@@ -2,7 +2,8 @@
 #include "playlist/list_play_order.h"
 
 void ListPlayOrder::start(int count) {
-    failed_.assign(count > 0 ? size_t(count) : 0, false);
+    // A new vector: assign would bring in the insertion code of vector<bool>.
+    failed_ = std::vector<bool>(count > 0 ? size_t(count) : 0, false);
     active_ = true;
 }
 

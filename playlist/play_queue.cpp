@@ -83,9 +83,26 @@ int PlayQueue::addSelection(std::string_view buffer, bool joinFolder, int placem
     return n;
 }
 
+void PlayQueue::shuffle() {
+    Playlist::shuffle();
+    currentIndex_ = 0;
+}
+
 void PlayQueue::sortRange(int from, int to) {
     Playlist::sortRange(from, to);
     currentIndex_ = 0;
+}
+
+bool PlayQueue::moveMarkedUp() {
+    if (!Playlist::moveMarkedUp()) return false;
+    currentIndex_ = 0;
+    return true;
+}
+
+bool PlayQueue::moveMarkedDown() {
+    if (!Playlist::moveMarkedDown()) return false;
+    currentIndex_ = 0;
+    return true;
 }
 
 bool PlayQueue::insertEntry(std::unique_ptr<PlaylistEntry> entry, int position) {

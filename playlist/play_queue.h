@@ -16,20 +16,25 @@ public:
     PlayQueue(const PlayQueue&) = delete;
     PlayQueue& operator=(const PlayQueue&) = delete;
 
-    bool save(const char* fileName) override;
     void clear(bool constructing) override;
     // Reads only as a nested read (expandNested); otherwise returns 0.
     int load(const char* fileName, bool append, bool expandNested) override;
+
+    // In place of the list's own edits (which are not virtual); a new order starts
+    // from the first entry.
+    bool save(const char* fileName);
     // placement 0 replaces from position, 1 appends, 2 inserts; nested lists expanded.
-    int addSelection(std::string_view buffer, bool joinFolder, int placement,
-                     int position) override;
-    void sortRange(int from, int to) override;
-    bool insertEntry(std::unique_ptr<PlaylistEntry> entry, int position) override;
-    bool insertFile(const std::string& name, int position) override;
+    int addSelection(std::string_view buffer, bool joinFolder, int placement, int position);
+    void shuffle();
+    void sortRange(int from, int to);
+    bool moveMarkedUp();
+    bool moveMarkedDown();
+    bool insertEntry(std::unique_ptr<PlaylistEntry> entry, int position);
+    bool insertFile(const std::string& name, int position);
     // 1 when any entry was removed, else 0.
-    int removeMarked() override;
-    bool removeAt(int position) override;
-    bool removeFile(const std::string& name) override;
+    int removeMarked();
+    bool removeAt(int position);
+    bool removeFile(const std::string& name);
 
     // Makes this queue the flattened copy of source and keeps a copy of source.
     PlayQueue& assignFrom(const Playlist& source);

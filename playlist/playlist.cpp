@@ -196,7 +196,7 @@ int Playlist::removeWhere(const std::function<bool(const PlaylistEntry&)>& remov
     return removed;
 }
 
-// Both moves give the stretch distinct keys and sort it with the object's own sort.
+// Both moves give the stretch distinct keys and sort it.
 bool Playlist::moveMarkedUp() {
     auto first = std::find_if(entries_.begin(), entries_.begin() + count(),
                               [](const auto& e) { return e->moveMark; });

@@ -15,8 +15,10 @@
 
 // A play list in memory: up to kCapacity owned entries, the list's name, four
 // switches, the depth of nested list reads under way and the window that owns its
-// message boxes. Reading a file, saving and editing are its virtual operations, in
-// this order, so that a PlayQueue's versions are the ones its own calls reach.
+// message boxes. Clearing and reading a file are virtual, so that a PlayQueue's versions
+// are the ones its own calls reach. Saving and editing, which a PlayQueue redefines
+// too, are not: they are called on the object's own type, and the player, which never
+// edits or saves a list, does not carry them.
 class Playlist {
 public:
     // As many entries as a list names, up to a bound on what one open may cost.
@@ -35,22 +37,22 @@ public:
     Playlist(const Playlist& source);
     Playlist& operator=(const Playlist&) = delete;
 
-    virtual bool save(const char* fileName);
     virtual void clear(bool constructing);
     // Reads a play list file into the list; returns the entries it added (nested lists'
     // included). Shows "Error opening playlist" when it adds none.
     virtual int load(const char* fileName, bool append, bool expandNested);
-    // buffer: zero-terminated names ended by an empty one (or by the buffer's end).
-    virtual int addSelection(std::string_view buffer, bool joinFolder, int placement,
-                             int position);
-    virtual void shuffle();
-    virtual void sortRange(int from, int to);
-    virtual bool insertEntry(std::unique_ptr<PlaylistEntry> entry, int position);
-    virtual bool insertFile(const std::string& name, int position);
-    virtual int removeMarked();
-    virtual bool removeAt(int position);
-    virtual bool removeFile(const std::string& name);
     virtual ~Playlist();
+
+    bool save(const char* fileName);
+    // buffer: zero-terminated names ended by an empty one (or by the buffer's end).
+    int addSelection(std::string_view buffer, bool joinFolder, int placement, int position);
+    void shuffle();
+    void sortRange(int from, int to);
+    bool insertEntry(std::unique_ptr<PlaylistEntry> entry, int position);
+    bool insertFile(const std::string& name, int position);
+    int removeMarked();
+    bool removeAt(int position);
+    bool removeFile(const std::string& name);
 
     bool appendFile(const std::string& name);
     bool appendCopy(const PlaylistEntry& entry);
