@@ -68,8 +68,9 @@ template <typename Sample>
 void TrimmingSink::append(std::vector<Sample>& pending, const Sample* samples, int count) {
     uint64_t position = position_[0];
     int skipped = int(std::min(first_ - std::min(first_, position), uint64_t(count)));
-    pending.resize(size_t(filled_[0]) * size_t(channels_));
-    pending.insert(pending.end(), samples + skipped * channels_, samples + count * channels_);
+    const size_t kept = size_t(filled_[0]) * size_t(channels_);
+    pending.resize(kept + size_t(count - skipped) * size_t(channels_));
+    std::copy(samples + skipped * channels_, samples + count * channels_, pending.begin() + long(kept));
     for (int c = 0; c < channels_; ++c) {
         filled_[c] += count - skipped;
         position_[c] += uint64_t(count);

@@ -272,9 +272,15 @@ bool WaveOutSink::reopen() {
 }
 
 bool WaveOutSink::requeue() {
+    // Three buffers in the order they were filled: a sort of three by hand, a fraction
+    // of a general sort's code.
     std::array<Buffer*, 3> order = {&slots_[0], &slots_[1], &slots_[2]};
-    std::sort(order.begin(), order.end(),
-              [](const Buffer* a, const Buffer* b) { return a->sequence < b->sequence; });
+    auto inOrder = [&order](size_t a, size_t b) {
+        if (order[b]->sequence < order[a]->sequence) std::swap(order[a], order[b]);
+    };
+    inOrder(0, 1);
+    inOrder(1, 2);
+    inOrder(0, 1);
     quietMs_ = 0;
     deviceStart_ = handedBytes_;
     for (Buffer* buffer : order) {

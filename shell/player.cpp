@@ -63,7 +63,7 @@ void Player::handOver(std::vector<std::string> names, bool startedWithOthers) {
 
 // Each arrival moves the end of the gathering on (the view's timer for later moves).
 void Player::gather(const std::vector<std::string>& names) {
-    gathered_.insert(gathered_.end(), names.begin(), names.end());
+    for (const std::string& name : names) gathered_.push_back(name);
     gathering_ = true;
     view_.runLater(PlayerView::Later::kEndGathering, kGatherMs);
 }
