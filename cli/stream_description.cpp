@@ -88,5 +88,17 @@ std::string describeAsJson(const std::string& name, const MpegOpening& opening) 
                  {"year", &TrackTags::year}};
     for (const auto& tag : kTags)
         if (!(opening.tags.*tag.field).empty()) object.addText(tag.key, opening.tags.*tag.field);
+    static constexpr struct {
+        const char* key;
+        ReplayGain::Value value;
+    } kGains[] = {{"trackGain", &ReplayGain::trackGain}, {"trackPeak", &ReplayGain::trackPeak},
+                  {"albumGain", &ReplayGain::albumGain}, {"albumPeak", &ReplayGain::albumPeak}};
+    for (const auto& gain : kGains) {
+        if (const std::optional<float>& value = opening.tags.replayGain.*gain.value) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.6g", double(*value));
+            object.add(gain.key, number);
+        }
+    }
     return object.text();
 }

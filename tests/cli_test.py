@@ -8,6 +8,7 @@ Usage: cli_test.py DECODE FIXTURES VECTORS WORK"""
 import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -358,6 +359,12 @@ def info_as_json():
         check(info["samples"] == samples, f"{path}: {info['samples']} samples, {samples} decoded")
         check(math.isclose(info["seconds"], samples / info["sampleRate"], abs_tol=1e-6),
               f"{path}: {info['seconds']} s")
+        # The gains --info shows, as numbers.
+        shown = decoded(["--info", path]).decode()
+        gain = re.search(r"Track gain : ([-+]?[0-9.]+) dB", shown)
+        check((gain is None) == ("trackGain" not in info) and
+              (gain is None or math.isclose(info["trackGain"], float(gain.group(1)), abs_tol=0.01)),
+              f"{path}: track gain {info.get('trackGain')} against --info's {gain and gain.group(1)}")
     text = decoded(["--info"] + files).decode()
     check(all(text.count(f"{p}:\n") == 1 for p in files), "--info over several files")
 
