@@ -6,10 +6,6 @@ namespace platform {
 // Ends the whole process at once with the given exit code.
 [[noreturn]] void endProcess(int exitCode);
 
-// Ends the whole process at once, without the libraries' detach code, which could wait
-// for a lock that a thread still inside a driver holds.
-[[noreturn]] void endProcessAbruptly(int exitCode);
-
 // Standard output takes bytes unchanged (no line-end translation).
 void setStandardOutputBinary();
 

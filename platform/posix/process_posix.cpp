@@ -12,7 +12,6 @@ void endProcess(int exitCode) {
     std::_Exit(exitCode);
 }
 
-void endProcessAbruptly(int exitCode) { endProcess(exitCode); }
 
 void setStandardOutputBinary() {}
 

@@ -14,12 +14,6 @@ void endProcess(int exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
-void endProcessAbruptly(int exitCode) {
-    std::fflush(nullptr);
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
-    ExitProcess(static_cast<UINT>(exitCode));  // not reached
-}
-
 void setStandardOutputBinary() {
     _setmode(_fileno(stdout), _O_BINARY);
 }

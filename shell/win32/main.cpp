@@ -228,9 +228,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showState) {
     bool offer = false;
     if (isRegistration(platform::commandLineArguments(0, nullptr), offer))
         return OfferInOpenWith(offer) ? 0 : 1;
-    int exitCode = ProgramMain(CommandLineNames(), showState);
-    // Everything is stored by now. A worker still inside a driver after its wait would
-    // be frozen there while the libraries detach, which can hang the exit for good.
-    if (platform::runningThreads() > 0) platform::endProcessAbruptly(exitCode);
-    return exitCode;
+    return ProgramMain(CommandLineNames(), showState);
 }

@@ -20,14 +20,15 @@ import time
 WINE64 = "/usr/lib/wine/wine64"  # Debian's /usr/bin/wine is the 32-bit wrapper
 WINESERVER = "/usr/lib/wine/wineserver64"
 # The 32-bit release runs in a 32-bit prefix under qemu's user-mode emulation, served
-# by the native 64-bit server (as Debian's wineserver wrapper picks it whenever it is
-# installed): emulated, the 32-bit server is several times slower and has crashed
-# while making the prefix.
+# by the emulated 32-bit server: under the native 64-bit one the emulated player now
+# and then hangs, crashes or is taken for a copy already running. The emulated server
+# has crashed while making the prefix: the set-up is tried again then.
 WINE32 = "/usr/lib/wine/wine"
+WINESERVER32 = "/usr/lib/wine/wineserver32"
 # Loader and server by the prefix's architecture.
-WINES = {"win64": (WINE64, WINESERVER), "win32": (WINE32, WINESERVER)}
+WINES = {"win64": (WINE64, WINESERVER), "win32": (WINE32, WINESERVER32)}
 BOOT_SECONDS = 240
-BOOT_SECONDS_EMULATED = 300
+BOOT_SECONDS_EMULATED = 900
 STEP_SECONDS = 60
 
 # What ALSA's default device is in the environment of a program under test. Without
