@@ -155,7 +155,6 @@ private:
     void playNewMedia();
     void fileEnded();
     void playOnOrStop();
-    void deviceFailed(const char* text);
     void requestSeek(int32_t target);
     void giveFollow();
     void showTitle();
