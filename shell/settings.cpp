@@ -18,8 +18,6 @@ constexpr const char* kReplayGainUntagged = "ReplayGainUntagged";
 constexpr const char* kPreventClipping = "PreventClipping";
 constexpr const char* kResume = "Resume";
 
-
-
 bool scaleFactorInRange(uint64_t value) {
     return value >= Settings::kMinScaleFactor && value <= Settings::kMaxScaleFactor;
 }
