@@ -259,12 +259,9 @@ void Player::opened(uintptr_t succeeded, intptr_t run) {
 }
 
 void Player::openSucceeded() {
-    state_.opened(worker()->length());
+    showNewMedia();
     enableMediaCommands(true);
-    view_.enableCommand(Command::kProperties, !worker()->properties(state_.length).empty());
-    view_.prepareBar(state_.length, state_.page);
     view_.setStatus(Part::kState, text::kReady);
-    view_.setStatus(Part::kTime, text::kZeroTime);
     if (list_.opening) {
         entryOpened();
         return;
@@ -295,6 +292,15 @@ void Player::openSucceeded() {
         break;
     }
     }
+}
+
+// The worker's media from its start: its length on the bar, and whether it has
+// properties to show.
+void Player::showNewMedia() {
+    state_.opened(worker()->length());
+    view_.enableCommand(Command::kProperties, !worker()->properties(state_.length).empty());
+    view_.prepareBar(state_.length, state_.page);
+    view_.setStatus(Part::kTime, text::kZeroTime);
 }
 
 // An open that failed has its box, and its name leaves the recent files.

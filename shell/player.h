@@ -143,6 +143,7 @@ private:
     // Only Stop (which cancels) is live while a new name or list opens.
     void showOpening();
     void openSucceeded();
+    void showNewMedia();
     void openFailed();
     void cancelOpen();
     void enterNoFileState();
