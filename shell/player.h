@@ -94,7 +94,6 @@ public:
     void volumeUp();
     void volumeDown();
     void wheelTurned(int delta);
-    int volume() const { return listening_.volume; }
 
     // The workers' messages; run is their lParam.
     void opened(uintptr_t succeeded, intptr_t run);
