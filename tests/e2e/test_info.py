@@ -4,7 +4,7 @@ every conformance vector and every encoded fixture (its main run for all of them
 process): the same bytes on standard output (binary: no CR added), the same exit
 status, and the same standard error apart from Windows' line ends there. On a file past
 4 GiB, tarvoly-decode.exe itself gives with --info and a seek past the mark what the
-host gives too."""
+host gives too, and so it does from a pipe and for a name of no single code page."""
 
 import glob
 import os
