@@ -2,7 +2,9 @@
 """Tarvoly.exe under wine where plays are hard to follow: at the end of a file, where
 the last buffers play out after the decoding has ended (every command is answered at
 once and does what it does earlier in the file, and nothing of the old play acts on
-the new one), behind hundreds of megabytes of junk, and when a file is gone."""
+the new one), behind hundreds of megabytes of junk, when a file is gone, and with
+lists that raise boxes or are large: each box once, and the window answers
+throughout."""
 
 import os
 import time
