@@ -14,7 +14,7 @@ public:
     AudioTask& operator=(const AudioTask&) = delete;
 
 private:
-    void* task_ = nullptr;
+    [[maybe_unused]] void* task_ = nullptr;  // Windows' alone
 };
 
 }  // namespace platform

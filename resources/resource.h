@@ -30,6 +30,8 @@
 #define IDT_PREVIOUS 240
 #define IDT_PLAY_PAUSE 241
 #define IDT_NEXT 242
+
+// The recent files' and lists' menu items: these plus the entry's index.
 #define IDM_RECENT_FILES 16000
 #define IDM_RECENT_LISTS 16100
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/list_read.h"
 
+#include <utility>
+
 // What the thread reads and what it finds; the thread and the read share it, so a read
 // let go leaves it to the thread.
 struct ListRead::Job {
@@ -51,9 +53,9 @@ std::unique_ptr<ListRead> ListRead::ofFile(std::shared_ptr<platform::MessageTarg
 }
 
 std::unique_ptr<ListRead> ListRead::ofNames(std::shared_ptr<platform::MessageTarget> target,
-                                            uint32_t id, const Playlist& names) {
+                                            uint32_t id, std::unique_ptr<Playlist> names) {
     auto job = std::make_shared<Job>();
-    job->names = std::make_unique<Playlist>(names);
+    job->names = std::move(names);
     return std::unique_ptr<ListRead>(new ListRead(std::move(target), id, std::move(job)));
 }
 

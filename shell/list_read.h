@@ -40,7 +40,7 @@ public:
                                             bool warnInvalid);
     // Plays names as a list: only the lists among them are read.
     static std::unique_ptr<ListRead> ofNames(std::shared_ptr<platform::MessageTarget> target,
-                                             uint32_t id, const Playlist& names);
+                                             uint32_t id, std::unique_ptr<Playlist> names);
 
     ListRead(const ListRead&) = delete;
     ListRead& operator=(const ListRead&) = delete;

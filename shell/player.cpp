@@ -5,12 +5,12 @@
 
 #include "decoder/decoder_messages.h"
 #include "output/output_messages.h"
-#include "shell/open_request.h"
-#include "player/player_messages.h"
-#include "shell/shell_messages.h"
 #include "player/format_time.h"
-#include "shell/track_title.h"
+#include "player/player_messages.h"
 #include "playlist/list_file_name.h"
+#include "shell/open_request.h"
+#include "shell/shell_messages.h"
+#include "shell/track_title.h"
 
 namespace {
 
@@ -259,12 +259,9 @@ void Player::opened(uintptr_t succeeded, intptr_t run) {
 }
 
 void Player::openSucceeded() {
-    state_.opened(worker()->length());
+    showNewMedia();
     enableMediaCommands(true);
-    view_.enableCommand(Command::kProperties, !worker()->properties(state_.length).empty());
-    view_.prepareBar(state_.length, state_.page);
     view_.setStatus(Part::kState, text::kReady);
-    view_.setStatus(Part::kTime, text::kZeroTime);
     if (list_.opening) {
         entryOpened();
         return;
@@ -297,6 +294,15 @@ void Player::openSucceeded() {
     }
 }
 
+// The worker's media from its start: its length on the bar, and whether it has
+// properties to show.
+void Player::showNewMedia() {
+    state_.opened(worker()->length());
+    view_.enableCommand(Command::kProperties, !worker()->properties(state_.length).empty());
+    view_.prepareBar(state_.length, state_.page);
+    view_.setStatus(Part::kTime, text::kZeroTime);
+}
+
 // An open that failed has its box, and its name leaves the recent files.
 void Player::openFailed() {
     PlaybackWorker::Error error = worker()->error();
@@ -320,12 +326,13 @@ void Player::refuseName(const std::string& name) {
     boxes_.add(text::kNameTooLong + text::shownName(name), decoder_messages::kOpenFailedCaption);
 }
 
-// An opened name goes to the front of the recent files, a failed one leaves them.
+// An opened name goes to the front of the recent files, a failed one leaves them (a
+// name that was not there changes nothing to store).
 void Player::rememberFile(const std::string& name, bool opened) {
     if (opened)
         recentFiles_.add(name.c_str());
-    else
-        recentFiles_.remove(name.c_str());
+    else if (!recentFiles_.remove(name.c_str()))
+        return;
     recentChanged(recentFiles_);
 }
 
@@ -360,9 +367,12 @@ void Player::stopPlayback() {
     showProgress();
 }
 
-// The same media opens again, ready to play from its start; Play meanwhile plays it
-// once open. The window says so at once: that is what a press of Play finds.
+// The play ends short of the media's end (Stop, a failure), and exit-after-play with
+// it: the same media opens again, ready to play from its start; Play meanwhile plays
+// it once open. The window says so at once: that is what a press of Play finds.
 void Player::reopenReady() {
+    stopPlayback();
+    state_.exitAfterPlayArmed = false;
     enterReadyState();
     disableStop();
     startOpen(currentName_, AfterOpen::kReady);
@@ -423,18 +433,14 @@ void Player::pause() {
 void Player::stopCommand() {
     if (heldByBox(&Player::stopCommand)) return;
     if (read_) {
-        leaveList();
-        enterNoFileState();
+        endList();
         return;
     }
     if (opening_ && afterOpen_ == AfterOpen::kPlay) {
         cancelOpen();
         return;
     }
-    if (!state_.canStop) return;
-    stopPlayback();
-    state_.canStop = state_.exitAfterPlayArmed = state_.paused = false;
-    reopenReady();
+    if (state_.canStop) reopenReady();
 }
 
 void Player::playPauseCommand() {
@@ -523,8 +529,7 @@ void Player::showProperties() {
 
 void Player::deviceRemoved() {
     if (closed_ || !state_.fileOpen) return;
-    leaveList();
-    enterNoFileState();
+    endList();
     view_.setStatus(Part::kState, text::kDeviceRemoved);
 }
 
@@ -572,15 +577,15 @@ void Player::playFinished(uintptr_t reason, intptr_t run) {
         }
         break;
     case kFinishedDeviceFailed:
-        deviceFailed(output_messages::kWaveDeviceFailed);
+        boxes_.add(output_messages::kWaveDeviceFailed, output_messages::kWaveOpenFailedCaption);
+        reopenReady();
         break;
     case kFinishedDeviceOpenFailed:
-        deviceFailed(output_messages::kWaveOpenFailed);
+        boxes_.add(output_messages::kWaveOpenFailed, output_messages::kWaveOpenFailedCaption);
+        reopenReady();
         break;
     default: {
         PlaybackWorker::Error error = worker()->error();
-        stopPlayback();
-        state_.canStop = state_.exitAfterPlayArmed = false;
         if (!error.text.empty())
             boxes_.add(error.text, error.caption, PlayerView::BoxIcon::kWarning);
         reopenReady();
@@ -629,14 +634,6 @@ void Player::playOnOrStop() {
         view_.setStatus(Part::kState, text::kStopped);
         break;
     }
-}
-
-// The play could not go on: its box, and the media ready to play again.
-void Player::deviceFailed(const char* text) {
-    stopPlayback();
-    state_.canStop = state_.exitAfterPlayArmed = false;
-    boxes_.add(text, output_messages::kWaveOpenFailedCaption);
-    reopenReady();
 }
 
 // The track's own title from its tags; in a list, the list's label for it first.

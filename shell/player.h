@@ -94,7 +94,6 @@ public:
     void volumeUp();
     void volumeDown();
     void wheelTurned(int delta);
-    int volume() const { return listening_.volume; }
 
     // The workers' messages; run is their lParam.
     void opened(uintptr_t succeeded, intptr_t run);
@@ -143,6 +142,7 @@ private:
     // Only Stop (which cancels) is live while a new name or list opens.
     void showOpening();
     void openSucceeded();
+    void showNewMedia();
     void openFailed();
     void cancelOpen();
     void enterNoFileState();
@@ -155,7 +155,6 @@ private:
     void playNewMedia();
     void fileEnded();
     void playOnOrStop();
-    void deviceFailed(const char* text);
     void requestSeek(int32_t target);
     void giveFollow();
     void showTitle();

@@ -5,8 +5,6 @@
 // before. The window shows it once its first samples are heard.
 #include "shell/player.h"
 
-#include "shell/shell_messages.h"
-
 // What follows the last media the worker has: its name and list entry (-1 outside a
 // list), or nothing.
 std::optional<Player::Follow> Player::follower() const {
@@ -77,12 +75,8 @@ void Player::nextHeard() {
     view_.useMedia(PlayerView::MediaUse::kPlaying, currentName_);
     if (now->index >= 0) list_.setCurrentIndex(now->index);
     if (list_.ofNames()) rememberFile(now->name, true);
-    state_.opened(worker()->length());
     state_.seekPending = false;
-    view_.enableCommand(PlayerView::Command::kProperties,
-                        !worker()->properties(state_.length).empty());
-    view_.prepareBar(state_.length, state_.page);
-    view_.setStatus(PlayerView::StatusPart::kTime, shell_messages::kZeroTime);
+    showNewMedia();
     showTitle();
 }
 

@@ -52,8 +52,7 @@ void Player::queueReadBoxes(const ListRead::Result& result) {
 void Player::listFileRead(const std::string& name, std::unique_ptr<ListRead::Result> result) {
     if (result->fileEntries == 0) {
         if (recentLists_.remove(name.c_str())) recentChanged(recentLists_);
-        leaveList();
-        enterNoFileState();
+        endList();
         return;
     }
     view_.setTitle(list_paths::fileNamePart(name));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "shell/recent_store.h"
 
 // The last files (kind 0) or play lists (kind 1) opened, most recent first, without
@@ -32,7 +33,7 @@ public:
     const char* entry(int index) const { return entries_[index].c_str(); }
 
     // Menu items: entry i has the command id baseId() + i and the text "&<i+1> name".
-    int baseId() const { return kind_ == kLists ? 16100 : 16000; }
+    int baseId() const { return kind_ == kLists ? IDM_RECENT_LISTS : IDM_RECENT_FILES; }
     std::string menuText(int index) const;
     // Entry i has an item in the popup that the next rebuild must remove. The first
     // starts set, for the placeholder item with the base id.

@@ -18,8 +18,6 @@ constexpr const char* kReplayGainUntagged = "ReplayGainUntagged";
 constexpr const char* kPreventClipping = "PreventClipping";
 constexpr const char* kResume = "Resume";
 
-
-
 bool scaleFactorInRange(uint64_t value) {
     return value >= Settings::kMinScaleFactor && value <= Settings::kMaxScaleFactor;
 }
@@ -29,28 +27,30 @@ int32_t readSigned(SettingsStore& store, const char* key, int32_t defaultValue) 
 }
 
 // The whole-dB keys held to their range, whatever the file says.
-int32_t readGainDb(SettingsStore& store, const char* key) {
-    return std::clamp(readSigned(store, key, 0), -Settings::kMaxGainDb, Settings::kMaxGainDb);
+int32_t readGainDb(SettingsStore& store, const char* key, int32_t defaultValue) {
+    return std::clamp(readSigned(store, key, defaultValue), -Settings::kMaxGainDb,
+                      Settings::kMaxGainDb);
 }
 }  // namespace
 
+// A missing key takes the value a new Settings has.
 void Settings::load(SettingsStore& store) {
-    PlayAfterOpen = readSigned(store, kPlayAfterOpen, 1);
-    ExitAfterPlay = readSigned(store, kExitAfterPlay, 0);
-    OutputMode = readSigned(store, kOutputMode, 0);
-    Priority = readSigned(store, kPriority, 1);
-    UseScale = readSigned(store, kUseScale, 0);
+    const Settings defaults;
+    PlayAfterOpen = readSigned(store, kPlayAfterOpen, defaults.PlayAfterOpen);
+    ExitAfterPlay = readSigned(store, kExitAfterPlay, defaults.ExitAfterPlay);
+    OutputMode = readSigned(store, kOutputMode, defaults.OutputMode);
+    Priority = readSigned(store, kPriority, defaults.Priority);
+    UseScale = readSigned(store, kUseScale, defaults.UseScale);
     // A hand-edited value the dialog would refuse gives the default: 0 is silence, and
     // a huge factor clips nearly every sample.
-    uint32_t scale = store.readNumber(kScaleFactor, int32_t(PolyphaseFilter::kDefaultScale));
-    ScaleFactor = scaleFactorInRange(scale) ? static_cast<float>(scale)
-                                            : PolyphaseFilter::kDefaultScale;
-    int32_t mode = readSigned(store, kReplayGain, kReplayGainOff);
-    ReplayGain = mode >= kReplayGainOff && mode <= kReplayGainAuto ? mode : kReplayGainOff;
-    ReplayGainPreamp = readGainDb(store, kReplayGainPreamp);
-    ReplayGainUntagged = readGainDb(store, kReplayGainUntagged);
-    PreventClipping = readSigned(store, kPreventClipping, 1);
-    Resume = readSigned(store, kResume, 1);
+    uint32_t scale = store.readNumber(kScaleFactor, int32_t(defaults.ScaleFactor));
+    ScaleFactor = scaleFactorInRange(scale) ? static_cast<float>(scale) : defaults.ScaleFactor;
+    int32_t mode = readSigned(store, kReplayGain, defaults.ReplayGain);
+    ReplayGain = mode >= kReplayGainOff && mode <= kReplayGainAuto ? mode : defaults.ReplayGain;
+    ReplayGainPreamp = readGainDb(store, kReplayGainPreamp, defaults.ReplayGainPreamp);
+    ReplayGainUntagged = readGainDb(store, kReplayGainUntagged, defaults.ReplayGainUntagged);
+    PreventClipping = readSigned(store, kPreventClipping, defaults.PreventClipping);
+    Resume = readSigned(store, kResume, defaults.Resume);
 }
 
 bool Settings::save(SettingsStore& store) const {

@@ -7,7 +7,6 @@
 
 // What the player window shows: the states of status part 0, menu and box texts.
 namespace shell_messages {
-using open_messages::kCannotOpen;
 using open_messages::kCannotOpenCaption;
 using open_messages::shownName;
 

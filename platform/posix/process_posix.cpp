@@ -12,7 +12,6 @@ void endProcess(int exitCode) {
     std::_Exit(exitCode);
 }
 
-
 void setStandardOutputBinary() {}
 
 void failWritesToClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }

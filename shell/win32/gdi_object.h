@@ -14,7 +14,6 @@ public:
     GdiObject& operator=(const GdiObject&) = delete;
 
     HGDIOBJ get() const { return object_; }
-    HBRUSH brush() const { return static_cast<HBRUSH>(object_); }
     explicit operator bool() const { return object_ != nullptr; }
 
 private:

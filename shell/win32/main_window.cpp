@@ -10,21 +10,20 @@
 
 #include <vector>
 
+#include "platform/message_box.h"
 #include "platform/win32/wide_text.h"
-#include "shell/open_request.h"
 #include "player/mci_media.h"
 #include "player/player_messages.h"
 #include "resources/resource.h"
-#include "shell/win32/window_placement.h"
-#include "shell/win32/image_button.h"
-#include "platform/message_box.h"
-#include "platform/win32/wide_text.h"
 #include "shell/list_read.h"
+#include "shell/open_request.h"
 #include "shell/player.h"
 #include "shell/shell_messages.h"
+#include "shell/win32/image_button.h"
 #include "shell/win32/recent_menu.h"
 #include "shell/win32/setup_dialog.h"
 #include "shell/win32/window_dpi.h"
+#include "shell/win32/window_placement.h"
 
 namespace {
 
@@ -362,8 +361,10 @@ LRESULT MainWindow::onCreate(WPARAM wParam, LPARAM lParam) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     positionBar_ = CreateWindowExW(
         0, TRACKBAR_CLASSW, L"Position",  // the name a screen reader gives it
-        WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | TBS_ENABLESELRANGE | TBS_AUTOTICKS, 5,
-        30, 263, 30, window_, reinterpret_cast<HMENU>(INT_PTR(IDC_POSITION)), instance, nullptr);
+        WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | TBS_ENABLESELRANGE | TBS_AUTOTICKS,
+        kPositionBar.left, kPositionBar.top, kPositionBar.right - kPositionBar.left,
+        kPositionBar.bottom - kPositionBar.top, window_,
+        reinterpret_cast<HMENU>(INT_PTR(IDC_POSITION)), instance, nullptr);
     statusBar_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE,
                                      platform::toWide(shell_messages::kNoFile).c_str(), window_, 0);
     barBrush_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
@@ -436,7 +437,8 @@ LRESULT MainWindow::onCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MainWindow::onHScroll(WPARAM wParam, LPARAM lParam) {
-    if (reinterpret_cast<HWND>(lParam) == positionBar_) player_->positionBarRequest(barRequestOf(LOWORD(wParam)));
+    if (reinterpret_cast<HWND>(lParam) == positionBar_)
+        player_->positionBarRequest(barRequestOf(LOWORD(wParam)));
     return 0;
 }
 

@@ -8,9 +8,9 @@
 
 #include "platform/message_box.h"
 #include "resources/resource.h"
+#include "shell/shell_messages.h"
 #include "shell/win32/open_with.h"
 #include "shell/win32/window_placement.h"
-#include "shell/shell_messages.h"
 
 namespace {
 
@@ -58,12 +58,12 @@ void initialise(HWND dialog, const Settings& settings) {
     sendToPriority(dialog, TBM_SETPOS, TRUE, settings.Priority);
     sendToPriority(dialog, TBM_SETTICFREQ, 1, 0);
     sendToPriority(dialog, TBM_SETLINESIZE, 0, 1);
-    CheckDlgButton(dialog, IDC_USE_SCALE, settings.UseScale == 1 ? BST_CHECKED : BST_UNCHECKED);
+    check(dialog, IDC_USE_SCALE, settings.UseScale == 1);
     SetDlgItemInt(dialog, IDC_SCALE_FACTOR, static_cast<UINT>(settings.ScaleFactor), FALSE);
     CheckDlgButton(dialog, settings.OutputMode == 1 ? IDC_DIRECTSOUND : IDC_WAVE_MAPPER,
                    BST_CHECKED);
     showListening(dialog, settings);
-    CheckDlgButton(dialog, IDC_OPEN_WITH, OfferedInOpenWith() ? BST_CHECKED : BST_UNCHECKED);
+    check(dialog, IDC_OPEN_WITH, OfferedInOpenWith());
     // The edit follows the box once the dialog runs.
     PostMessageW(dialog, WM_COMMAND, IDC_USE_SCALE, 0);
     SetFocus(GetDlgItem(dialog, IDOK));
@@ -71,8 +71,7 @@ void initialise(HWND dialog, const Settings& settings) {
 }
 
 void followScaleBox(HWND dialog) {
-    EnableWindow(GetDlgItem(dialog, IDC_SCALE_FACTOR),
-                 IsDlgButtonChecked(dialog, IDC_USE_SCALE) == BST_CHECKED);
+    EnableWindow(GetDlgItem(dialog, IDC_SCALE_FACTOR), checked(dialog, IDC_USE_SCALE));
 }
 
 std::string editText(HWND edit) {
@@ -103,9 +102,9 @@ bool takeChoices(HWND dialog, Settings& settings) {
     auto scale = Settings::parseScaleFactor(editText(GetDlgItem(dialog, IDC_SCALE_FACTOR)));
     if (!scale) return refuseScaleFactor(dialog, settings);
     settings.Priority = static_cast<int32_t>(sendToPriority(dialog, TBM_GETPOS, 0, 0));
-    settings.UseScale = IsDlgButtonChecked(dialog, IDC_USE_SCALE) == BST_CHECKED ? 1 : 0;
+    settings.UseScale = checked(dialog, IDC_USE_SCALE) ? 1 : 0;
     settings.ScaleFactor = static_cast<float>(*scale);
-    settings.OutputMode = IsDlgButtonChecked(dialog, IDC_DIRECTSOUND) == BST_CHECKED ? 1 : 0;
+    settings.OutputMode = checked(dialog, IDC_DIRECTSOUND) ? 1 : 0;
     takeListening(dialog, settings);
     return true;
 }
@@ -123,7 +122,7 @@ void saveChoices(HWND dialog, SetupTarget& target) {
     }
     target.settings = chosen;
     // Kept in the registry, not in the settings file; only a change is written.
-    bool offer = IsDlgButtonChecked(dialog, IDC_OPEN_WITH) == BST_CHECKED;
+    bool offer = checked(dialog, IDC_OPEN_WITH);
     if (offer != OfferedInOpenWith()) OfferInOpenWith(offer);
     EndDialog(dialog, 1);
 }

@@ -12,9 +12,6 @@
 namespace {
 
 using Progress = PlayerView::Progress;
-using CoInitializeExCall = HRESULT(WINAPI*)(void*, DWORD);
-using CoUninitializeCall = void(WINAPI*)();
-using CoCreateInstanceCall = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
 
 // The taskbar's states, in the order of PlayerView::Progress.
 constexpr TBPFLAG kStates[] = {TBPF_NOPROGRESS, TBPF_NORMAL, TBPF_PAUSED};
@@ -25,12 +22,6 @@ constexpr int kBackCell = 3;
 constexpr int kForwardCell = 4;
 // Thumbnail buttons are 16 pixels at 96 DPI.
 constexpr int kButtonSize = 16;
-
-template <typename Call>
-Call ole32Call(HMODULE ole32, const char* name) {
-    FARPROC found = GetProcAddress(ole32, name);
-    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(found));
-}
 
 // The cell of the button strip as a white silhouette of size pixels, drawn from the
 // cell's mask (black where the picture is): the thumbnail's toolbar is dark.
@@ -79,10 +70,7 @@ TaskbarButton::TaskbarButton() : createdMessage_(RegisterWindowMessageW(L"Taskba
 
 TaskbarButton::~TaskbarButton() {
     if (list_) list_->Release();
-    if (comStarted_) {
-        if (auto stop = ole32Call<CoUninitializeCall>(ole32_, "CoUninitialize")) stop();
-    }
-    if (ole32_) FreeLibrary(ole32_);
+    if (comStarted_) CoUninitialize();
 }
 
 // The thumbnail's clicks come as WM_COMMAND from Explorer, which runs below an
@@ -104,20 +92,15 @@ void TaskbarButton::attach(HWND window, UINT dpi) {
     showButtons(true);
 }
 
-// ole32 is a known DLL: it loads from the system's folder, never from beside the program.
 bool TaskbarButton::createList() {
-    if (!ole32_) ole32_ = LoadLibraryW(L"ole32.dll");
-    auto start = ole32Call<CoInitializeExCall>(ole32_, "CoInitializeEx");
-    auto create = ole32Call<CoCreateInstanceCall>(ole32_, "CoCreateInstance");
-    if (!start || !create) return false;
     if (!comStarted_) {
-        HRESULT started = start(nullptr, COINIT_APARTMENTTHREADED);
+        HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         comStarted_ = SUCCEEDED(started);
         if (!comStarted_ && started != RPC_E_CHANGED_MODE) return false;
     }
     ITaskbarList3* list = nullptr;
-    if (FAILED(create(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
-                      reinterpret_cast<void**>(&list))))
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_ITaskbarList3, reinterpret_cast<void**>(&list))))
         return false;
     if (FAILED(list->HrInit())) {
         list->Release();

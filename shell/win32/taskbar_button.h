@@ -11,9 +11,9 @@ struct ITaskbarList3;
 
 // The window's taskbar button on Windows 7 and later: the play's progress on it, and
 // Previous, Play/Pause and Next under its thumbnail, which send the window their
-// commands (IDT_* of resource.h). COM is looked up at run time (ole32 is no import of
-// the program), and nothing is asked of the taskbar before it has said, by its
-// registered message, that the button is there; older systems never say so.
+// commands (IDT_* of resource.h). Nothing is asked of the taskbar (nor COM started)
+// before it has said, by its registered message, that the button is there; older
+// systems never say so.
 class TaskbarButton {
 public:
     TaskbarButton();
@@ -41,7 +41,6 @@ private:
     void showButtons(bool add);
 
     UINT createdMessage_;
-    HMODULE ole32_ = nullptr;
     bool comStarted_ = false;
     ITaskbarList3* list_ = nullptr;
     HWND window_ = nullptr;

@@ -2,17 +2,15 @@
 """Tarvoly.exe lets go of what does not play: after Stop no handle of the file is left,
 in the player or in wine's server, and another program can rename it. Asked, it offers
 itself in "Open with" and takes exactly that back. Names handed over close together
-play as one list. tarvoly-decode.exe takes its names from the wide command line."""
+play as one list."""
 
 import glob
 import os
-import shutil
 import time
 
 from harness import Driver, check, main, wait_until
 from test_player import (IDC_PLAY, IDC_STOP, START_SECONDS, close_player, long_file, media,
                          start_player, status, wait_status)
-from test_windows_citizen import decoded_under_wine
 
 CLASSES = r"HKCU\Software\Classes"
 APPLICATION = CLASSES + r"\Applications\Tarvoly.exe"
@@ -122,20 +120,6 @@ def gathered_hand_overs(h):
     close_player(h, driver, running)
 
 
-# Greek, an accented Latin letter and a character beyond the 16-bit range.
-WIDE_NAME = "Ωμέγα ñ \U0001F3B5.mp2"
-
-
-def decode_wide_name(h):
-    """Named with characters of no single code page, the file decodes exactly."""
-    path = os.path.join(os.path.dirname(media(h, "source.mp2", 2)), WIDE_NAME)
-    shutil.copyfile(os.path.join(h.work, "media", "source.mp2"), path)
-    decoded_under_wine(h, path)
-    info = h.run(h.decode_exe, ["--info", h.windows_path(path)], 60)
-    check(info.returncode == 0 and b"44" in info.stdout,
-          f"--info failed ({info.returncode}): {info.stderr[-200:]!r}")
-
-
 if __name__ == "__main__":
     main({test.__name__: test for test in (stop_lets_go, register_unregister,
-                                           gathered_hand_overs, decode_wide_name)})
+                                           gathered_hand_overs)})

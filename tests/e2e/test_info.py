@@ -4,7 +4,7 @@ every conformance vector and every encoded fixture (its main run for all of them
 process): the same bytes on standard output (binary: no CR added), the same exit
 status, and the same standard error apart from Windows' line ends there. On a file past
 4 GiB, tarvoly-decode.exe itself gives with --info and a seek past the mark what the
-host gives too."""
+host gives too, and so it does from a pipe and for a name of no single code page."""
 
 import glob
 import os
@@ -16,9 +16,8 @@ from harness import check, main
 def files_to_inspect(harness):
     vectors = sorted(glob.glob(os.path.join(harness.vectors, "*.bit")))
     check(vectors, f"no vectors in {harness.vectors}")
-    fixtures_dir = os.path.join(os.path.dirname(__file__), "..", "fixtures")
-    return vectors + sorted(glob.glob(os.path.join(fixtures_dir, "encoded", "*.mp*")) +
-                            glob.glob(os.path.join(fixtures_dir, "tagged", "*.mp3")))
+    return vectors + sorted(glob.glob(fixture("encoded", "*.mp*")) +
+                            glob.glob(fixture("tagged", "*.mp3")))
 
 
 def same_info_as_host(harness):
@@ -95,9 +94,11 @@ def decode_from_standard_input(harness):
 
 
 def decode_a_non_ascii_name(harness):
-    """A file name beyond the ANSI code page reaches the decoder whole."""
+    """A file name of no single code page, with a character beyond the 16-bit range,
+    reaches the decoder whole from the wide command line: it decodes as on the host,
+    and --info reads it."""
     source = fixture("encoded", "twolame-44100-j.mp2")
-    path = os.path.join(harness.work, "Grüße 日本 Δ.mp2")
+    path = os.path.join(harness.work, "Grüße 日本 Δ \U0001F3B5.mp2")
     with open(source, "rb") as f, open(path, "wb") as g:
         g.write(f.read())
     try:
@@ -106,6 +107,9 @@ def decode_a_non_ascii_name(harness):
         check((wine.returncode, wine.stdout) == (0, host.stdout),
               f"wine exit {wine.returncode}, {len(wine.stdout)} bytes (host "
               f"{len(host.stdout)}), {wine.stderr[:400]!r}")
+        info = harness.run(harness.decode_exe, ["--info", harness.windows_path(path)])
+        check(info.returncode == 0 and b"44" in info.stdout,
+              f"--info failed ({info.returncode}): {info.stderr[-200:]!r}")
     finally:
         os.remove(path)
 

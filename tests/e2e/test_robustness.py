@@ -2,7 +2,9 @@
 """Tarvoly.exe under wine where plays are hard to follow: at the end of a file, where
 the last buffers play out after the decoding has ended (every command is answered at
 once and does what it does earlier in the file, and nothing of the old play acts on
-the new one), behind hundreds of megabytes of junk, and when a file is gone."""
+the new one), behind hundreds of megabytes of junk, when a file is gone, and with
+lists that raise boxes or are large: each box once, and the window answers
+throughout."""
 
 import os
 import time
@@ -12,6 +14,7 @@ from test_player import (IDC_BACK, IDC_PAUSE, IDC_PLAY, IDC_STOP, IDM_REPEAT, ID
                          START_SECONDS, TB_THUMBPOSITION, census, check_sound, close_player,
                          long_file, media, reference_sound, start_later_copy, start_player,
                          status, wait_status)
+from test_playlist import list_folder, write_list
 
 IDYES = 6
 RECURSION, UNABLE, WARNING = "List recursion error", "Error opening playlist", "Warning"
@@ -163,19 +166,6 @@ def hand_over_during_box(h):
     close_player(h, driver, process)
 
 
-def list_path(h, name):
-    path = os.path.join(h.work, "lists", h.name, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    return path
-
-
-def write_list(h, name, lines):
-    path = list_path(h, name)
-    with open(path, "w", newline="\r\n") as f:
-        f.write("\n".join(lines) + "\n")
-    return path
-
-
 def answer_boxes(driver, quiet_seconds):
     """Answers every box of the player as it comes, until none has come for a while;
     the captions answered, in order."""
@@ -198,7 +188,9 @@ def self_list_from_second_copy(h):
     and brings the window forward: each of the list's boxes once, then the window is
     usable (a file handed over next plays)."""
     playing, after = long_file(h), media(h, "after.mp2", 4)
-    playlist = write_list(h, "self2.m3u", [h.windows_path(list_path(h, "self2.m3u"))] * 2)
+    folder = list_folder(h)
+    playlist = os.path.join(folder, "self2.m3u")
+    write_list(folder, "self2.m3u", [h.windows_path(playlist)] * 2)
     process, driver = start_player(h, [h.windows_path(playing)])
     wait_status(driver, "Playing...")
     copy = start_later_copy(h, [h.windows_path(playlist)])
@@ -218,7 +210,8 @@ def missing_entry_then_hand_over(h):
     """A list whose one entry does not exist, Yes to its question, and a file handed
     over while "Error opening playlist" is up: that box once, then the file plays."""
     other = media(h, "other.mp2", 4)
-    playlist = write_list(h, "missing.m3u", [h.windows_path(os.path.join(h.work, "none.mp2"))])
+    playlist = write_list(list_folder(h), "missing.m3u",
+                          [h.windows_path(os.path.join(h.work, "none.mp2"))])
     process, driver = start_player(h)
     driver.ask(f"copydata {h.windows_path(playlist)}")
     text = driver.ask(f"box 15000 {WARNING}")
@@ -242,7 +235,7 @@ def big_list_answers(h):
     """A 100,000-entry list (each entry tested to exist) is read off the window's
     thread: the window answers WM_NULL throughout, then the first entry plays."""
     entry = media(h, "entry.mp2", 1)
-    playlist = write_list(h, "big.m3u", [h.windows_path(entry)] * BIG_LIST_ENTRIES)
+    playlist = write_list(list_folder(h), "big.m3u", [h.windows_path(entry)] * BIG_LIST_ENTRIES)
     process, driver = start_player(h)
     driver.ask(f"copydata {h.windows_path(playlist)}")
     answers, p99, slowest = driver.ask("ping-while-title 120000 ", 130)

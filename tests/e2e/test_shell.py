@@ -14,7 +14,6 @@ from test_player import (IDC_BACK, IDC_FORWARD, IDC_PAUSE, IDC_PLAY, IDC_SETUP, 
                          media, start_player, status, wait_status)
 
 OPEN_FAILED = "Could not open file"
-OTHER_CAPTIONS = ("Invalid handle", "File format error", "Stream not supported")
 
 
 def start_five(h, names, one_by_one):

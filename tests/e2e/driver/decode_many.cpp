@@ -16,7 +16,6 @@
 
 #include "cli/decode_main.h"
 
-
 namespace {
 
 std::vector<std::string> words(const std::string& line) {
