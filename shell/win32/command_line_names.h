@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// The file names on this process's command line, as Windows' own parsing splits it,
-// each made a full path (a running instance has another working folder); empty
-// arguments are no names.
-std::vector<std::string> CommandLineNames();
+// The file names among this process's command-line arguments (as Windows' own parsing
+// splits them; the first is the program's own name), each made a full path (a running
+// instance has another working folder); empty arguments are no names.
+std::vector<std::string> CommandLineNames(const std::vector<std::string>& arguments);

@@ -226,10 +226,10 @@ bool isRegistration(const std::vector<std::string>& arguments, bool& offer) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showState) {
     // A drive without its medium fails the call instead of raising the system's box.
     SetErrorMode(SetErrorMode(SEM_FAILCRITICALERRORS) | SEM_FAILCRITICALERRORS);
+    std::vector<std::string> arguments = platform::commandLineArguments(0, nullptr);
     bool offer = false;
-    if (isRegistration(platform::commandLineArguments(0, nullptr), offer))
-        return OfferInOpenWith(offer) ? 0 : 1;
-    int exitCode = ProgramMain(CommandLineNames(), showState);
+    if (isRegistration(arguments, offer)) return OfferInOpenWith(offer) ? 0 : 1;
+    int exitCode = ProgramMain(CommandLineNames(arguments), showState);
     // Everything is stored and the window has gone. A worker still inside a driver
     // after this wait would be frozen there while the libraries detach, which can hang
     // the exit for good: such an end skips the detach.
