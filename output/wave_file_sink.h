@@ -30,8 +30,7 @@ public:
     WaveFileSink(const WaveFileSink&) = delete;
     WaveFileSink& operator=(const WaveFileSink&) = delete;
 
-    void putSample(int channel, int16_t sample) override { putSamples(channel, &sample, 1); }
-    void putSamples(int channel, const int16_t* samples, int count) override;
+    void putSample(int channel, int16_t sample) override;
     void flush(int target) override;
     // Everything decoded stays in the file, across seeks and when stopped.
     void discard() override {}

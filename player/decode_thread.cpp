@@ -354,9 +354,10 @@ bool DecodeRun::prerollTo(int target) {
         return header_.seek(stream_, target, checksum_);
     }
     const int decoded = framesDecodedBefore(header_);
+    // Never back into the part before: it is another stream.
+    const int partStart = header_.firstFrameOfPartAt(target);
     for (int stored = framesStoredBefore(header_);; stored *= 2) {
-        // Never back into the part before: it is another stream.
-        const int start = std::max(header_.firstFrameOfPartAt(target), target - decoded - stored);
+        const int start = std::max(partStart, target - decoded - stored);
         resetHistory();
         if (!header_.seek(stream_, start, checksum_)) return false;
         bool complete = true;
@@ -364,7 +365,7 @@ bool DecodeRun::prerollTo(int target) {
             complete = decodeFrame(frame < target - decoded ? Use::kMainDataOnly : Use::kUnheard) && complete;
             if (!header_.readHeader(stream_, checksum_)) return false;
         }
-        if (complete || start == header_.firstFrameOfPartAt(target) || stored >= kMaxStoredFrames)
+        if (complete || start == partStart || stored >= kMaxStoredFrames)
             return true;
     }
 }
@@ -372,7 +373,6 @@ bool DecodeRun::prerollTo(int target) {
 void DecodeRun::resetHistory() {
     filter0_.reset();
     if (filter1_) filter1_->reset();
-    if (layer12_) layer12_->seekNotify();
     if (layer3_) layer3_->seekNotify();
     mainData_.reset();
 }
