@@ -136,8 +136,9 @@ bool FrameHeader::readFirstHeaderWord(MpegStream& stream, uint32_t& word) {
 bool FrameHeader::findFrame(MpegStream& stream, bool strict, uint32_t& word,
                             bool& unknownFrequency) {
     while (stream.readHeaderWord(word, strict)) {
-        bool layerAndRate = ((word >> 17) & 3) != 0 && ((word >> 12) & 15) != 15;
-        bool knownFrequency = ((word >> 10) & 3) != 3;
+        const HeaderWord header(word);
+        bool layerAndRate = header.layer() != 0 && header.bitrateIndex() != 15;
+        bool knownFrequency = header.sampleFrequency() != kReservedFrequency;
         if (layerAndRate && !knownFrequency) unknownFrequency = true;
         if (knownFrequency && confirmedFrame(stream, word)) return true;
         if (!stream.skipHeader()) return false;
@@ -219,8 +220,7 @@ void FrameHeader::decodeFields(uint32_t word, int freeSlots) {
     mainDataSlots_ = 0;
     const int size = word_.frameSize(freeSlots);
     frameBytes_ = size - 4;  // -4 without a bit rate: the body read fails
-    if (layer() == 3 && size > 0)
-        mainDataSlots_ = size - sideInfoBytes() - (protectionBit() == 0 ? 2 : 0) - 4;
+    if (layer() == 3 && size > 0) mainDataSlots_ = size - word_.bytesBeforeMainData();
 }
 
 void FrameHeader::recordPadding(const MpegStream& stream) {
