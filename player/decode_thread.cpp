@@ -200,16 +200,16 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried, uint64_t startSam
       mainData_(std::move(carried.mainData)),
       seekNumberDone_(carried.seekNumberDone),
       startFrame_(carried.seekFrame) {
-    bool single = header_.mode() == FrameHeader::kSingleChannel;
-    if (!single && channelSelect_ == 0) filter1_.emplace(scaleOf(control), control.avx);
+    // Both channels through a filter each (a single-channel stream selects the left).
+    if (channelSelect_ == 0) filter1_.emplace(scaleOf(control), control.avx);
     std::unique_ptr<SampleSink> sink =
         carried.sink ? std::move(carried.sink) : makeSink(control, format_);
     sink_ = trimmedSink(std::move(sink), control, format_.channels, carried.held, startSample,
                         trimming_);
+    // The frame of the first sample played, in the stream's output before trimming.
     if (startSample > 0 && trimming_) {
-        std::optional<SourceSamples> source = control.gapless ? header_.sourceSamples() : std::nullopt;
-        const uint64_t first = startSample + (source ? source->first : 0);
-        startFrame_ = int(std::min<uint64_t>(first / uint64_t(header_.samplesPerFrame()), INT32_MAX));
+        const uint64_t frame = trimming_->first() / uint64_t(header_.samplesPerFrame());
+        startFrame_ = int(std::min<uint64_t>(frame, INT32_MAX));
     }
     if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting([this] { reportHeard(); });
 }
