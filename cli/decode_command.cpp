@@ -31,12 +31,8 @@ namespace {
 constexpr uint32_t kPollMs = 100;
 constexpr int kMaxSamplesPerFrame = 1152;
 
-bool isStandardStream(const char* name) {
-    return std::strcmp(name, DecodeOptions::kStandardStream) == 0;
-}
-
 std::string shownName(const char* name) {
-    return isStandardStream(name) ? "standard input" : name;
+    return DecodeOptions::isStandardStream(name) ? "standard input" : name;
 }
 
 void complain(const std::string& text) { std::fprintf(stderr, "tarvoly-decode: %s\n", text.c_str()); }
@@ -54,7 +50,7 @@ std::vector<uint8_t> readAll(platform::InputFile& input) {
 // FIFO) is read as it comes, or read whole first where walked is asked for: its
 // length is known at its end.
 bool openInput(const char* name, bool walked, MpegOpening& opening) {
-    const bool standard = isStandardStream(name);
+    const bool standard = DecodeOptions::isStandardStream(name);
     auto input = standard ? platform::openStandardInput() : platform::openInputFile(name);
     if (!input) {
         complain(decoder_messages::kOpenFailed + shownName(name));
@@ -271,8 +267,9 @@ Output makeOutput(const DecodeOptions& options, const FrameHeader& header) {
     }
     // Sized for the longest frame, whatever layer each file has.
     PcmFormat format = {header.frequency(), channels, kMaxSamplesPerFrame};
-    auto file = isStandardStream(options.wavName) ? platform::openStandardOutput()
-                                                  : platform::createOutputFile(options.wavName);
+    auto file = DecodeOptions::isStandardStream(options.wavName)
+                    ? platform::openStandardOutput()
+                    : platform::createOutputFile(options.wavName);
     output.wave = std::make_unique<WaveFileSink>(format, std::move(file), floats);
     return output;
 }
