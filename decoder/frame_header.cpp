@@ -63,9 +63,7 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
 
 FrameHeader FrameHeader::ofWord(uint32_t word, int freeSlots) {
     FrameHeader header;
-    header.version_ = HeaderWord(word).version();
-    header.mpeg25_ = HeaderWord(word).mpeg25();
-    header.sampleFrequency_ = HeaderWord(word).sampleFrequency();
+    header.takeStreamFormat(HeaderWord(word));
     header.decodeFields(word, freeSlots);
     return header;
 }
@@ -80,9 +78,7 @@ bool FrameHeader::readFirstFrame(MpegStream& stream, FrameChecksum*& checksum) {
     uint32_t word = 0;
     for (;;) {
         if (!readFirstHeaderWord(stream, word)) return false;
-        version_ = HeaderWord(word).version();
-        mpeg25_ = HeaderWord(word).mpeg25();
-        sampleFrequency_ = HeaderWord(word).sampleFrequency();
+        takeStreamFormat(HeaderWord(word));
         stream.setSyncPattern(HeaderWord(word).formatKey());
         if (readFrame(stream, word, checksum)) break;
         if (!stream.skipHeader()) return false;
@@ -164,10 +160,15 @@ bool FrameHeader::followPart(MpegStream& stream, int frame) {
     if (parts.empty() || part == part_) return true;
     part_ = part;
     const HeaderWord word(parts[part].word);
-    version_ = word.version();
-    sampleFrequency_ = word.sampleFrequency();
+    takeStreamFormat(word);
     stream.setSyncPattern(word.formatKey());
     return frame < index_->frames() && stream.setPosition(index_->offsetOf(frame));
+}
+
+void FrameHeader::takeStreamFormat(const HeaderWord& word) {
+    version_ = word.version();
+    mpeg25_ = word.mpeg25();
+    sampleFrequency_ = word.sampleFrequency();
 }
 
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
