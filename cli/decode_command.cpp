@@ -360,8 +360,7 @@ int runTest(const DecodeOptions& options) {
         bool decoded = decodeInput(input, [&output](const PcmFormat&) { return &output; },
                                    options, samples) == kExitOk;
         checkTag(input);
-        const float msPerFrame = input.opening.header->msPerFrame();
-        std::string text = input.faults.listing(shownName(name), msPerFrame);
+        std::string text = input.faults.listing(shownName(name), *input.opening.header);
         if (!decoded) text += shownName(name) + ": not decoded\n";
         else if (input.faults.empty()) text += shownName(name) + ": OK\n";
         else text += shownName(name) + ": " + faultCount(input.faults.count()) + "\n";
