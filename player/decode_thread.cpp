@@ -2,10 +2,8 @@
 #include "player/decode_thread.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "decoder/layer12_decoder.h"
