@@ -61,9 +61,6 @@ bool writeSize(platform::OutputFile& file, uint32_t offset, uint32_t size) {
 
 }  // namespace
 
-WaveFileSink::WaveFileSink(const PcmFormat& format, const char* fileName)
-    : WaveFileSink(format, platform::createOutputFile(fileName)) {}
-
 WaveFileSink::WaveFileSink(const PcmFormat& format, std::unique_ptr<platform::OutputFile> file,
                            std::optional<SampleFormat> floats)
     : file_(std::move(file)),

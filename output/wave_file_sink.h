@@ -21,9 +21,8 @@ class WaveFileSink : public SampleSink {
 public:
     static constexpr uint32_t kHeaderBytes = 46;  // of 16-bit and float files
 
-    // The format's samples per frame size the frame buffer.
-    WaveFileSink(const PcmFormat& format, const char* fileName);
-    // Writes into the given file; null is a file that could not be opened.
+    // Writes into the given file; null is a file that could not be opened. The format's
+    // samples per frame size the frame buffer.
     WaveFileSink(const PcmFormat& format, std::unique_ptr<platform::OutputFile> file,
                  std::optional<SampleFormat> floats = std::nullopt);
     ~WaveFileSink() override;

@@ -89,7 +89,7 @@ std::string& waveFileName() {
     return name;
 }
 SampleSink* makeWaveFileSink(const PcmFormat& format, DecoderControl&) {
-    return new WaveFileSink(format, waveFileName().c_str());
+    return new WaveFileSink(format, platform::createOutputFile(waveFileName().c_str()));
 }
 
 SampleSink* makeRecordingSink(const PcmFormat& format, DecoderControl& control) {
