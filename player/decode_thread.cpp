@@ -50,8 +50,7 @@ int framesStoredBefore(const FrameHeader& header) {
 // The wave device's sink (the command line lends its own outputs through the same
 // factory).
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, const PcmFormat& format) {
-    bool device = control.outputKind == 0 || control.outputKind == 1;
-    if (!device || !control.waveSinkFactory) return nullptr;
+    if (!control.waveSinkFactory) return nullptr;
     return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
 }
 
