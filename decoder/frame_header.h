@@ -126,8 +126,8 @@ public:
     unsigned bitrate() const;
     bool checksumOk();
 
-    // The stream's version and frequency, from its first frame; the rest from the
-    // current frame's word (which matches them).
+    // The stream's version and frequency, from the first frame of the file or of the
+    // current part; the rest from the current frame's word (which matches them).
     int version() const { return version_; }
     int sampleFrequency() const { return sampleFrequency_; }
     int frequencyIndex() const { return sampleFrequency_ + (version_ ? 3 : mpeg25_ ? 6 : 0); }
