@@ -8,9 +8,9 @@
 
 namespace {
 
-// Far beyond any real file (some 30 hours): the padding table grows no further, so a
-// damaged stream cannot grow it without end, and a tag counting more is not believed.
-constexpr size_t kMaxFrames = size_t(1) << 22;
+// The padding table grows no further, so a damaged stream cannot grow it without end,
+// and a tag counting more is not believed.
+constexpr size_t kMaxFrames = FrameIndex::kMaxFrames;
 
 const char* const kLayerNames[] = {nullptr, "I", "II", "III"};
 const char* const kModeNames[] = {"Stereo", "Joint stereo", "Dual channel", "Single channel"};

@@ -10,8 +10,6 @@
 
 namespace {
 
-// Far beyond any real file (some 30 hours at the shortest frames).
-constexpr size_t kMaxFrames = size_t(1) << 22;
 constexpr int kFramesBetweenLooks = 4096;
 
 // A header of any format that gives a frame size (free format: at the size learnt).
