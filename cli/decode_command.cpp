@@ -89,15 +89,14 @@ struct Input {
     bool endsAtFormatChange = false;  // into a WAV file, which holds one format
 };
 
-// Every input opened, and of one format, before anything is written.
-bool openInputs(const DecodeOptions& options, bool walked, std::vector<std::unique_ptr<Input>>& inputs) {
+// Every input to decode opened, and of one format, before anything is written.
+bool openInputs(const DecodeOptions& options, std::vector<std::unique_ptr<Input>>& inputs) {
     for (const char* name : options.inputs) {
         auto input = std::make_unique<Input>();
         input->name = name;
-        if (!openInput(name, walked, input->opening)) return false;
+        if (!openInput(name, false, input->opening)) return false;
         inputs.push_back(std::move(input));
     }
-    if (options.mode != DecodeOptions::Mode::kDecode) return true;
     const FrameHeader& first = inputs.front()->opening.header->audioHeader();
     for (const auto& input : inputs) {
         const FrameHeader& header = input->opening.header->audioHeader();
@@ -317,7 +316,7 @@ int printInfo(const DecodeOptions& options) {
 
 int runDecode(const DecodeOptions& options) {
     std::vector<std::unique_ptr<Input>> inputs;
-    if (!openInputs(options, false, inputs)) return kExitFailure;
+    if (!openInputs(options, inputs)) return kExitFailure;
     Output output = makeOutput(options, inputs.front()->opening.header->audioHeader());
     int status = kExitOk;
     const OutputFor outputFor = [&output](const PcmFormat& format) { return output.forFormat(format); };
