@@ -34,7 +34,7 @@ public:
     // With emit false the frame only fills the synthesis filters' history (a seek's
     // pre-roll): the sink gets nothing. No frame leans on the one before but through
     // the filters, so after a seek only those are reset, by their owner.
-    void decodeFrame(FrameChecksum* checksum, bool emit = true);
+    void decodeFrame(FrameChecksum* checksum, bool emit);
 
 private:
     // False when the checksum fails.

@@ -104,7 +104,7 @@ bool samePcm(const PcmFormat& a, const PcmFormat& b) {
 class DecodeRun {
 public:
     // startSample: the first sample of the output to play (a start time), 0 for all.
-    DecodeRun(DecoderControl& control, Carried carried, uint64_t startSample = 0);
+    DecodeRun(DecoderControl& control, Carried carried, uint64_t startSample);
     ~DecodeRun();
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
