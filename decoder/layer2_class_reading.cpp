@@ -69,7 +69,7 @@ struct ClassReadings {
     Layer2ClassReading of[std::size(kQuantizationClasses)];
     [[gnu::cold]] ClassReadings() : of() {
         for (size_t i = 0; i < std::size(kQuantizationClasses); ++i)
-            of[i] = {&kQuantizationClasses[i], codingOf(kQuantizationClasses[i])};
+            of[i] = {codingOf(kQuantizationClasses[i])};
     }
 };
 
