@@ -42,4 +42,13 @@ void sleepMs(uint32_t milliseconds);
 // Milliseconds on a clock that only moves forward (wraps after about 49 days).
 uint32_t clockMs();
 
+// Waits up to limitMs for every thread started through Thread to return from its
+// routine; false when some are still running.
+inline bool threadsEndWithin(uint32_t limitMs) {
+    constexpr uint32_t kPollMs = 10;
+    for (uint32_t start = clockMs(); runningThreads() > 0; sleepMs(kPollMs))
+        if (clockMs() - start >= limitMs) return false;
+    return true;
+}
+
 }  // namespace platform

@@ -7,7 +7,6 @@
 
 #include "platform/command_line.h"
 #include "platform/message_box.h"
-#include "platform/process.h"
 #include "platform/text_compare.h"
 #include "platform/thread.h"
 #include "shell/instance_rule.h"
@@ -38,6 +37,8 @@ constexpr DWORD kPollMs = 50;
 // A copy that starts this soon after the running one was started with it (Explorer
 // starts one per file of a selection, a few milliseconds apart), in 100 ns units.
 constexpr ULONGLONG kTogetherTicks = 150 * 10000;
+// How long the exit waits for workers that are still letting go of a device.
+constexpr uint32_t kWorkerExitWaitMs = 5000;
 // The settings file's section of the volume and the resume point.
 constexpr const char* kStateSection = "State";
 
@@ -228,5 +229,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showState) {
     bool offer = false;
     if (isRegistration(platform::commandLineArguments(0, nullptr), offer))
         return OfferInOpenWith(offer) ? 0 : 1;
-    return ProgramMain(CommandLineNames(), showState);
+    int exitCode = ProgramMain(CommandLineNames(), showState);
+    // Everything is stored and the window has gone. A worker still inside a driver
+    // after this wait would be frozen there while the libraries detach, which can hang
+    // the exit for good: such an end skips the detach.
+    if (!platform::threadsEndWithin(kWorkerExitWaitMs))
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+    return exitCode;
 }

@@ -80,9 +80,9 @@ def volume_from_settings(h):
 
 def wheel_while_playing(h):
     """A turn of the wheel while it plays: the status shows the new level, and the sound
-    already queued is heard at it (the change lands within a second of what was heard
-    when the level showed, not after the device's two seconds of queue), with no sample
-    lost or repeated at the change."""
+    already queued is heard at it (the change lands well before the device's two seconds
+    of queue after what was heard when the level showed), with no sample lost or
+    repeated at the change."""
     path = long_file(h)
     process, driver = start_player(h, [h.windows_path(path)])
     wait_status(driver, "Playing...")
@@ -94,11 +94,15 @@ def wheel_while_playing(h):
     driver.wait_state(lambda s: s["bar"]["pos"] > shown["bar"]["pos"] + 200, "more played", 30)
     close_player(h, driver, process)
     reference = samples(reference_sound(h, path))
-    captured = samples(h.captured())
+    # The close cuts the play short: what wine plays after it is silence.
+    played = h.captured().rstrip(b"\0")
+    captured = samples(played[:len(played) // 4 * 4])
     changed = next((i for i, (c, r) in enumerate(zip(captured, reference)) if c != r), None)
-    second = 44100 * 2
-    check(changed is not None and 0 < changed < heard + second,
-          f"the level changed at sample {changed}, not within a second of the {heard} heard")
+    # The bar moves in steps, and wine holds some sound of its own: a second and a half
+    # tells a change heard at once from one heard after the queue.
+    within = 44100 * 2 * 3 // 2
+    check(changed is not None and 0 < changed < heard + within,
+          f"the level changed at sample {changed}, not soon after the {heard} heard")
     after = captured[changed:]
     tail = reference[changed:changed + len(after)]
     factor = level_of(after, tail)

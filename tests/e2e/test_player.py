@@ -100,6 +100,13 @@ def start_player(h, args=(), ini=None, keep_settings=False, cwd=None, seconds=ST
         print(f"the player ended with {process.returncode} before its window; trying again")
 
 
+def start_later_copy(h, args):
+    """A second copy as a user starts one: well after the first, not as Explorer starts
+    one per file of a selection, a few milliseconds apart, whose names join one list."""
+    time.sleep(1.5)
+    return h.start(h.player_exe, args)
+
+
 def status(state, part=0):
     return state["status"][part]
 
@@ -178,7 +185,7 @@ def hand_over(h):
     first, second = long_file(h), media(h, "second file.mp2")
     process, driver = start_player(h, [h.windows_path(first)])
     wait_status(driver, "Playing...")
-    other = h.start(h.player_exe, [h.windows_path(second)])
+    other = start_later_copy(h, [h.windows_path(second)])
     check(h.wait_exit(other, START_SECONDS) == 0, "second instance exit code")
     state = driver.wait_state(lambda s: s["title"] == "second file.mp2", "the handed-over file")
     check(status(state) in ("Playing...", "Stopped"), f"status {status(state)!r}")
@@ -401,7 +408,7 @@ def no_header(h):
     driver.wait_state(lambda s: s["title"] == "other.mp2", "the second file")
     with open(path, "wb") as f:  # no longer open in the player
         f.write(b"no audio here\n" * 100)
-    second = h.start(h.player_exe, [h.windows_path(path)])
+    second = start_later_copy(h, [h.windows_path(path)])
     text = driver.ask("box 15000 File format error")
     check(text == "No header found!", f"box text {text!r}")
     driver.ask(f"answer {IDOK} File format error")

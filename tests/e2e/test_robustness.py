@@ -10,7 +10,8 @@ import time
 from harness import FREEZE_LIMIT_MS, TestFailure, check, main
 from test_player import (IDC_BACK, IDC_PAUSE, IDC_PLAY, IDC_STOP, IDM_REPEAT, IDOK,
                          START_SECONDS, TB_THUMBPOSITION, census, check_sound, close_player,
-                         long_file, media, reference_sound, start_player, status, wait_status)
+                         long_file, media, reference_sound, start_later_copy, start_player,
+                         status, wait_status)
 
 IDYES = 6
 RECURSION, UNABLE, WARNING = "List recursion error", "Error opening playlist", "Warning"
@@ -200,7 +201,7 @@ def self_list_from_second_copy(h):
     playlist = write_list(h, "self2.m3u", [h.windows_path(list_path(h, "self2.m3u"))] * 2)
     process, driver = start_player(h, [h.windows_path(playing)])
     wait_status(driver, "Playing...")
-    copy = h.start(h.player_exe, [h.windows_path(playlist)])
+    copy = start_later_copy(h, [h.windows_path(playlist)])
     check(h.wait_exit(copy, START_SECONDS) == 0, "second copy exit code")
     answered = answer_boxes(driver, 5)
     print(f"boxes answered: {answered}")

@@ -95,13 +95,12 @@ TEST(DecodeWorker, AWorkerStuckInItsDeviceIsLetGoAndEndsAlone) {
     run.worker->seek(50, 1);
     run.worker.reset();
     EXPECT_FALSE(held->destroyed);
-    // The exit sees it still running (and ends the process without waiting on it).
-    EXPECT_GE(platform::runningThreads(), 1u);
+    // The exit sees it still running (and ends the process once its wait is over).
+    EXPECT_FALSE(platform::threadsEndWithin(0));
     held->release.release();
     // The thread sees the stop at its next look and ends without a seek or a finish; it
     // counts as running until what it held is gone.
-    for (int i = 0; i < 2000 && platform::runningThreads() > 0; ++i) platform::sleepMs(10);
-    EXPECT_EQ(platform::runningThreads(), 0u);
+    EXPECT_TRUE(platform::threadsEndWithin(kGenerousMs));
     EXPECT_TRUE(held->destroyed);
     PostedMessage message{};
     while (run.queue->take(message, 0)) EXPECT_EQ(message.message, WM_PLAYER_POSITION);
