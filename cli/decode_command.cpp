@@ -31,12 +31,8 @@ namespace {
 constexpr uint32_t kPollMs = 100;
 constexpr int kMaxSamplesPerFrame = 1152;
 
-bool isStandardStream(const char* name) {
-    return std::strcmp(name, DecodeOptions::kStandardStream) == 0;
-}
-
 std::string shownName(const char* name) {
-    return isStandardStream(name) ? "standard input" : name;
+    return DecodeOptions::isStandardStream(name) ? "standard input" : name;
 }
 
 void complain(const std::string& text) { std::fprintf(stderr, "tarvoly-decode: %s\n", text.c_str()); }
@@ -54,7 +50,7 @@ std::vector<uint8_t> readAll(platform::InputFile& input) {
 // FIFO) is read as it comes, or read whole first where walked is asked for: its
 // length is known at its end.
 bool openInput(const char* name, bool walked, MpegOpening& opening) {
-    const bool standard = isStandardStream(name);
+    const bool standard = DecodeOptions::isStandardStream(name);
     auto input = standard ? platform::openStandardInput() : platform::openInputFile(name);
     if (!input) {
         complain(decoder_messages::kOpenFailed + shownName(name));
@@ -93,15 +89,14 @@ struct Input {
     bool endsAtFormatChange = false;  // into a WAV file, which holds one format
 };
 
-// Every input opened, and of one format, before anything is written.
-bool openInputs(const DecodeOptions& options, bool walked, std::vector<std::unique_ptr<Input>>& inputs) {
+// Every input to decode opened, and of one format, before anything is written.
+bool openInputs(const DecodeOptions& options, std::vector<std::unique_ptr<Input>>& inputs) {
     for (const char* name : options.inputs) {
         auto input = std::make_unique<Input>();
         input->name = name;
-        if (!openInput(name, walked, input->opening)) return false;
+        if (!openInput(name, false, input->opening)) return false;
         inputs.push_back(std::move(input));
     }
-    if (options.mode != DecodeOptions::Mode::kDecode) return true;
     const FrameHeader& first = inputs.front()->opening.header->audioHeader();
     for (const auto& input : inputs) {
         const FrameHeader& header = input->opening.header->audioHeader();
@@ -271,8 +266,9 @@ Output makeOutput(const DecodeOptions& options, const FrameHeader& header) {
     }
     // Sized for the longest frame, whatever layer each file has.
     PcmFormat format = {header.frequency(), channels, kMaxSamplesPerFrame};
-    auto file = isStandardStream(options.wavName) ? platform::openStandardOutput()
-                                                  : platform::createOutputFile(options.wavName);
+    auto file = DecodeOptions::isStandardStream(options.wavName)
+                    ? platform::openStandardOutput()
+                    : platform::createOutputFile(options.wavName);
     output.wave = std::make_unique<WaveFileSink>(format, std::move(file), floats);
     return output;
 }
@@ -320,7 +316,7 @@ int printInfo(const DecodeOptions& options) {
 
 int runDecode(const DecodeOptions& options) {
     std::vector<std::unique_ptr<Input>> inputs;
-    if (!openInputs(options, false, inputs)) return kExitFailure;
+    if (!openInputs(options, inputs)) return kExitFailure;
     Output output = makeOutput(options, inputs.front()->opening.header->audioHeader());
     int status = kExitOk;
     const OutputFor outputFor = [&output](const PcmFormat& format) { return output.forFormat(format); };
@@ -363,8 +359,7 @@ int runTest(const DecodeOptions& options) {
         bool decoded = decodeInput(input, [&output](const PcmFormat&) { return &output; },
                                    options, samples) == kExitOk;
         checkTag(input);
-        const float msPerFrame = input.opening.header->msPerFrame();
-        std::string text = input.faults.listing(shownName(name), msPerFrame);
+        std::string text = input.faults.listing(shownName(name), *input.opening.header);
         if (!decoded) text += shownName(name) + ": not decoded\n";
         else if (input.faults.empty()) text += shownName(name) + ": OK\n";
         else text += shownName(name) + ": " + faultCount(input.faults.count()) + "\n";

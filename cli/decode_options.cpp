@@ -137,15 +137,11 @@ const Option* findOption(const char* argument) {
     return nullptr;
 }
 
-bool isStandardStream(const char* name) {
-    return std::strcmp(name, DecodeOptions::kStandardStream) == 0;
-}
-
 // The modes and the options they take; the first fault found is the error.
 std::string combinationError(const DecodeOptions& options, unsigned groups, int modes) {
     const size_t inputs = options.inputs.size();
     size_t fromStandardInput = 0;
-    for (const char* name : options.inputs) fromStandardInput += isStandardStream(name);
+    for (const char* name : options.inputs) fromStandardInput += DecodeOptions::isStandardStream(name);
     if (modes > 1) return "choose one of --info, --test, --version and --help";
     switch (options.mode) {
     case Mode::kVersion:

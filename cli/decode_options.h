@@ -25,8 +25,8 @@ bool parseStartTime(const char* text, StartTime& time);
 // What the command line asks of tarvoly-decode.
 struct DecodeOptions {
     enum class Mode { kDecode, kInfo, kTest, kVersion, kHelp };
-    // "-" is standard input.
-    static constexpr const char* kStandardStream = "-";
+    // "-": standard input as an input, standard output after -w.
+    static bool isStandardStream(const char* name) { return name[0] == '-' && name[1] == '\0'; }
 
     Mode mode = Mode::kDecode;
     std::vector<const char*> inputs;

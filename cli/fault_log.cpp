@@ -21,8 +21,8 @@ const KindText kKindTexts[DecodeFault::kKinds] = {
      " frames without their main data"},
 };
 
-std::string timeOf(int frame, float msPerFrame) {
-    uint64_t ms = uint64_t(double(frame > 0 ? frame : 0) * double(msPerFrame));
+std::string timeOf(int frame, const FrameHeader& header) {
+    uint64_t ms = uint64_t(header.msAtFrame(frame > 0 ? frame : 0));
     char text[32];
     std::snprintf(text, sizeof text, "%" PRIu64 ":%02u.%03u", ms / 60000, unsigned(ms / 1000 % 60),
                   unsigned(ms % 1000));
@@ -63,11 +63,11 @@ void FaultLog::formatChange(uint64_t offset, int frame, const std::string& forma
     if (listed_.size() < kListed) listed_.push_back({offset, frame, "the format changes to " + format});
 }
 
-std::string FaultLog::listing(const std::string& name, float msPerFrame) const {
+std::string FaultLog::listing(const std::string& name, const FrameHeader& header) const {
     std::string text;
     for (const Entry& entry : listed_) {
         text += name + ": byte " + std::to_string(entry.offset) + " (" +
-                timeOf(entry.frame, msPerFrame) + "): " + entry.text + "\n";
+                timeOf(entry.frame, header) + "): " + entry.text + "\n";
     }
     if (count_ + notes_ > listed_.size())
         text += name + ": " + std::to_string(count_ + notes_ - listed_.size()) + " more faults\n";

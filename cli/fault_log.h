@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "decoder/decode_faults.h"
+#include "decoder/frame_header.h"
 
 // The damage met in one input file, for the integrity check's list and the warning
 // after a decode.
@@ -23,8 +24,9 @@ public:
 
     bool empty() const { return count_ == 0; }
     uint64_t count() const { return count_; }
-    // One line per fault listed: its offset, its time (frames of msPerFrame) and what it is.
-    std::string listing(const std::string& name, float msPerFrame) const;
+    // One line per fault listed: its offset, its time (at its frame, over the frame
+    // lengths of the file's parts) and what it is.
+    std::string listing(const std::string& name, const FrameHeader& header) const;
     // What was lost, in one line: "417 bytes skipped, 2 checksum mismatches".
     std::string summary() const;
 

@@ -14,7 +14,7 @@ inline float layer2Sample(uint32_t code, float factor, float C, float D) {
     return (float(code) * factor - 1.0f + D) * C;
 }
 
-// One channel of a sub-band as the fast path reads it, granule after granule: how its
+// One channel of a sub-band as the frame decoder reads it, granule after granule: how its
 // codes are read and requantised, its scale factors and which values it gives (those of
 // its sub-band in its channel, and in intensity stereo also in channel 1, scaled by the
 // other scale factors). Every granule holds the codes of the same runs, so a run's

@@ -8,9 +8,9 @@
 
 namespace {
 
-// Far beyond any real file (some 30 hours): the padding table grows no further, so a
-// damaged stream cannot grow it without end, and a tag counting more is not believed.
-constexpr size_t kMaxFrames = size_t(1) << 22;
+// The padding table grows no further, so a damaged stream cannot grow it without end,
+// and a tag counting more is not believed.
+constexpr size_t kMaxFrames = FrameIndex::kMaxFrames;
 
 const char* const kLayerNames[] = {nullptr, "I", "II", "III"};
 const char* const kModeNames[] = {"Stereo", "Joint stereo", "Dual channel", "Single channel"};
@@ -63,9 +63,7 @@ FrameHeader& FrameHeader::operator=(const FrameHeader& other) {
 
 FrameHeader FrameHeader::ofWord(uint32_t word, int freeSlots) {
     FrameHeader header;
-    header.version_ = HeaderWord(word).version();
-    header.mpeg25_ = HeaderWord(word).mpeg25();
-    header.sampleFrequency_ = HeaderWord(word).sampleFrequency();
+    header.takeStreamFormat(HeaderWord(word));
     header.decodeFields(word, freeSlots);
     return header;
 }
@@ -80,9 +78,7 @@ bool FrameHeader::readFirstFrame(MpegStream& stream, FrameChecksum*& checksum) {
     uint32_t word = 0;
     for (;;) {
         if (!readFirstHeaderWord(stream, word)) return false;
-        version_ = HeaderWord(word).version();
-        mpeg25_ = HeaderWord(word).mpeg25();
-        sampleFrequency_ = HeaderWord(word).sampleFrequency();
+        takeStreamFormat(HeaderWord(word));
         stream.setSyncPattern(HeaderWord(word).formatKey());
         if (readFrame(stream, word, checksum)) break;
         if (!stream.skipHeader()) return false;
@@ -136,8 +132,9 @@ bool FrameHeader::readFirstHeaderWord(MpegStream& stream, uint32_t& word) {
 bool FrameHeader::findFrame(MpegStream& stream, bool strict, uint32_t& word,
                             bool& unknownFrequency) {
     while (stream.readHeaderWord(word, strict)) {
-        bool layerAndRate = ((word >> 17) & 3) != 0 && ((word >> 12) & 15) != 15;
-        bool knownFrequency = ((word >> 10) & 3) != 3;
+        const HeaderWord header(word);
+        bool layerAndRate = header.layer() != 0 && header.bitrateIndex() != 15;
+        bool knownFrequency = header.sampleFrequency() != kReservedFrequency;
         if (layerAndRate && !knownFrequency) unknownFrequency = true;
         if (knownFrequency && confirmedFrame(stream, word)) return true;
         if (!stream.skipHeader()) return false;
@@ -163,10 +160,15 @@ bool FrameHeader::followPart(MpegStream& stream, int frame) {
     if (parts.empty() || part == part_) return true;
     part_ = part;
     const HeaderWord word(parts[part].word);
-    version_ = word.version();
-    sampleFrequency_ = word.sampleFrequency();
+    takeStreamFormat(word);
     stream.setSyncPattern(word.formatKey());
     return frame < index_->frames() && stream.setPosition(index_->offsetOf(frame));
+}
+
+void FrameHeader::takeStreamFormat(const HeaderWord& word) {
+    version_ = word.version();
+    mpeg25_ = word.mpeg25();
+    sampleFrequency_ = word.sampleFrequency();
 }
 
 bool FrameHeader::readFrame(MpegStream& stream, uint32_t word, FrameChecksum*& checksum) {
@@ -219,8 +221,7 @@ void FrameHeader::decodeFields(uint32_t word, int freeSlots) {
     mainDataSlots_ = 0;
     const int size = word_.frameSize(freeSlots);
     frameBytes_ = size - 4;  // -4 without a bit rate: the body read fails
-    if (layer() == 3 && size > 0)
-        mainDataSlots_ = size - sideInfoBytes() - (protectionBit() == 0 ? 2 : 0) - 4;
+    if (layer() == 3 && size > 0) mainDataSlots_ = size - word_.bytesBeforeMainData();
 }
 
 void FrameHeader::recordPadding(const MpegStream& stream) {

@@ -126,10 +126,9 @@ public:
     unsigned bitrate() const;
     bool checksumOk();
 
-    // The stream's version and frequency, from its first frame; the rest from the
-    // current frame's word (which matches them).
+    // The stream's version and frequency, from the first frame of the file or of the
+    // current part; the rest from the current frame's word (which matches them).
     int version() const { return version_; }
-    bool mpeg25() const { return mpeg25_; }
     int sampleFrequency() const { return sampleFrequency_; }
     int frequencyIndex() const { return sampleFrequency_ + (version_ ? 3 : mpeg25_ ? 6 : 0); }
     int layer() const { return word_.layer(); }
@@ -158,6 +157,8 @@ private:
     bool findFrame(MpegStream& stream, bool strict, uint32_t& word, bool& unknownFrequency);
     bool readFirstHeaderWord(MpegStream& stream, uint32_t& word);
     bool followPart(MpegStream& stream, int frame);
+    // The version and frequency of the stream (or of the part) that starts with word.
+    void takeStreamFormat(const HeaderWord& word);
     std::optional<EncoderTrim> trimOf(size_t part) const;
     uint64_t partSamples(size_t part, bool gapless) const;
     bool seekByIndex(MpegStream& stream, int frame, FrameChecksum*& checksum);

@@ -10,8 +10,6 @@
 
 namespace {
 
-// Far beyond any real file (some 30 hours at the shortest frames).
-constexpr size_t kMaxFrames = size_t(1) << 22;
 constexpr int kFramesBetweenLooks = 4096;
 
 // A header of any format that gives a frame size (free format: at the size learnt).
@@ -55,22 +53,10 @@ bool nextFrame(MpegStream& format, BlockReader& reader, uint64_t expected, uint6
     return false;
 }
 
-// Whether a Layer III frame holds an encoder's tag instead of audio, and then the
-// encoder's delay and padding it gives, if any. frame holds the frame's first bytes.
-bool readTag(const uint8_t* frame, uint32_t bytes, std::optional<EncoderTrim>& trim) {
-    std::optional<VbrTag> tag = VbrTag::read(frame, bytes);
-    trim = tag ? tag->trim() : std::nullopt;
-    return tag.has_value();
-}
-
 // Bytes before the frame's side information ends where its main data may begin.
 int mainDataBegin(const HeaderWord& header, const uint8_t* frame) {
     const uint8_t* at = frame + 4 + (header.protectionBit() == 0 ? 2 : 0);
     return header.version() == 1 ? (at[0] << 1 | at[1] >> 7) : at[0];
-}
-
-int mainDataSlots(const HeaderWord& header, uint32_t size) {
-    return int(size) - 4 - header.sideInfoBytes() - (header.protectionBit() == 0 ? 2 : 0);
 }
 
 }  // namespace
@@ -98,15 +84,15 @@ std::shared_ptr<const FrameIndex> FrameIndex::build(MpegStream& stream,
         if (header.layer() == 3) {
             uint8_t frame[4 + MpegStream::kBufferBytes] = {};
             const uint32_t bytes = reader.peek(offset, frame, std::min<uint32_t>(size, sizeof frame));
-            std::optional<EncoderTrim> trim;
-            if (readTag(frame, bytes, trim)) {
+            // An encoder's tag instead of audio, with the delay and padding it may give.
+            if (std::optional<VbrTag> tag = VbrTag::read(frame, bytes)) {
                 index->tagPending_ = true;
-                index->pendingTrim_ = trim;
+                index->pendingTrim_ = tag->trim();
                 mainData = 0;
                 continue;
             }
             silent = mainDataBegin(header, frame) > mainData;
-            mainData += mainDataSlots(header, size);
+            mainData += int(size) - header.bytesBeforeMainData();
         }
         int rate = header.bitrateIndex();
         if (firstRate < 0) firstRate = rate;

@@ -29,8 +29,12 @@ public:
         int silentFrames = 0;
     };
 
+    // Far beyond any real file (some 30 hours at the shortest frames).
+    static constexpr size_t kMaxFrames = size_t(1) << 22;
+
     // Walks the frames from the stream's first frame to its end, reading the file in
-    // large blocks and only the headers. Null when abandon was raised on the way.
+    // large blocks: the headers, and the start of each Layer III frame for an encoder's
+    // tag. Null when abandon was raised on the way, or past kMaxFrames.
     static std::shared_ptr<const FrameIndex> build(MpegStream& stream,
                                                    const std::atomic<bool>* abandon = nullptr);
 

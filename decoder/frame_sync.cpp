@@ -20,7 +20,7 @@ constexpr uint32_t kMaxFrameBytes = 4 + MpegStream::kBufferBytes;
 
 // A header of the same stream: sync, version and frequency as the given word's.
 bool sameStream(uint32_t word, uint32_t next) {
-    return (next & 0xFFF80C00) == (word & 0xFFF80C00);
+    return HeaderWord(next).streamKey() == HeaderWord(word).streamKey();
 }
 
 // A header that may start the frame after a free-format one with the given word.

@@ -18,9 +18,10 @@ public:
     }
 
     uint32_t word() const { return word_; }
-    // What every frame of one stream shares: sync, version, frequency, and whether it
-    // is single channel (in the mode's bits).
-    uint32_t formatKey() const { return (word_ & 0xFFF80C00) | (mode() == kSingleChannel ? 0xC0 : 0); }
+    // What every frame of one stream shares: sync, version and frequency; and of one
+    // format, also whether it is single channel (in the mode's bits).
+    uint32_t streamKey() const { return word_ & 0xFFF80C00; }
+    uint32_t formatKey() const { return streamKey() | (mode() == kSingleChannel ? 0xC0 : 0); }
     int version() const { return field(19, 1); }  // 0 LSF (MPEG 2.5 too), 1 MPEG-1
     // MPEG 2.5, the extension to half the LSF frequencies: a sync of 11 bits, version 00.
     bool mpeg25() const { return field(20, 1) == 0; }
@@ -53,8 +54,10 @@ public:
     // The Layer II allocation table of the version, bit rate and frequency; Layer III
     // frames of either version take the MPEG-1 choice.
     AllocationTableIndex allocationTable(int freeSlots = 0) const;
-    // Layer III: bytes of side information after the header (and checksum).
+    // Layer III: bytes of side information after the header (and checksum), and all
+    // the bytes before the main data.
     int sideInfoBytes() const;
+    int bytesBeforeMainData() const { return 4 + (protectionBit() == 0 ? 2 : 0) + sideInfoBytes(); }
 
 private:
     int field(int shift, uint32_t mask) const { return int((word_ >> shift) & mask); }

@@ -32,11 +32,9 @@ public:
     // and flushes it. checksum is the frame's, as the header's reading gave it (null:
     // not compared); a frame whose checksum fails yields nothing and is not flushed.
     // With emit false the frame only fills the synthesis filters' history (a seek's
-    // pre-roll): the sink gets nothing.
-    void decodeFrame(FrameChecksum* checksum, bool emit = true);
-    // The stream has been repositioned: no frame leans on the one before but through
-    // the filters, which the caller resets, so nothing is forgotten.
-    void seekNotify() {}
+    // pre-roll): the sink gets nothing. No frame leans on the one before but through
+    // the filters, so after a seek only those are reset, by their owner.
+    void decodeFrame(FrameChecksum* checksum, bool emit);
 
 private:
     // False when the checksum fails.

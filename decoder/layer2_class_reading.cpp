@@ -44,7 +44,7 @@ void group(BandCodeRun::Coding& coding, const Ungrouping<Steps, Bits>& table) {
     if (coding.bits != Bits) coding.bits = 0;
 }
 
-// How the fast path reads and requantises a class's codes.
+// How the frame decoder reads and requantises a class's codes.
 BandCodeRun::Coding codingOf(const QuantizationClass& quantization) {
     BandCodeRun::Coding coding;
     coding.bits = quantization.bits;
@@ -69,7 +69,7 @@ struct ClassReadings {
     Layer2ClassReading of[std::size(kQuantizationClasses)];
     [[gnu::cold]] ClassReadings() : of() {
         for (size_t i = 0; i < std::size(kQuantizationClasses); ++i)
-            of[i] = {&kQuantizationClasses[i], codingOf(kQuantizationClasses[i])};
+            of[i] = {codingOf(kQuantizationClasses[i])};
     }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "decoder/decoder_messages.h"
+#include "decoder/header_word.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -95,7 +96,7 @@ bool MpegStream::readHeaderWord(uint32_t& word, bool strict, uint64_t lastOffset
         if (matchesHeader(b, strict)) break;
         if (!file_->seekBy(-3)) return false;
     }
-    word = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    word = HeaderWord::of(b).word();
     headerOffset_ = file_->position() - 4;
     foundFirstFrame_ = !firstFrameFound_;
     if (foundFirstFrame_) {

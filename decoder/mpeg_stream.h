@@ -104,7 +104,6 @@ public:
     int currentFrame() const { return currentFrame_; }
     int lastFrame() const { return lastFrame_; }
     bool singleChannel() const { return singleChannel_; }
-    uint32_t bodyBytes() const { return bodyBytes_; }
     // The body's bytes in file order; the number copied (at most capacity).
     uint32_t copyBody(uint8_t* bytes, uint32_t capacity) const;
     // File offset of the header found last, and of the first frame's header.

@@ -217,21 +217,26 @@ void PolyphaseFilter::reset() {
     writePosition_ = kColumns - 1;
 }
 
-void PolyphaseFilter::computeSlot(const float* subbandSamples, int16_t* out) {
+const float* PolyphaseFilter::matrixSlot(const float* subbandSamples, int& column) {
     const int p = writePosition_;
-    float* other = currentV_ == vBuffer1_ ? vBuffer2_ : vBuffer1_;
-    matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
-    if (avx_) windowAvx(currentV_, p, scale_, out);
-    else window(currentV_, p, scale_, out);
+    float* v = currentV_;
+    float* other = v == vBuffer1_ ? vBuffer2_ : vBuffer1_;
+    matrix(subbandSamples, v + kRows * p, other + kRows * p);
     writePosition_ = (p + 1) & (kColumns - 1);
     currentV_ = other;
+    column = p;
+    return v;
+}
+
+void PolyphaseFilter::computeSlot(const float* subbandSamples, int16_t* out) {
+    int p;
+    const float* v = matrixSlot(subbandSamples, p);
+    if (avx_) windowAvx(v, p, scale_, out);
+    else window(v, p, scale_, out);
 }
 
 void PolyphaseFilter::computeSlot(const float* subbandSamples, float* out) {
-    const int p = writePosition_;
-    float* other = currentV_ == vBuffer1_ ? vBuffer2_ : vBuffer1_;
-    matrix(subbandSamples, currentV_ + kRows * p, other + kRows * p);
-    windowValues(currentV_, p, scale_, out);
-    writePosition_ = (p + 1) & (kColumns - 1);
-    currentV_ = other;
+    int p;
+    const float* v = matrixSlot(subbandSamples, p);
+    windowValues(v, p, scale_, out);
 }

@@ -20,6 +20,10 @@ public:
     void reset();
 
 private:
+    // Takes the slot's values into the buffers and moves on to the next slot; the
+    // windowing then reads the buffer returned, from the column written.
+    const float* matrixSlot(const float* subbandSamples, int& column);
+
     alignas(32) float vBuffer1_[1024];  // 16 columns of 32 values, each stored twice
     alignas(32) float vBuffer2_[1024];
     float* currentV_;

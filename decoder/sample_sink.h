@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-// Where decoded samples go: the wave device, a WAV file or raw bytes. Samples of a
-// block arrive per channel; flush ends a frame.
 // Stores a sample as bytes, low byte first, as WAV data and the wave device take it.
 inline void storeSampleBytes(uint8_t* at, int16_t sample) {
     at[0] = uint8_t(sample);
     at[1] = uint8_t(uint16_t(sample) >> 8);
 }
 
+// Where decoded samples go: the wave device, a WAV file or raw bytes. The decoders hand
+// over each frame whole, interleaved, and flush ends it.
 class SampleSink {
 public:
     virtual ~SampleSink() = default;
@@ -35,11 +35,6 @@ public:
     // Samples of each channel taken and not heard yet: the wave device's queue (none
     // for a file).
     virtual uint64_t unheardSamples() const { return 0; }
-    // A run of one channel's samples (a synthesis filter's time slot); sinks that can
-    // store them faster than one putSample at a time override it.
-    virtual void putSamples(int channel, const int16_t* samples, int count) {
-        for (int i = 0; i < count; ++i) putSample(channel, samples[i]);
-    }
     // count samples of each of channels channels, interleaved (a decoder's whole frame);
     // sinks that store them as they are override it.
     virtual void putInterleaved(const int16_t* samples, int channels, int count) {

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "decoder/header_word.h"
+
 namespace {
 
 constexpr uint32_t kHasFrames = 1;
@@ -23,24 +25,12 @@ constexpr size_t kVbriAt = 4 + 32;       // always after 32 bytes, whatever the 
 constexpr size_t kVbriFixedBytes = 26;
 constexpr int kTocScale = 256;
 
-// Side information bytes by version (0 LSF, 1 MPEG-1) and single channel or not.
-constexpr size_t kSideInfoBytes[2][2] = {{17, 9}, {32, 17}};
-
 bool fits(size_t size, size_t at, size_t count) { return at <= size && count <= size - at; }
 
 uint32_t bigEndian(const uint8_t* bytes, size_t count) {
     uint32_t value = 0;
     for (size_t i = 0; i < count; ++i) value = value << 8 | bytes[i];
     return value;
-}
-
-bool isLayer3(const uint8_t* frame) { return ((frame[1] >> 1) & 3) == 1; }
-
-size_t xingOffset(const uint8_t* frame) {
-    int version = (frame[1] >> 3) & 1;
-    bool protectedFrame = (frame[1] & 1) == 0;
-    bool single = (frame[3] >> 6) == 3;
-    return 4 + (protectedFrame ? 2 : 0) + kSideInfoBytes[version][single ? 1 : 0];
 }
 
 // An encoder's version text starts with a letter and is printable.
@@ -66,10 +56,14 @@ void readLameGain(uint32_t field, std::optional<float>& radio, std::optional<flo
 }  // namespace
 
 std::optional<VbrTag> VbrTag::read(const uint8_t* frame, size_t size) {
-    if (!fits(size, 0, 4) || !isLayer3(frame)) return std::nullopt;
+    if (!fits(size, 0, 4)) return std::nullopt;
+    const HeaderWord header = HeaderWord::of(frame);
+    if (header.layer() != 3) return std::nullopt;
     VbrTag tag;
     tag.tagFrameBytes_ = uint32_t(size);
-    if (tag.readXing(frame, size, xingOffset(frame)) || tag.readVbri(frame, size)) return tag;
+    // Xing's tag stands where the frame's main data would begin.
+    const size_t xingAt = size_t(header.bytesBeforeMainData());
+    if (tag.readXing(frame, size, xingAt) || tag.readVbri(frame, size)) return tag;
     return std::nullopt;
 }
 

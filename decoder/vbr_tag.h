@@ -41,11 +41,9 @@ public:
     // VBRI: bytes of each run of framesPerEntry frames.
     const std::vector<uint32_t>& seekTable() const { return seekTable_; }
     uint32_t framesPerEntry() const { return framesPerEntry_; }
-    // The LAME extension: encoder version text, encoder delay and padding in samples.
+    // The LAME extension and its encoder version text (its delay and padding: trim()).
     bool hasLame() const { return hasLame_; }
     const std::string& encoder() const { return encoder_; }
-    int encoderDelay() const { return encoderDelay_; }
-    int encoderPadding() const { return encoderPadding_; }
     // LAME's delay and padding; VBRI's delay, without a padding; else nothing.
     std::optional<EncoderTrim> trim() const;
     // Its ReplayGain: the radio (track) and audiophile (album) gains in dB and the

@@ -27,14 +27,6 @@ void RawSampleSink::putInterleavedFloats(const float* values, int channels, int 
     encoder_->encode(values, count * channels, encoded_.data() + held);
 }
 
-void RawSampleSink::putSamples(int channel, const int16_t* samples, int count) {
-    int position = position_[channel];
-    int room = (kCapacity - position + channels_ - 1) / channels_;
-    if (count > room) count = room;
-    for (int i = 0; i < count; ++i) samples_[position + i * channels_] = samples[i];
-    position_[channel] = position + count * channels_;
-}
-
 void RawSampleSink::putInterleaved(const int16_t* samples, int channels, int count) {
     if (channels != channels_) {
         SampleSink::putInterleaved(samples, channels, count);

@@ -35,7 +35,6 @@ public:
         samples_[position] = sample;
         position += channels_;
     }
-    void putSamples(int channel, const int16_t* samples, int count) override;
     void putInterleaved(const int16_t* samples, int channels, int count) override;
     // Ends a frame: the frames held are written once another might not fit. A failed
     // write ends the process.

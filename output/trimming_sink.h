@@ -22,6 +22,8 @@ public:
 
     // The position of the next sample of every channel.
     void setPosition(uint64_t sample) { position_[0] = position_[1] = sample; }
+    // The position of the first sample passed on.
+    uint64_t first() const { return first_; }
 
     void putSample(int channel, int16_t sample) override;
     void putInterleaved(const int16_t* samples, int channels, int count) override;

@@ -61,9 +61,6 @@ bool writeSize(platform::OutputFile& file, uint32_t offset, uint32_t size) {
 
 }  // namespace
 
-WaveFileSink::WaveFileSink(const PcmFormat& format, const char* fileName)
-    : WaveFileSink(format, platform::createOutputFile(fileName)) {}
-
 WaveFileSink::WaveFileSink(const PcmFormat& format, std::unique_ptr<platform::OutputFile> file,
                            std::optional<SampleFormat> floats)
     : file_(std::move(file)),
@@ -121,14 +118,12 @@ void WaveFileSink::writeHeader(unsigned frequency) {
     if (!file_->write(data, sizeof data)) fail(output_messages::kWaveFileDataFailed);
 }
 
-void WaveFileSink::putSamples(int channel, const int16_t* samples, int count) {
-    uint32_t step = channels_ * 2;
+// A frame longer than the buffer (a later, larger layer) is cut.
+void WaveFileSink::putSample(int channel, int16_t sample) {
     uint32_t& position = position_[channel];
-    uint32_t room = position < frame_.size() ? (uint32_t(frame_.size()) - position + step - 1) / step : 0;
-    if (uint32_t(count) > room) count = int(room);
-    uint8_t* next = frame_.data() + position;
-    for (int i = 0; i < count; ++i, next += step) storeSampleBytes(next, samples[i]);
-    position += uint32_t(count) * step;
+    if (position >= frame_.size()) return;
+    storeSampleBytes(frame_.data() + position, sample);
+    position += channels_ * 2;
 }
 
 void WaveFileSink::putInterleavedFloats(const float* values, int channels, int count) {

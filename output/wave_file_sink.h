@@ -21,17 +21,15 @@ class WaveFileSink : public SampleSink {
 public:
     static constexpr uint32_t kHeaderBytes = 46;  // of 16-bit and float files
 
-    // The format's samples per frame size the frame buffer.
-    WaveFileSink(const PcmFormat& format, const char* fileName);
-    // Writes into the given file; null is a file that could not be opened.
+    // Writes into the given file; null is a file that could not be opened. The format's
+    // samples per frame size the frame buffer.
     WaveFileSink(const PcmFormat& format, std::unique_ptr<platform::OutputFile> file,
                  std::optional<SampleFormat> floats = std::nullopt);
     ~WaveFileSink() override;
     WaveFileSink(const WaveFileSink&) = delete;
     WaveFileSink& operator=(const WaveFileSink&) = delete;
 
-    void putSample(int channel, int16_t sample) override { putSamples(channel, &sample, 1); }
-    void putSamples(int channel, const int16_t* samples, int count) override;
+    void putSample(int channel, int16_t sample) override;
     void flush(int target) override;
     // Everything decoded stays in the file, across seeks and when stopped.
     void discard() override {}

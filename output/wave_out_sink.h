@@ -50,9 +50,6 @@ public:
         storeSampleBytes(slots_[2].data.data() + position, sample);
         position += step_;
     }
-    void putSamples(int channel, const int16_t* samples, int count) override {
-        for (int i = 0; i < count; ++i) putSample(channel, samples[i]);
-    }
     void flush(int target) override;
     void discard() override;
     void setStopping() override { stopping_ = true; }

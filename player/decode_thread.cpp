@@ -2,10 +2,8 @@
 #include "player/decode_thread.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "decoder/layer12_decoder.h"
@@ -52,8 +50,7 @@ int framesStoredBefore(const FrameHeader& header) {
 // The wave device's sink (the command line lends its own outputs through the same
 // factory).
 std::unique_ptr<SampleSink> makeSink(DecoderControl& control, const PcmFormat& format) {
-    bool device = control.outputKind == 0 || control.outputKind == 1;
-    if (!device || !control.waveSinkFactory) return nullptr;
+    if (!control.waveSinkFactory) return nullptr;
     return std::unique_ptr<SampleSink>(control.waveSinkFactory(format, control));
 }
 
@@ -107,7 +104,7 @@ bool samePcm(const PcmFormat& a, const PcmFormat& b) {
 class DecodeRun {
 public:
     // startSample: the first sample of the output to play (a start time), 0 for all.
-    DecodeRun(DecoderControl& control, Carried carried, uint64_t startSample = 0);
+    DecodeRun(DecoderControl& control, Carried carried, uint64_t startSample);
     ~DecodeRun();
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
@@ -200,16 +197,16 @@ DecodeRun::DecodeRun(DecoderControl& control, Carried carried, uint64_t startSam
       mainData_(std::move(carried.mainData)),
       seekNumberDone_(carried.seekNumberDone),
       startFrame_(carried.seekFrame) {
-    bool single = header_.mode() == FrameHeader::kSingleChannel;
-    if (!single && channelSelect_ == 0) filter1_.emplace(scaleOf(control), control.avx);
+    // Both channels through a filter each (a single-channel stream selects the left).
+    if (channelSelect_ == 0) filter1_.emplace(scaleOf(control), control.avx);
     std::unique_ptr<SampleSink> sink =
         carried.sink ? std::move(carried.sink) : makeSink(control, format_);
     sink_ = trimmedSink(std::move(sink), control, format_.channels, carried.held, startSample,
                         trimming_);
+    // The frame of the first sample played, in the stream's output before trimming.
     if (startSample > 0 && trimming_) {
-        std::optional<SourceSamples> source = control.gapless ? header_.sourceSamples() : std::nullopt;
-        const uint64_t first = startSample + (source ? source->first : 0);
-        startFrame_ = int(std::min<uint64_t>(first / uint64_t(header_.samplesPerFrame()), INT32_MAX));
+        const uint64_t frame = trimming_->first() / uint64_t(header_.samplesPerFrame());
+        startFrame_ = int(std::min<uint64_t>(frame, INT32_MAX));
     }
     if (control_.waveOutSlot) control_.waveOutSlot->setWhileWaiting([this] { reportHeard(); });
 }
@@ -354,9 +351,10 @@ bool DecodeRun::prerollTo(int target) {
         return header_.seek(stream_, target, checksum_);
     }
     const int decoded = framesDecodedBefore(header_);
+    // Never back into the part before: it is another stream.
+    const int partStart = header_.firstFrameOfPartAt(target);
     for (int stored = framesStoredBefore(header_);; stored *= 2) {
-        // Never back into the part before: it is another stream.
-        const int start = std::max(header_.firstFrameOfPartAt(target), target - decoded - stored);
+        const int start = std::max(partStart, target - decoded - stored);
         resetHistory();
         if (!header_.seek(stream_, start, checksum_)) return false;
         bool complete = true;
@@ -364,7 +362,7 @@ bool DecodeRun::prerollTo(int target) {
             complete = decodeFrame(frame < target - decoded ? Use::kMainDataOnly : Use::kUnheard) && complete;
             if (!header_.readHeader(stream_, checksum_)) return false;
         }
-        if (complete || start == header_.firstFrameOfPartAt(target) || stored >= kMaxStoredFrames)
+        if (complete || start == partStart || stored >= kMaxStoredFrames)
             return true;
     }
 }
@@ -372,7 +370,6 @@ bool DecodeRun::prerollTo(int target) {
 void DecodeRun::resetHistory() {
     filter0_.reset();
     if (filter1_) filter1_->reset();
-    if (layer12_) layer12_->seekNotify();
     if (layer3_) layer3_->seekNotify();
     mainData_.reset();
 }

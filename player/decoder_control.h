@@ -61,7 +61,6 @@ public:
     bool avx = platform::avxUsable();
     // The shell's slot for the open wave device: the sink fills it while it plays.
     WaveOutputSlot* waveOutSlot = nullptr;
-    int outputKind = 0;  // 0, 1: the wave device; others: none
     // Only the source signal of a file whose tag gives the encoder's delay and padding.
     bool gapless = true;
     // The first sample of the output (as trimmed) the first stream plays: a start time.

@@ -23,9 +23,9 @@ struct MpegOpening {
 };
 
 // All that opening a file takes (opening it, finding the first header however far in
-// it lies, walking the frames of a file of varying rate for its exact length), after
-// which the file's handle is let go until the stream is read again. It may
-// take long and runs on the decoder's worker; abandon, once raised, cuts the walk short.
+// it lies, walking its frames for its exact length and its parts, reading its tags),
+// after which the file's handle is let go until the stream is read again. It may take
+// long and runs on the decoder's worker; abandon, once raised, cuts the walk short.
 // False when the file is not playable.
 bool openMpegFile(const std::string& name, MpegOpening& opening,
                   const std::atomic<bool>* abandon = nullptr);

@@ -336,6 +336,9 @@ def vectors_meant_to_decode():
           f"clean fixtures: {result.stdout.decode()}")
     change = os.path.join(edges, "rate-change.mp3") + ": byte 11702 (0:00.731): the format changes to 22050 Hz"
     check(change in result.stdout.decode(), f"the change of rate not listed: {result.stdout.decode()}")
+    # Listed at its time in the first part's frames, which are half as long as the second's.
+    version = os.path.join(edges, "version-change.mp3") + ": byte 5432 (0:00.653): the format changes to 11025 Hz"
+    check(version in result.stdout.decode(), f"the change of version not listed: {result.stdout.decode()}")
 
 
 # --info --json -------------------------------------------------------------------------

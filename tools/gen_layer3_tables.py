@@ -10,14 +10,12 @@ bits, and an entry either is a leaf (bit 15 set: bits 8..11 the number of bits t
 code takes at that level, bits 0..7 the value) or points to a sub-table (bits 4..14 its
 offset in the same array, bits 0..3 how many bits it indexes). A code word therefore
 consumes exactly its own length, as a bit-by-bit walk of the code tree would."""
-import os
 import sys
 
-from iso_tables import rows, sections
+from iso_tables import frequencies_by_version, mpeg25_extension, rows, sections
 
 ROOT_BITS = 8
 SUB_BITS = 5
-FREQUENCIES = [22050, 24000, 16000, 44100, 48000, 32000, 11025, 12000, 8000]  # by frequencyIndex
 
 
 def read_huffman(path):
@@ -98,13 +96,13 @@ def emit_huffman(out, tables):
     out.append('};')
 
 
-def emit_bands(out, rows):
+def emit_bands(out, rows, frequencies):
     bands = {(int(r[0]), r[1]): r[2:] for r in rows}
     out.append('// ISO/IEC 11172-3 Table 3-B.8 and ISO/IEC 13818-3 Table B.2, then the MPEG 2.5')
     out.append('// extension\'s (no standard\'s), by frequencyIndex: first line of each long band')
     out.append('// and 576; of each short band (one window) and 192.')
-    out.append('const BandTable kBandTables[9] = {')
-    for hz in FREQUENCIES:
+    out.append('const BandTable kBandTables[%d] = {' % len(frequencies))
+    for hz in frequencies:
         out.append('    {{%s},' % ', '.join(bands[(hz, 'long')]))
         out.append('     {%s}},  // %d Hz' % (', '.join(bands[(hz, 'short')]), hz))
     out.append('};')
@@ -148,10 +146,13 @@ def main():
            '']
     emit_huffman(out, read_huffman(folder + '/huffman.txt'))
     out.append('')
-    extension = sections(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'mpeg25_extension.txt'))
-    emit_bands(out, rows(folder + '/scalefactor_bands.txt') + extension['scalefactor_bands'])
+    misc = sections(folder + '/layer3_misc.txt')
+    extension = mpeg25_extension()
+    # By frequencyIndex.
+    frequencies = [int(hz) for _, freqs in frequencies_by_version(misc, extension) for hz in freqs]
+    emit_bands(out, rows(folder + '/scalefactor_bands.txt') + extension['scalefactor_bands'], frequencies)
     out.append('')
-    emit_misc(out, sections(folder + '/layer3_misc.txt'))
+    emit_misc(out, misc)
     print('\n'.join(out))
 
 

@@ -89,7 +89,7 @@ std::string& waveFileName() {
     return name;
 }
 SampleSink* makeWaveFileSink(const PcmFormat& format, DecoderControl&) {
-    return new WaveFileSink(format, waveFileName().c_str());
+    return new WaveFileSink(format, platform::createOutputFile(waveFileName().c_str()));
 }
 
 SampleSink* makeRecordingSink(const PcmFormat& format, DecoderControl& control) {
@@ -271,15 +271,12 @@ TEST(DecodeThread, FailedSeekEndsTheStreamAsItsEndDoes) {
 }
 
 TEST(DecodeThread, WithoutASinkEndsAtOnceAndPostsNothing) {
-    for (int outputKind : {0, 1, 3, -1}) {
-        ThreadRun run(framesOf(kLayer2Stereo, 3));
-        run.control.waveSinkFactory = nullptr;
-        run.control.outputKind = outputKind;
-        run.go();
-        EXPECT_EQ(run.exitCode, 1) << outputKind;
-        EXPECT_TRUE(run.messages.empty()) << outputKind;
-        EXPECT_FALSE(run.control.finished) << outputKind;
-    }
+    ThreadRun run(framesOf(kLayer2Stereo, 3));
+    run.control.waveSinkFactory = nullptr;
+    run.go();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_FALSE(run.control.finished);
 }
 
 struct ChannelCase {

@@ -46,8 +46,7 @@ inline void appendFrames(BitWriter& writer, const FrameShape& shape, int count) 
 // bytes given, then zeros) repeats, cut at total: the first header of a file counts
 // only where the next frame follows it. A header without a size gets zeros after it.
 inline std::vector<uint8_t> repeatedFrame(std::vector<uint8_t> frame, size_t total) {
-    uint32_t word = uint32_t(frame[0]) << 24 | uint32_t(frame[1]) << 16 | uint32_t(frame[2]) << 8 | frame[3];
-    int size = HeaderWord(word).frameSize();
+    int size = HeaderWord::of(frame.data()).frameSize();
     if (size <= 0) {
         frame.resize(std::max(total, frame.size()), 0);
         return frame;

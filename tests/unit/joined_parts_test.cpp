@@ -138,6 +138,8 @@ const Joined kJoined[] = {
     {"edges/joined-info.mp3", "edges/info-A.mp3", "edges/info-B.mp3", 0},
     {"edges/rate-change.mp3", "edges/rate-A.mp3", "edges/rate-B.mp3", 1},
     {"edges/channels-change.mp3", "edges/rate-A.mp3", "edges/mono-B.mp3", 1},
+    // MPEG-2 to MPEG 2.5: the same frequency code, half the frequency.
+    {"edges/version-change.mp3", "edges/rate-B.mp3", "edges/mpeg25-11025-j.mp3", 1},
 };
 
 // cat a b plays exactly a's samples, then b's: the tag frame between them is not

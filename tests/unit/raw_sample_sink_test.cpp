@@ -133,7 +133,7 @@ TEST_F(RawSampleSinkTest, RunsOfSamplesInterleaveAsSingleOnesDo) {
         for (int c = 0; c < 2; ++c) {
             int16_t run[32];
             for (int i = 0; i < 32; ++i) run[i] = sampleOf(c, slot * 32 + i);
-            runs.putSamples(c, run, 32);
+            for (int16_t sample : run) runs.putSample(c, sample);
         }
     }
     runs.flush(1);
@@ -157,7 +157,8 @@ TEST_F(RawSampleSinkTest, NothingBeyondTheCapacityIsStored) {
         SetUp();
         RawSampleSink sink(channels, fakeWrite);
         putBlock(sink, channels, RawSampleSink::kCapacity / channels + 10);
-        for (int c = 0; c < channels; ++c) sink.putSamples(c, run, 40);
+        for (int c = 0; c < channels; ++c)
+            for (int16_t sample : run) sink.putSample(c, sample);
         sink.putInterleaved(run, channels, 40 / channels);
         sink.flush(1);
         sink.playOut(0);

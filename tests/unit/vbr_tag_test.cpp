@@ -30,8 +30,9 @@ TEST(VbrTagXing, EveryFlagCombination) {
         // The extension follows whatever fields there are.
         ASSERT_TRUE(tag->hasLame()) << flags;
         EXPECT_EQ(tag->encoder(), "LAME3.100");
-        EXPECT_EQ(tag->encoderDelay(), fields.delay);
-        EXPECT_EQ(tag->encoderPadding(), fields.padding);
+        ASSERT_TRUE(tag->trim()) << flags;
+        EXPECT_EQ(tag->trim()->delay, fields.delay);
+        EXPECT_EQ(tag->trim()->padding, fields.padding);
     }
 }
 

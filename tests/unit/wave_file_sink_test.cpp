@@ -110,7 +110,7 @@ TEST(WaveFileSink, RunsOfSamplesAndFramesLongerThanTheFirstAreCut) {
         int16_t run[32];
         for (int i = 0; i < 32; ++i) run[i] = int16_t(-300 - i);
         for (int slot = 0; slot < 1152 / 32; ++slot) {
-            sink.putSamples(0, run, 32);
+            for (int16_t sample : run) sink.putSample(0, sample);
             for (int i = 0; i < 32; ++i) sink.putSample(1, int16_t(i));
         }
         sink.flush(1);

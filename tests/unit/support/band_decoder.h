@@ -7,8 +7,9 @@
 #include "support/subband_input_filter.h"
 
 // Decodes one sub-band of a Layer I or II frame, sample by sample, as the standard
-// describes it: the reference that the decoder's frame-at-once path is compared with. channelSelect: 0 both channels,
-// 1 left only, 2 (or anything else) right only; filter1 is null unless both are output.
+// describes it: the reference that the decoder's frame-at-once path is compared with.
+// channelSelect: 0 both channels, 1 left only, 2 (or anything else) right only;
+// filter1 is null unless both are output.
 class BandDecoder {
 public:
     virtual ~BandDecoder() = default;

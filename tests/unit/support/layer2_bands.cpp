@@ -29,8 +29,9 @@ void Layer2Band::Channel::readAllocation(MpegStream& stream, const AllocationRow
     allocation = int(stream.getBits(row.nbal));
     if (checksum) checksum->addBits(uint32_t(allocation), row.nbal);
     if (!allocation) return;
-    const Layer2ClassReading& reading = Layer2ClassReading::of(row.quantizationClass[allocation - 1]);
-    quantization = reading.quantization;
+    const int quantizationClass = row.quantizationClass[allocation - 1];
+    const Layer2ClassReading& reading = Layer2ClassReading::all()[quantizationClass];
+    quantization = &kQuantizationClasses[quantizationClass];
     groups = reading.coding.groups;
     groupCount = reading.coding.groupCount;
     factor = reading.coding.factor;

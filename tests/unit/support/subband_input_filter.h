@@ -20,7 +20,7 @@ public:
     void computeSamples(SampleSink& sink) {
         int16_t out[kSubbands];
         filter_.computeSlot(samples_, out);
-        sink.putSamples(channel_, out, kSubbands);
+        for (int16_t sample : out) sink.putSample(channel_, sample);
         std::memset(samples_, 0, sizeof samples_);
     }
     void reset() {
