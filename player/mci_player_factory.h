@@ -25,9 +25,6 @@ public:
     void setEarlierDeviceWaitMs(uint32_t milliseconds) { earlierDeviceWaitMs_ = milliseconds; }
     // Workers let go that have not ended yet.
     size_t workersStillRunning() { return parked_->reap(); }
-    // Waits for them as long as a new media would wait for an earlier device; returns
-    // how many still run.
-    size_t awaitWorkers() { return parked_->awaitAll(earlierDeviceWaitMs_); }
 
 private:
     MciSenderFactory senders_;

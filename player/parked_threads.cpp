@@ -13,16 +13,6 @@ void ParkedThreads::park(std::unique_ptr<platform::Thread> thread) {
     reap();
 }
 
-size_t ParkedThreads::awaitAll(uint32_t limitMs) {
-    const uint32_t start = platform::clockMs();
-    for (auto& thread : threads_) {
-        const uint32_t waited = platform::clockMs() - start;
-        if (waited >= limitMs) break;
-        thread->waitFor(limitMs - waited);
-    }
-    return reap();
-}
-
 size_t ParkedThreads::reap() {
     auto ended = [](const std::unique_ptr<platform::Thread>& thread) { return thread->waitFor(0); };
     threads_.erase(std::remove_if(threads_.begin(), threads_.end(), ended), threads_.end());

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,8 +20,6 @@ public:
     void park(std::unique_ptr<platform::Thread> thread);
     // Destroys those that have ended; returns how many still run.
     size_t reap();
-    // Waits up to limitMs in all for them to end; returns how many still run.
-    size_t awaitAll(uint32_t limitMs);
 
 private:
     std::vector<std::unique_ptr<platform::Thread>> threads_;

@@ -208,9 +208,7 @@ int ProgramMain(const std::vector<std::string>& names, int showState) {
     player.showNoFile();
     window.show(showState);
     player.openFromCommandLine(names);
-    int exitCode = window.runMessageLoop();
-    workers.awaitWorkersLetGo();
-    return exitCode;
+    return window.runMessageLoop();
 }
 
 // What an installer calls: "/register" offers this Tarvoly in Open with, "/unregister"
@@ -230,9 +228,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showState) {
     bool offer = false;
     if (isRegistration(arguments, offer)) return OfferInOpenWith(offer) ? 0 : 1;
     int exitCode = ProgramMain(CommandLineNames(arguments), showState);
-    // Everything is stored and the window has gone. A worker still inside a driver
-    // after this wait would be frozen there while the libraries detach, which can hang
-    // the exit for good: such an end skips the detach.
+    // Everything is stored and the window has gone; workers let go on the way out may
+    // still be closing their devices, and ending under them can hang the system's media
+    // layer. One still inside a driver after this wait would be frozen there while the
+    // libraries detach, which can hang the exit for good: such an end skips the detach.
     if (!platform::threadsEndWithin(kWorkerExitWaitMs))
         TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
     return exitCode;

@@ -23,7 +23,3 @@ std::unique_ptr<PlaybackWorker> SystemWorkerFactory::make(const std::string& nam
     options.priority = settings_.threadPriority();
     return std::make_unique<DecodeWorker>(window_.messageTarget(), run, options);
 }
-
-void SystemWorkerFactory::awaitWorkersLetGo() {
-    if (mciPlayers_) mciPlayers_->awaitWorkers();
-}

@@ -15,10 +15,6 @@ class SystemWorkerFactory : public PlaybackWorkerFactory {
 public:
     SystemWorkerFactory(const Settings& settings, MainWindow& window);
     std::unique_ptr<PlaybackWorker> make(const std::string& name, uint32_t run) override;
-    // At the exit, once the window has gone: media-control workers let go on the way out
-    // may still be closing their devices, and the process must not end under them
-    // (that can hang the system's media layer). One that is stuck is given up on.
-    void awaitWorkersLetGo();
 
 private:
     const Settings& settings_;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/thread.h"
 #include "player/mci_media.h"
 #include "player/mci_messages.h"
 #include "player/mci_player.h"
@@ -658,8 +659,7 @@ TEST_F(MediaControlTest, AWorkerThatNeverAnswersIsLetGo) {
     PostedMessage message = next(true);
     EXPECT_EQ(message.message, WM_PLAYER_POSITION);
     EXPECT_EQ(factory.workersStillRunning(), 1u);
-    factory.setEarlierDeviceWaitMs(20);
-    EXPECT_EQ(factory.awaitWorkers(), 1u);  // a stuck one is given up on
+    EXPECT_FALSE(platform::threadsEndWithin(20));  // the exit gives up on a stuck one
 
     script.release();
     EXPECT_TRUE(waitForWorkers(factory));
