@@ -8,6 +8,23 @@
 
 namespace {
 
+// The system's own drivers of the devices this program opens.
+constexpr const wchar_t* kDrivers[] = {L"mciwave.dll", L"mciseq.dll", L"mcicda.dll",
+                                       L"mciavi32.dll", L"mciqtz32.dll"};
+
+// The driver of a device is unloaded when the last device it serves closes, while the
+// thread of a play that has just ended may still be returning through its code (under
+// wine it then runs into code that is gone). A driver that has played for us stays
+// loaded to the end of the process.
+void keepDriversLoaded() {
+    for (const wchar_t* driver : kDrivers) {
+        HMODULE module = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, driver, &module);
+    }
+}
+
+bool isOpen(const std::string& command) { return command.compare(0, 5, "open ") == 0; }
+
 // The interface takes the commands for a device from the thread that opened it: the
 // player's worker sends them all, from its own thread, one at a time. The answer is
 // written into this sender's buffer, which lives as long as the sender.
@@ -19,6 +36,7 @@ public:
                                        UINT(kReplyChars + 1), static_cast<HWND>(notifyWindow));
         reply_[kReplyChars] = 0;
         reply = platform::toUtf8(reply_);
+        if (code == 0 && isOpen(command)) keepDriversLoaded();
         return code;
     }
 

@@ -67,9 +67,12 @@ def play_through(h):
         "#EXTM3U", "#n Three", "%BASE_DIR%\\track1.mp3", "#a Layer One",
         h.windows_path(tracks[1]), "#EXTINF:1,Layer Three", "%BASE_DIR%\\track3.mp3"])
     process, driver = start_player(h, [h.windows_path(playlist)])
-    final, titles = watch_titles(
-        driver, lambda s: status(s) == "Stopped" and len(h.captures()) >= 3, 90)
     expected = ["1. Layer One", "2. track2.mp3", "3. Layer Three"]
+    # The first entry opens again after the last has stopped: its title comes a moment
+    # after the "Stopped".
+    final, titles = watch_titles(
+        driver, lambda s: status(s) == "Stopped" and s["title"] == expected[0] and
+        len(h.captures()) >= 3, 90)
     seen = [title for title in titles if title in expected]
     check(seen[0] == expected[0] and seen[:-1] == sorted(seen[:-1]) and seen[-1] == expected[0],
           f"titles in the wrong order: {titles}")

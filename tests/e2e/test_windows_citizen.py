@@ -106,11 +106,12 @@ def several_names(h):
     process, driver = start_player(h)
     handing = h.start(h.player_exe, [h.windows_path(tracks[2]), h.windows_path(first)])
     check(h.wait_exit(handing, START_SECONDS) == 0, "second instance exit code")
-    final, titles = watch_titles(
-        driver, lambda s: status(s) == "Stopped" and len(h.captures()) >= 2, 90)
+    # Waiting on the first name again: it opens a moment after the "Stopped".
+    _, titles = watch_titles(
+        driver, lambda s: status(s) == "Stopped" and s["title"] == "1. track3.mp3" and
+        len(h.captures()) >= 2, 90)
     check([t for t in titles if t.startswith(("1.", "2."))][:2] == ["1. track3.mp3", "2. x"],
           f"titles {titles}")
-    check(final["title"] == "1. track3.mp3", f"not waiting on the first name: {final}")
     sounds = h.captures()
     check(len(sounds) == 2, f"{len(sounds)} device openings, not 2")
     for sound, path in zip(sounds, (tracks[2], first)):
