@@ -23,7 +23,7 @@ void keepDriversLoaded() {
     }
 }
 
-bool isOpen(const std::string& command) { return command.compare(0, 5, "open ") == 0; }
+bool opensDevice(const std::string& command) { return command.compare(0, 5, "open ") == 0; }
 
 // The interface takes the commands for a device from the thread that opened it: the
 // player's worker sends them all, from its own thread, one at a time. The answer is
@@ -36,7 +36,7 @@ public:
                                        UINT(kReplyChars + 1), static_cast<HWND>(notifyWindow));
         reply_[kReplyChars] = 0;
         reply = platform::toUtf8(reply_);
-        if (code == 0 && isOpen(command)) keepDriversLoaded();
+        if (code == 0 && opensDevice(command)) keepDriversLoaded();
         return code;
     }
 
