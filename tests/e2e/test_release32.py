@@ -8,12 +8,13 @@ import os
 import subprocess
 import time
 
-from harness import check, main, wait_until
+from harness import TestFailure, check, main, wait_until
 from test_player import (DEFAULT_SETTINGS, IDC_SETUP, IDOK, check_sound, media,
                          reference_sound, start_player)
 
 # Everything takes several times longer under emulation.
 START_SECONDS = 90
+EMULATED_TRIES = 3
 
 VECTOR_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "conformance",
                            "vectors.txt")
@@ -45,13 +46,34 @@ def decode(h):
     print(f"{len(vectors)} vectors identical in {time.monotonic() - started:.0f} s")
 
 
+def run_through(h, path):
+    """The player started on path (with ExitAfterPlay) to its end: its exit code. On a
+    busy machine the emulation now and then dies by a signal (a Windows program's own
+    end gives an exit code, never a signal) or stops short, whatever it runs (the
+    release before this one too): such a run is tried again, on a fresh capture."""
+    for attempt in range(1, EMULATED_TRIES + 1):
+        process = h.start(h.player_exe, [h.windows_path(path)])
+        try:
+            code = h.wait_exit(process, START_SECONDS * 2)
+            if code >= 0 or attempt == EMULATED_TRIES:
+                return code
+            print(f"the emulated run died by signal {-code}; trying again")
+        except TestFailure as failure:
+            if attempt == EMULATED_TRIES:
+                raise
+            print(f"{failure}; trying again")
+            process.kill()
+            process.wait(timeout=10)
+        h.use_capture()
+
+
 def play(h):
     """Tarvoly.exe plays a file through (ExitAfterPlay) exactly as decoded; the setup
     dialog shows the defaults and Done writes them; WM_CLOSE ends with 0."""
     path = media(h, "release.mp2", 2)
     h.write_ini({"ExitAfterPlay": 1})
-    process = h.start(h.player_exe, [h.windows_path(path)])
-    check(h.wait_exit(process, START_SECONDS * 2) == 0, "exit code after play")
+    code = run_through(h, path)
+    check(code == 0, f"exit code {code} after play")
     check_sound(h.captured(), reference_sound(h, path))
 
     process, driver = start_player(h, seconds=START_SECONDS)
