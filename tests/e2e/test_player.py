@@ -10,6 +10,8 @@ import time
 from harness import Driver, TestFailure, check, main, wait_until
 
 START_SECONDS = 20
+# A busy machine that made wine give up on a start may do so again for a moment.
+START_RETRY_PAUSE_SECONDS = 5
 IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_BACK, IDC_FORWARD, IDC_EXIT, IDC_SETUP = range(500, 507)
 IDM_REPEAT = 205
 TB_THUMBPOSITION, TB_THUMBTRACK, TB_TOP = 4, 5, 6
@@ -98,6 +100,7 @@ def start_player(h, args=(), ini=None, keep_settings=False, cwd=None, seconds=ST
         if process.poll() is None or attempt == Driver.START_TRIES:
             raise TestFailure(f"no player window: {answer}")
         print(f"the player ended with {process.returncode} before its window; trying again")
+        time.sleep(START_RETRY_PAUSE_SECONDS)
 
 
 def start_later_copy(h, args):

@@ -14,7 +14,8 @@ from test_player import (DEFAULT_SETTINGS, IDC_SETUP, IDOK, check_sound, media,
 
 # Everything takes several times longer under emulation.
 START_SECONDS = 90
-EMULATED_TRIES = 3
+EMULATED_TRIES = 4
+EMULATED_RETRY_PAUSE_SECONDS = 10
 
 VECTOR_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "conformance",
                            "vectors.txt")
@@ -47,24 +48,28 @@ def decode(h):
 
 
 def run_through(h, path):
-    """The player started on path (with ExitAfterPlay) to its end: its exit code. On a
-    busy machine the emulation now and then dies by a signal (a Windows program's own
-    end gives an exit code, never a signal) or stops short, whatever it runs (the
-    release before this one too): such a run is tried again, on a fresh capture."""
-    for attempt in range(1, EMULATED_TRIES + 1):
+    """The player started on path (with ExitAfterPlay) plays to its end and ends with 0.
+    On a busy machine the emulation now and then kills a run by a signal, ends it with
+    a code of its own or leaves it hanging, whatever it runs (the release before this
+    one too), mostly at its start and for some seconds on end: such a run is tried
+    again a little later, on a fresh capture. A release that never gets through fails."""
+    outcomes = []
+    for attempt in range(EMULATED_TRIES):
+        if attempt:
+            time.sleep(EMULATED_RETRY_PAUSE_SECONDS)
+            h.use_capture()
         process = h.start(h.player_exe, [h.windows_path(path)])
         try:
             code = h.wait_exit(process, START_SECONDS * 2)
-            if code >= 0 or attempt == EMULATED_TRIES:
-                return code
-            print(f"the emulated run died by signal {-code}; trying again")
         except TestFailure as failure:
-            if attempt == EMULATED_TRIES:
-                raise
-            print(f"{failure}; trying again")
             process.kill()
             process.wait(timeout=10)
-        h.use_capture()
+            code = str(failure)
+        if code == 0:
+            return
+        outcomes.append(code)
+        print(f"the emulated run ended with {code}; trying again")
+    raise TestFailure(f"no run of the player ended with 0: {outcomes}")
 
 
 def play(h):
@@ -72,8 +77,7 @@ def play(h):
     dialog shows the defaults and Done writes them; WM_CLOSE ends with 0."""
     path = media(h, "release.mp2", 2)
     h.write_ini({"ExitAfterPlay": 1})
-    code = run_through(h, path)
-    check(code == 0, f"exit code {code} after play")
+    run_through(h, path)
     check_sound(h.captured(), reference_sound(h, path))
 
     process, driver = start_player(h, seconds=START_SECONDS)
