@@ -100,8 +100,14 @@ def start(work, arch="win64"):
 def start_once(work, arch):
     stop(work)
     os.makedirs(work, exist_ok=True)
-    shutil.rmtree(os.path.join(work, "prefix"), ignore_errors=True)
-    os.makedirs(os.path.join(work, "prefix"))
+    prefix = os.path.join(work, "prefix")
+    if os.path.exists(prefix):
+        # A failed try's programs may still be writing into it: it is moved aside
+        # whole, and a fresh one made.
+        aside = f"{prefix}.{time.time_ns()}"
+        os.rename(prefix, aside)
+        shutil.rmtree(aside, ignore_errors=True)
+    os.makedirs(prefix)
     for folder in ("alsa", "captures", "artifacts"):
         shutil.rmtree(os.path.join(work, folder), ignore_errors=True)
         os.makedirs(os.path.join(work, folder))
