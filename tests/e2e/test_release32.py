@@ -72,6 +72,20 @@ def run_through(h, path):
     raise TestFailure(f"no run of the player ended with 0: {outcomes}")
 
 
+def start_emulated_player(h):
+    """The player and its driver, tried again a little later, from nothing, when the
+    emulation lets no window come."""
+    for attempt in range(EMULATED_TRIES):
+        try:
+            return start_player(h, seconds=START_SECONDS)
+        except TestFailure as failure:
+            if attempt == EMULATED_TRIES - 1:
+                raise
+            print(f"{failure}; trying again")
+            h.finish()
+            time.sleep(EMULATED_RETRY_PAUSE_SECONDS)
+
+
 def play(h):
     """Tarvoly.exe plays a file through (ExitAfterPlay) exactly as decoded; the setup
     dialog shows the defaults and Done writes them; WM_CLOSE ends with 0."""
@@ -80,7 +94,7 @@ def play(h):
     run_through(h, path)
     check_sound(h.captured(), reference_sound(h, path))
 
-    process, driver = start_player(h, seconds=START_SECONDS)
+    process, driver = start_emulated_player(h)
     driver.ask(f"post {IDC_SETUP}")
     driver.ask(f"box {START_SECONDS * 1000} Setup", START_SECONDS + 10)
     shown = driver.ask("setup-state")
