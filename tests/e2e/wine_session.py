@@ -28,7 +28,11 @@ WINESERVER32 = "/usr/lib/wine/wineserver32"
 # Loader and server by the prefix's architecture.
 WINES = {"win64": (WINE64, WINESERVER), "win32": (WINE32, WINESERVER32)}
 BOOT_SECONDS = 240
-BOOT_SECONDS_EMULATED = 900
+# Making the prefix under emulation takes minutes on two busy cores; a program of it
+# that the emulation lost leaves the next step waiting for good. Both steps of two
+# tries fit in the fixture's time (release32.cmake).
+BOOT_SECONDS_EMULATED = 600
+STEP_SECONDS_EMULATED = 300
 STEP_SECONDS = 60
 
 # What ALSA's default device is in the environment of a program under test. Without
@@ -131,7 +135,7 @@ def start_once(work, arch):
         run_step([wine, "wineboot", "-i"], env, log, BOOT_SECONDS)
     # Wine tries PulseAudio first; the tests capture through ALSA.
     run_step([wine, "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "alsa",
-              "/f"], env, log, STEP_SECONDS if arch == "win64" else BOOT_SECONDS_EMULATED)
+              "/f"], env, log, STEP_SECONDS if arch == "win64" else STEP_SECONDS_EMULATED)
     if xvfb.poll() is not None:
         raise SystemExit("Xvfb ended during the set-up; see xvfb.log")
     print(f"wine prefix ready on display {display} in {time.monotonic() - started:.1f} s")
