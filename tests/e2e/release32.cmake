@@ -9,7 +9,7 @@ set(work32 ${CMAKE_CURRENT_BINARY_DIR}/i686)
 add_test(NAME e2e32.session.start
   COMMAND Python3::Interpreter ${session} start ${work32} win32)
 add_test(NAME e2e32.session.stop COMMAND Python3::Interpreter ${session} stop ${work32})
-set_tests_properties(e2e32.session.start PROPERTIES FIXTURES_SETUP wine32 TIMEOUT 2000
+set_tests_properties(e2e32.session.start PROPERTIES FIXTURES_SETUP wine32 TIMEOUT 2400
   RESOURCE_LOCK wine32)
 set_tests_properties(e2e32.session.stop PROPERTIES FIXTURES_CLEANUP wine32 TIMEOUT 120
   RESOURCE_LOCK wine32)

@@ -32,7 +32,7 @@ BOOT_SECONDS = 240
 # that the emulation lost leaves the next step waiting for good. Both steps of two
 # tries fit in the fixture's time (release32.cmake).
 BOOT_SECONDS_EMULATED = 600
-STEP_SECONDS_EMULATED = 300
+STEP_SECONDS_EMULATED = 480
 STEP_SECONDS = 60
 
 # What ALSA's default device is in the environment of a program under test. Without
