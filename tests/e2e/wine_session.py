@@ -29,8 +29,8 @@ WINESERVER32 = "/usr/lib/wine/wineserver32"
 WINES = {"win64": (WINE64, WINESERVER), "win32": (WINE32, WINESERVER32)}
 BOOT_SECONDS = 240
 # Making the prefix under emulation takes minutes on two busy cores; a program of it
-# that the emulation lost leaves the next step waiting for good. Both steps of two
-# tries fit in the fixture's time (release32.cmake).
+# that the emulation lost leaves the next step, or every later program, waiting for
+# good. The steps of two tries fit in the fixture's time (release32.cmake).
 BOOT_SECONDS_EMULATED = 600
 STEP_SECONDS_EMULATED = 480
 STEP_SECONDS = 60
@@ -91,6 +91,33 @@ def run_step(command, env, log, seconds=STEP_SECONDS):
         raise SystemExit(f"{command[1:]} failed ({result.returncode}); see {log}")
 
 
+def prefix_being_made(prefix):
+    """Whether a wineboot of this prefix still runs: while it does, every program that
+    starts waits for it."""
+    marker = f"WINEPREFIX={prefix}".encode() + b"\0"
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"wineboot" not in f.read():
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if marker in f.read():
+                    return True
+        except OSError:
+            continue
+    return False
+
+
+def await_prefix(prefix, seconds):
+    """The prefix is made: its wineboot has ended (one that the emulation lost would
+    hold every program of the session for good)."""
+    deadline = time.monotonic() + seconds
+    while prefix_being_made(prefix):
+        if time.monotonic() > deadline:
+            raise SystemExit(f"wineboot of {prefix} still runs after the set-up")
+        time.sleep(1)
+
+
 def start(work, arch="win64"):
     """Sets the session up, once more if the first try fails: a busy machine now and
     then refuses a wine start."""
@@ -136,6 +163,7 @@ def start_once(work, arch):
     # Wine tries PulseAudio first; the tests capture through ALSA.
     run_step([wine, "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "alsa",
               "/f"], env, log, STEP_SECONDS if arch == "win64" else STEP_SECONDS_EMULATED)
+    await_prefix(prefix, STEP_SECONDS)
     if xvfb.poll() is not None:
         raise SystemExit("Xvfb ended during the set-up; see xvfb.log")
     print(f"wine prefix ready on display {display} in {time.monotonic() - started:.1f} s")
