@@ -62,8 +62,7 @@ def run_through(h, path):
         try:
             code = h.wait_exit(process, START_SECONDS * 2)
         except TestFailure as failure:
-            process.kill()
-            process.wait(timeout=10)
+            h.finish()
             code = str(failure)
         if code == 0:
             return
